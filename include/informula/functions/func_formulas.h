@@ -1,0 +1,183 @@
+// TFuncFormulas: the library of named functions that formulas call, behind one dispatcher.
+//
+// How the evaluator uses it
+// -------------------------
+//   auto lib = TFuncFormulas::New();   // New runs Init (fills the registry of 42 names)
+//   lib->Create();                     // lCreated = true
+//   Value oFuncFormulas = Value(ObjectPtr(lib));          // held as an object value
+//   ...
+//   // For every call that is not an engine function nor IF/IIF/COND, with the arguments already
+//   // evaluated (an empty argument text as "" and not as nil):
+//   std::vector<Value> args = ...;
+//   Value r = lib->Ejecutar(name, args);                  // span overload: no array is built
+//   //   or lib->Ejecutar(Value(name), Value(arrayPtr))   // the formal form; a non-array counts as empty
+//   // r is any kind. A failure is a text starting "[Funcion " and ending "]", e.g.
+//   // "[Funcion Left no valida]" or "[Funcion no implementada: Foo]"; the evaluator turns those into
+//   // engine errors.
+//   //
+//   // Date minus date (when the operands are not both numeric):
+//   Value days = lib->DateDifference(a, b);               // integral days a - b, or nil when either
+//   //                                                    // value reads as no date
+//   ...
+//   lib->End();                        // clears the registry and the picture cache, lCreated = false
+//
+// Given an object value, TFuncFormulas::FromValue gives the library back (nullptr when the value holds
+// something else).
+//
+// The name handed to Ejecutar is matched trimmed and upper-cased, exactly; Ejecutar knows no aliases
+// (MID, ATRIM, FSTR, DATE$ are the evaluator's to map). Ejecutar never consults hFunciones: the registry is
+// a listing, and emptying it disables nothing. DateDifference is not reachable by name.
+//
+// Nothing here throws across the interface and nothing keeps state between calls except the Transform
+// picture cache; every function works before Create and after End as well. One thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "informula/functions/value_rules.h"
+#include "informula/values/containers.h"
+#include "informula/values/value.h"
+
+namespace informula {
+
+struct TFuncFormulasTestPeer;  // the unit tests' door to the private helpers
+
+class TFuncFormulas final : public Object {
+public:
+    // ---- data members, all public ----
+    HashPtr hFunciones;           // registry: upper-case function name -> method name, 42 pairs in order
+    HashPtr hTransformPlanCache;  // parsed Transform pictures, keyed by the trimmed picture text
+    bool lCreated = false;        // true between Create and End
+
+    // ---- lifecycle ----
+    // Runs Init and returns the object. Use this, not the constructor: the object lives in a shared_ptr
+    // because the evaluator holds it as an object value.
+    static std::shared_ptr<TFuncFormulas> New();
+    // Fills the registry, empties the picture cache, lCreated = false. Returns the object.
+    TFuncFormulas& Init();
+    // lCreated = true. Returns the object.
+    TFuncFormulas& Create();
+    // Empties the registry and the picture cache, lCreated = false. Returns nil.
+    Value End();
+
+    // The library held by an object value, or nullptr.
+    static std::shared_ptr<TFuncFormulas> FromValue(const Value& v) noexcept;
+
+    std::string_view ClassName() const noexcept override { return "TFUNCFORMULAS"; }
+
+    // ---- dispatcher ----
+    // Runs the named function. cNombre goes through ValorAString, so any value is accepted as a name;
+    // aArgs that is not an array counts as no arguments.
+    Value Ejecutar(const Value& cNombre, const Value& aArgs);
+    // The same without building an array: the arguments in order.
+    Value Ejecutar(std::string_view cNombre, std::span<const Value> aArgs);
+
+    // ---- functions, in the order of the class definition ----
+    // The date, number and other functions (Abs, AddDays, Barcode, CToD, Date, DateYMD, Dow, DToC, DToS,
+    // Empty, Exp10, hb_MemoRead, Hour, Int, IsNull, LoadFile, Max, Month, Now, Null, RGB, Round, SToD, Str,
+    // Transform, Val, Year) are not built yet: called directly they answer
+    // "[Funcion no implementada: <name>]", and Ejecutar does not reach them.
+    Value Abs(const Value& nValor);
+    Value AddDays(const Value& xFecha, const Value& nDias);
+    Value AllTrim(const Value& x);
+    Value At(const Value& cBuscar, const Value& cTexto);
+    Value RAt(const Value& cBuscar, const Value& cTexto);
+    Value StrPos(const Value& cTexto, const Value& cBuscar, const Value& nOcurrencia);
+    Value Barcode(const Value& xValor, const Value& cTipo);
+    Value Chr(const Value& nCodigo);
+    Value Contains(const Value& cTexto, const Value& cBuscar);
+    Value CToD(const Value& cTexto);
+    Value Date();
+    Value DateYMD(const Value& nAnio, const Value& nMes, const Value& nDia);
+    // Days from xFecha2 to xFecha1 (integral, positive when the first is later); nil when either argument
+    // reads as no date. Called by the evaluator for date subtraction; not in the registry.
+    Value DateDifference(const Value& xFecha1, const Value& xFecha2);
+    Value Dow(const Value& xFecha);
+    Value DToC(const Value& xFecha);
+    Value DToS(const Value& xFecha);
+    Value Empty(const Value& xValor);
+    Value Exp10(const Value& nValor);
+    Value hb_MemoRead(const Value& cRuta);
+    Value Hour(const Value& xValor);
+    Value Int(const Value& nValor);
+    Value IsNull(const Value& xValor);
+    Value Left(const Value& cTexto, const Value& nCantidad);
+    Value Len(const Value& x);
+    Value LoadFile(const Value& cRuta, const Value& cDefecto);
+    Value Lower(const Value& x);
+    Value LTrim(const Value& x);
+    Value Max(std::span<const Value> aValores);
+    Value Month(const Value& xFecha);
+    Value Now();
+    // NULL() of the library: NULL itself is a macro in C++, so the method is spelled Null; the registry
+    // still maps "NULL" -> "NULL".
+    Value Null();
+    Value Right(const Value& cTexto, const Value& nCantidad);
+    Value RGB(const Value& nRojo, const Value& nVerde, const Value& nAzul);
+    Value Round(const Value& nValor, const Value& nDecimales);
+    Value RTrim(const Value& x);
+    Value SToD(const Value& cTexto);
+    Value Str(const Value& nValor, const Value& nAncho, const Value& nDecimales);
+    Value StrTran(const Value& cTexto, const Value& cBuscar, const Value& cReemplazo, const Value& nInicio,
+                  const Value& nVeces);
+    Value SubStr(const Value& cTexto, const Value& nInicio, const Value& nCantidad);
+    Value Transform(const Value& xValor, const Value& cMascara);
+    Value Upper(const Value& x);
+    Value Val(const Value& cTexto);
+    Value Year(const Value& xFecha);
+
+    // The registry content, in order: {upper-case name, method name}. 42 pairs.
+    struct RegistryEntry {
+        std::string_view name;
+        std::string_view method;
+    };
+    static std::span<const RegistryEntry> Registry() noexcept;
+
+private:
+    TFuncFormulas() = default;
+    friend struct TFuncFormulasTestPeer;
+
+    // ---- the value rules every function uses ----
+    static std::string ValorAString(const Value& xValor);
+    static const Value& ArgAt(std::span<const Value> aArgs, std::int64_t nPos, const Value& xDefault) noexcept;
+    static Value ArgAt(const Value& aArgs, std::int64_t nPos, const Value& xDefault);
+    static bool EsNumerico(const Value& xValor) noexcept;
+
+    // ---- other functions' helpers (declared in class order; built with their functions) ----
+    std::int64_t NormalizarComponenteColor(const Value& xValor);
+    std::string ResolverRutaFichero(const Value& cRuta);
+    // Dates are day numbers here; 0 is the empty date.
+    std::int64_t FechaDesdeValor(const Value& x);
+    std::int64_t FechaDesdeTextoSerial(std::string_view cTexto);
+    std::int64_t FechaDesdeTextoVisible(std::string_view cTexto);
+    bool FechaValida(const Value& x) noexcept;
+    std::string FormatearFechaVisible(std::int64_t d);
+    std::string FormatearFechaVisibleLarga(std::int64_t d);
+
+    // ---- character-oriented cutting of the text functions ----
+    // Character count under the tolerant UTF-8 segmentation.
+    static std::int64_t LongitudTexto(std::string_view cTexto) noexcept;
+    // nInicio is a 0-based character position. No count: to the end; a count <= 0: "".
+    static std::string SubTexto(std::string_view cTexto, std::int64_t nInicio,
+                                std::optional<std::int64_t> nCantidad);
+
+    std::int64_t ContarDecimalesMascara(std::string_view cMascara);
+    bool MascaraUsaMiles(std::string_view cMascara);
+    std::string ExtraerPlantillaNumericaTransform(std::string_view cMascara);
+    std::string AjustarAnchoMascaraNumerica(std::string_view cTexto, std::string_view cMascara);
+    std::string AplicarSeparadorMiles(std::string_view cTexto, std::string_view cDecimal,
+                                      std::string_view cMiles);
+    bool EsMascaraFecha(std::string_view cMascara);
+    std::string FormatearFechaConMascara(std::int64_t d, std::string_view cMascara);
+    std::string NumeroATexto(const Number& nValor, std::int64_t nDecimales);
+    Value MaxArray(const Value& aValores);
+    std::string ExtraerNumeroInicial(std::string_view cTexto);
+};
+
+}  // namespace informula

@@ -1,0 +1,55 @@
+// Number <-> text conversions and the rounding operations on numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "informula/values/value.h"
+
+namespace informula {
+
+// Process-wide setting: decimal places of division, power and timestamp day numbers.
+inline constexpr int kDefaultDecimals = 2;
+
+// Writes n into a field of exactly `size` characters with `decimals` decimals (0: no point). The integer
+// part is right-aligned, a negative number has its minus sign left of its first significant digit, and a
+// number that does not fit gives `size` asterisks. Decimal numbers take at most 16 significant digits,
+// produced by repeated double divisions and multiplications and rounded half away from zero.
+std::string NumberField(const Number& n, int size, int decimals);
+
+// Field of width W (<= 0 means 10) with D decimals (< 1 means 0).
+std::string FixedNumberText(const Number& n, int width, int decimals = 0);
+// Field of the number's display width (capped at 90), plus the point and its places when it has any.
+std::string DefaultNumberText(const Number& n);
+// The default number text without its leading blanks.
+std::string TrimmedNumberText(const Number& n);
+// Fixed number text in W with leading blanks turned into zeros; the minus sign stands first (-005).
+std::string ZeroPaddedNumberText(const Number& n, int width);
+
+// Reads a number from the start of a text: nature, places and display width as the text shows them.
+Number TextToNumber(std::string_view text);
+
+// Replaces a number equal to its truncation by that truncation (integral nature); otherwise unchanged.
+Number Normalize(const Number& n);
+
+// Arithmetic with the natures of the value model. Division by zero is the caller's to prevent.
+Number Add(const Number& a, const Number& b);
+Number Subtract(const Number& a, const Number& b);
+Number Multiply(const Number& a, const Number& b);
+Number Divide(const Number& a, const Number& b);  // decimal, 2 places
+Number Negate(const Number& a);
+
+Number Round(const Number& n, std::int64_t places);
+Number Truncate(const Number& n);
+Number Abs(const Number& n);
+Number Larger(const Number& a, const Number& b);
+Number Smaller(const Number& a, const Number& b);
+Number Remainder(const Number& a, const Number& b);  // non-negative integral operands
+Number Power(const Number& base, const Number& exponent);
+
+// Display text of any value: NIL, .T./.F., the default number text, the text itself, mm/dd/yy dates,
+// "mm/dd/yy hh:mm:ss.fff" timestamps, and the empty text for arrays, hashes and objects.
+std::string DisplayText(const Value& v);
+
+}  // namespace informula

@@ -1,0 +1,48 @@
+// Byte- and character-oriented text primitives. Positions count from 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "informula/values/value.h"
+
+namespace informula {
+
+// Removes trailing blanks (byte 32 only), then leading blanks, tabs, line feeds and carriage returns.
+std::string Trim(std::string_view s);
+std::string_view TrimView(std::string_view s) noexcept;
+std::string LTrim(std::string_view s);  // leading blanks, tabs, LF, CR
+std::string RTrim(std::string_view s);  // trailing blanks only
+
+// Byte position of the first/last occurrence, or 0 (also for an empty or too long needle).
+std::int64_t Find(std::string_view needle, std::string_view text) noexcept;
+std::int64_t FindLast(std::string_view needle, std::string_view text) noexcept;
+
+// Bytes from `start` (0 counts as 1, negative counts from the end), `count` bytes or to the end.
+std::string Substring(std::string_view text, std::int64_t start);
+std::string Substring(std::string_view text, std::int64_t start, std::int64_t count);
+std::string LeftPart(std::string_view text, std::int64_t n);
+std::string RightPart(std::string_view text, std::int64_t n);
+
+// Characters by a tolerant UTF-8 segmentation: a Windows-1252 text is, ordinarily, one character per byte,
+// while a UTF-8 text is cut at character boundaries.
+std::int64_t CharacterCount(std::string_view text) noexcept;
+std::string CharacterSubstring(std::string_view text, std::int64_t start);
+std::string CharacterSubstring(std::string_view text, std::int64_t start, std::int64_t count);
+
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
+std::string PadLeft(std::string_view text, std::int64_t width);
+std::string Repeat(std::string_view text, std::int64_t count);
+std::string Blanks(std::int64_t count);
+// Pieces between occurrences of the delimiter; n occurrences give n + 1 pieces.
+ArrayPtr Split(std::string_view text, std::string_view delimiter);
+std::string ByteText(std::int64_t n);                   // low 8 bits
+std::int64_t FirstByteCode(std::string_view text) noexcept;  // 0 for the empty text
+std::string HexByte(std::int64_t n);                    // low 8 bits, two upper-case digits
+// Up to and including the last "\", "/" or ":" among the first 263 characters; "" when none.
+std::string DirectoryPart(std::string_view path);
+// The platform's separator between directory and file names.
+std::string_view PathSeparator() noexcept;
+
+}  // namespace informula

@@ -1,0 +1,41 @@
+#include "library_support.h"
+
+#include <cmath>
+#include <limits>
+
+#include "informula/values/number_text.h"
+
+namespace informula::funclib {
+
+Number NumberOf(const Value& v) {
+    const TextOf text(v);
+    return TextToNumber(text.view());
+}
+
+std::int64_t CountOf(const Value& v) {
+    const Number n = Truncate(NumberOf(v));
+    if (n.integral) return n.i;
+    const double d = n.d;
+    if (std::isnan(d)) return 0;
+    // 2^63 is exactly representable; anything at or beyond it saturates.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (d >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (d < -kLimit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);
+}
+
+Value InvalidCall(std::string_view function_name) {
+    std::string s;
+    s.reserve(function_name.size() + 20);
+    s.append("[Funcion ").append(function_name).append(" no valida]");
+    return Value(std::move(s));
+}
+
+Value NotImplemented(std::string_view written_name) {
+    std::string s;
+    s.reserve(written_name.size() + 27);
+    s.append("[Funcion no implementada: ").append(written_name).append("]");
+    return Value(std::move(s));
+}
+
+}  // namespace informula::funclib

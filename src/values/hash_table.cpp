@@ -1,0 +1,225 @@
+// The ordered hash: pairs live in a vector in insertion order; an open-addressing index (linear probing,
+// power-of-two capacity, load at most 1/2) maps key codes to positions. Deletion leaves a dead pair and a
+// deleted slot behind; both are reclaimed by compaction once they outnumber the live pairs, so every
+// operation stays O(1) amortized and iteration order never changes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "informula/values/containers.h"
+
+namespace informula {
+namespace {
+
+constexpr std::int32_t kEmpty = -1;
+constexpr std::int32_t kDeleted = -2;
+
+std::uint64_t Mix(std::uint64_t x) noexcept {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+std::uint64_t NumberCode(const Number& n) noexcept {
+    // Integral and decimal numbers of equal value must share a code: both hash by their integer value
+    // when they have one, else by the double's bits.
+    if (n.integral) return Mix(static_cast<std::uint64_t>(n.i));
+    const double d = n.d;
+    if (d == std::trunc(d) && d >= -9.2e18 && d <= 9.2e18) return Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+    std::uint64_t bits = 0;
+    const double z = d == 0.0 ? 0.0 : d;  // -0.0 equals 0.0
+    std::memcpy(&bits, &z, sizeof bits);
+    return Mix(bits);
+}
+
+bool KeyEquals(const Value& stored, std::string_view key) noexcept {
+    return stored.IsText() && stored.AsText() == key;
+}
+
+}  // namespace
+
+std::uint64_t TextKeyCode(std::string_view s) noexcept {
+    // FNV-1a over 8-byte words, finished by a mixer: fast on the short keys variable tables hold.
+    std::uint64_t h = 0xcbf29ce484222325ULL ^ s.size();
+    std::size_t k = 0;
+    for (; k + 8 <= s.size(); k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + k, 8);
+        h = (h ^ w) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + k, s.size() - k);
+    h = (h ^ tail) * 0x100000001b3ULL;
+    return Mix(h);
+}
+
+std::uint64_t KeyCode(const Value& key) noexcept {
+    switch (key.kind()) {
+        case Kind::Text: return TextKeyCode(key.AsText());
+        case Kind::Number: return NumberCode(key.AsNumber());
+        case Kind::Date:
+        case Kind::Timestamp: return Mix(static_cast<std::uint64_t>(key.DayNumber()) * 86400000ULL + static_cast<std::uint64_t>(key.Millis()) + 0x9e37);
+        case Kind::Logical: return key.AsLogical() ? 0x51 : 0x50;
+        case Kind::Nil: return 0x11;
+        default: return Mix(reinterpret_cast<std::uintptr_t>(key.Identity()));
+    }
+}
+
+Hash::Hash(std::initializer_list<std::pair<Value, Value>> pairs) {
+    Reserve(pairs.size());
+    for (const auto& [k, v] : pairs) Set(k, v);
+}
+
+std::int64_t Hash::Slot(const Value& key, std::uint64_t code) const noexcept {
+    if (key.IsText()) return Slot(std::string_view(key.AsText()), code);
+    if (index_.empty()) return -1;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t s = code & mask;; s = (s + 1) & mask) {
+        const std::int32_t at = index_[s];
+        if (at == kEmpty) return -1;
+        if (at >= 0) {
+            const Entry& e = entries_[static_cast<std::size_t>(at)];
+            if (e.code == code && e.key.kind() != Kind::Text && ExactEquals(e.key, key)) return static_cast<std::int64_t>(s);
+        }
+    }
+}
+
+std::int64_t Hash::Slot(std::string_view key, std::uint64_t code) const noexcept {
+    if (index_.empty()) return -1;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t s = code & mask;; s = (s + 1) & mask) {
+        const std::int32_t at = index_[s];
+        if (at == kEmpty) return -1;
+        if (at >= 0) {
+            const Entry& e = entries_[static_cast<std::size_t>(at)];
+            if (e.code == code && KeyEquals(e.key, key)) return static_cast<std::int64_t>(s);
+        }
+    }
+}
+
+const Value* Hash::Find(const Value& key) const noexcept {
+    const std::int64_t s = Slot(key, KeyCode(key));
+    return s < 0 ? nullptr : &entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value;
+}
+const Value* Hash::Find(std::string_view key) const noexcept {
+    const std::int64_t s = Slot(key, TextKeyCode(key));
+    return s < 0 ? nullptr : &entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value;
+}
+Value* Hash::Find(const Value& key) noexcept { return const_cast<Value*>(std::as_const(*this).Find(key)); }
+Value* Hash::Find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).Find(key)); }
+
+namespace {
+const Value kNil;
+}
+
+const Value& Hash::At(const Value& key) const noexcept {
+    const Value* v = Find(key);
+    return v ? *v : kNil;
+}
+const Value& Hash::At(std::string_view key) const noexcept {
+    const Value* v = Find(key);
+    return v ? *v : kNil;
+}
+
+void Hash::Reserve(std::size_t n) {
+    entries_.reserve(n);
+    std::size_t want = 8;
+    while (want < 2 * n) want <<= 1;
+    if (want > index_.size()) Rehash(want);
+}
+
+void Hash::Rehash(std::size_t capacity) {
+    index_.assign(capacity, kEmpty);
+    RebuildIndex();
+}
+
+void Hash::RebuildIndex() noexcept {
+    std::fill(index_.begin(), index_.end(), kEmpty);
+    const std::size_t capacity = index_.size();
+    used_slots_ = 0;
+    const std::size_t mask = capacity - 1;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        if (!entries_[k].live) continue;
+        std::size_t s = entries_[k].code & mask;
+        while (index_[s] != kEmpty) s = (s + 1) & mask;
+        index_[s] = static_cast<std::int32_t>(k);
+        ++used_slots_;
+    }
+}
+
+void Hash::Insert(Value key, std::uint64_t code, Value value) {
+    if (2 * (used_slots_ + 1) > index_.size()) {
+        // Too many deleted slots: compacting frees them; otherwise grow.
+        if (dead_ > 0 && dead_ >= Len()) Compact();
+        std::size_t capacity = index_.empty() ? 8 : index_.size();
+        while (2 * (Len() + 1) > capacity) capacity <<= 1;
+        Rehash(capacity);
+    }
+    const std::size_t mask = index_.size() - 1;
+    std::size_t s = code & mask;
+    while (index_[s] >= 0) s = (s + 1) & mask;
+    if (index_[s] == kEmpty) ++used_slots_;
+    index_[s] = static_cast<std::int32_t>(entries_.size());
+    entries_.push_back(Entry{std::move(key), std::move(value), code, true});
+}
+
+void Hash::Set(const Value& key, Value value) {
+    const std::uint64_t code = KeyCode(key);
+    const std::int64_t s = Slot(key, code);
+    if (s >= 0) {
+        entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = std::move(value);
+        return;
+    }
+    Insert(key, code, std::move(value));
+}
+
+void Hash::Set(std::string_view key, Value value) {
+    const std::uint64_t code = TextKeyCode(key);
+    const std::int64_t s = Slot(key, code);
+    if (s >= 0) {
+        entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = std::move(value);
+        return;
+    }
+    Insert(Value(key), code, std::move(value));
+}
+
+void Hash::Delete(const Value& key) noexcept { EraseSlot(Slot(key, KeyCode(key))); }
+
+void Hash::Delete(std::string_view key) noexcept { EraseSlot(Slot(key, TextKeyCode(key))); }
+
+void Hash::EraseSlot(std::int64_t slot) noexcept {
+    if (slot < 0) return;
+    Entry& e = entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(slot)])];
+    e.live = false;
+    e.key = Value();
+    e.value = Value();
+    index_[static_cast<std::size_t>(slot)] = kDeleted;
+    ++dead_;
+    if (dead_ > 16 && dead_ > Len()) Compact();
+}
+
+void Hash::Compact() noexcept {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < entries_.size(); ++r)
+        if (entries_[r].live) {
+            if (w != r) entries_[w] = std::move(entries_[r]);
+            ++w;
+        }
+    entries_.resize(w);
+    dead_ = 0;
+    RebuildIndex();
+}
+
+ArrayPtr Hash::Keys() const {
+    auto keys = std::make_shared<Array>();
+    keys->items.reserve(Len());
+    for (const Entry& e : entries_)
+        if (e.live) keys->items.push_back(e.key);
+    return keys;
+}
+
+}  // namespace informula

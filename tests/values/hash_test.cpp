@@ -1,0 +1,108 @@
+// The ordered hash: key rules, order, deletion, cloning, and the variable-table merge built on it.
+#include <gtest/gtest.h>
+
+#include "informula/engine/merge.h"
+#include "informula/values.h"
+
+namespace informula {
+namespace {
+
+std::vector<std::string> KeysOf(const Hash& h) {
+    std::vector<std::string> out;
+    for (const auto& e : h) out.push_back(e.key.IsText() ? e.key.AsText() : DisplayText(e.key));
+    return out;
+}
+
+using Keys = std::vector<std::string>;
+
+TEST(Hash, KeyWrittenTwiceKeepsFirstPositionAndLastValue) {
+    Hash h{{"A", 1}, {"B", 2}, {"A", 3}};
+    EXPECT_EQ(KeysOf(h), (Keys{"A", "B"}));
+    EXPECT_EQ(h.At("A").AsNumber().i, 3);
+    EXPECT_EQ(h.Len(), 2u);
+}
+
+TEST(Hash, KeysAreExactBytes) {
+    Hash h{{"Precio", 1}};
+    h.Set("PRECIO", 2);
+    h.Set(" Precio ", 3);
+    EXPECT_EQ(KeysOf(h), (Keys{"Precio", "PRECIO", " Precio "}));
+    EXPECT_FALSE(h.Has("precio"));
+    EXPECT_EQ(h.Find("precio"), nullptr);
+    EXPECT_TRUE(h.At("missing").IsNil());
+}
+
+TEST(Hash, NonTextKeys) {
+    Hash h;
+    h.Set(Value(1), "int");
+    h.Set(Value::Date(7), "date");
+    EXPECT_EQ(h.At(Value::Dec(1.0, 2)).AsText(), "int");  // numbers match by value
+    EXPECT_EQ(h.At(Value::Timestamp(7, 0)).AsText(), "date");
+    EXPECT_FALSE(h.Has(Value("1")));
+    EXPECT_FALSE(h.Has("1"));
+}
+
+TEST(Hash, DeleteKeepsOrderAndSurvivesChurn) {
+    Hash h{{"A", 1}, {"B", 2}, {"C", 3}};
+    h.Delete("B");
+    h.Delete("missing");
+    EXPECT_EQ(KeysOf(h), (Keys{"A", "C"}));
+    h.Set("B", 4);
+    EXPECT_EQ(KeysOf(h), (Keys{"A", "C", "B"}));
+
+    // Many deletions force compactions; order and contents must stay right throughout.
+    Hash big;
+    for (int k = 0; k < 1000; ++k) big.Set("K" + std::to_string(k), k);
+    for (int k = 0; k < 1000; k += 3) big.Delete("K" + std::to_string(k));
+    for (int k = 0; k < 1000; k += 2) big.Set("K" + std::to_string(k), -k);
+    std::vector<std::string> expected;
+    for (int k = 0; k < 1000; ++k)
+        if (k % 3 != 0) expected.push_back("K" + std::to_string(k));
+    for (int k = 0; k < 1000; k += 6) expected.push_back("K" + std::to_string(k));
+    EXPECT_EQ(KeysOf(big), expected);
+    EXPECT_EQ(big.At("K4").AsNumber().i, -4);
+    EXPECT_EQ(big.At("K5").AsNumber().i, 5);
+    EXPECT_FALSE(big.Has("K3"));
+}
+
+TEST(Hash, CloneIsDeepAndKeepsSharing) {
+    auto inner = MakeArray({1});
+    auto h = MakeHash({{"a", Value(inner)}, {"b", Value(inner)}});
+    h->Set("self", Value(h));  // a cycle must not loop
+    HashPtr copy = h->Clone();
+    inner->Append(2);
+    EXPECT_EQ(copy->At("a").AsArray().Len(), 1u);
+    EXPECT_EQ(copy->At("a").Identity(), copy->At("b").Identity());  // met twice, copied once
+    EXPECT_EQ(copy->At("self").Identity(), copy.get());
+    h->Set("self", Value());  // break the cycle so both can be freed
+    copy->Set("self", Value());
+}
+
+TEST(Hash, SharingIsByReference) {
+    auto h = MakeHash();
+    Value holder(h);
+    holder.AsHash().Set("x", 1);
+    EXPECT_TRUE(h->Has("x"));
+}
+
+Keys MergedKeys(const Value& base, const Value& extra) { return KeysOf(*MergeVariableTables(base, extra)); }
+
+TEST(Merge, ExtraWinsOverEveryNormalFormMatch) {
+    const Value base(MakeHash({{"Cliente", "base"}, {"CLIENTE", "base2"}, {"OTRO", 1}}));
+    const Value extra(MakeHash({{" cliente ", "extra"}, {"Cliente", "again"}}));
+    EXPECT_EQ(MergedKeys(base, extra), (Keys{"OTRO", " cliente ", "Cliente"}));
+    EXPECT_EQ(MergedKeys(Value(), extra), (Keys{" cliente ", "Cliente"}));
+    EXPECT_EQ(MergedKeys(base, Value(3)), (Keys{"Cliente", "CLIENTE", "OTRO"}));
+    EXPECT_EQ(base.AsHash().Len(), 3u);  // arguments untouched
+}
+
+TEST(Merge, NonTextKeysSurviveAndAreReplacedInPlace) {
+    auto base = MakeHash({{Value(1), "one"}, {"A", 2}});
+    auto extra = MakeHash({{Value(1), "uno"}, {"a", 3}});
+    HashPtr merged = MergeVariableTables(Value(base), Value(extra));
+    EXPECT_EQ(KeysOf(*merged), (Keys{DisplayText(Value(1)), "a"}));
+    EXPECT_EQ(merged->At(Value(1)).AsText(), "uno");
+}
+
+}  // namespace
+}  // namespace informula
