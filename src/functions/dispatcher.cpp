@@ -1,6 +1,5 @@
 // Ejecutar: from a function name and the evaluated arguments to the method that implements the function.
 #include <array>
-#include <cstring>
 
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
@@ -43,12 +42,9 @@ const Value& OrDefault(const Value& v, const Value& fallback) noexcept { return 
 
 Value TFuncFormulas::Ejecutar(const Value& cNombre, const Value& aArgs) {
     funclib::TextOf name(cNombre);
-    if (aArgs.IsArray()) {
-        // Held for the call: the array stays alive even if a function were to drop the caller's last reference.
-        const ArrayPtr keep = aArgs.ArrayRef();
-        return Ejecutar(name.view(), std::span<const Value>(keep->items));
-    }
-    return Ejecutar(name.view(), std::span<const Value>());
+    // An argument list that is not an array counts as no arguments at all.
+    if (!aArgs.IsArray()) return Ejecutar(name.view(), std::span<const Value>());
+    return Ejecutar(name.view(), std::span<const Value>(aArgs.AsArray().items));
 }
 
 Value TFuncFormulas::Ejecutar(std::string_view cNombre, std::span<const Value> aArgs) {

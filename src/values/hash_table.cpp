@@ -42,19 +42,29 @@ bool KeyEquals(const Value& stored, std::string_view key) noexcept {
 }  // namespace
 
 std::uint64_t TextKeyCode(std::string_view s) noexcept {
-    // FNV-1a over 8-byte words, finished by a mixer: fast on the short keys variable tables hold.
-    std::uint64_t h = 0xcbf29ce484222325ULL ^ s.size();
-    std::size_t k = 0;
-    for (; k + 8 <= s.size(); k += 8) {
+    // 8-byte words, then the tail read as two overlapping loads: no per-byte loop and no memcpy call on
+    // the short keys variable tables hold.
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t w;
-        std::memcpy(&w, s.data() + k, 8);
-        h = (h ^ w) * 0x100000001b3ULL;
-        h ^= h >> 29;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, s.data() + k, s.size() - k);
-    h = (h ^ tail) * 0x100000001b3ULL;
-    return Mix(h);
+    if (n >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        tail = (static_cast<std::uint64_t>(hi) << 32) | lo;
+    } else if (n > 0) {
+        tail = (static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+               (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n >> 1])) << 8) |
+               static_cast<unsigned char>(p[n - 1]);
+    }
+    return Mix(h ^ tail);
 }
 
 std::uint64_t KeyCode(const Value& key) noexcept {
@@ -175,6 +185,15 @@ void Hash::Set(const Value& key, Value value) {
         return;
     }
     Insert(key, code, std::move(value));
+}
+
+void Hash::SetPair(const Entry& pair) {
+    const std::int64_t s = Slot(pair.key, pair.code);
+    if (s >= 0) {
+        entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = pair.value;
+        return;
+    }
+    Insert(pair.key, pair.code, pair.value);
 }
 
 void Hash::Set(std::string_view key, Value value) {

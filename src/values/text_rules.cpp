@@ -67,6 +67,12 @@ std::string UpperCase(std::string_view s) {
     return out;
 }
 
+void UpperCaseInto(std::string_view s, std::string& out) {
+    out.resize(s.size());
+    for (std::size_t k = 0; k < s.size(); ++k)
+        out[k] = static_cast<char>(kTables.upper[static_cast<unsigned char>(s[k])]);
+}
+
 std::string LowerCase(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(kTables.lower[static_cast<unsigned char>(c)]);

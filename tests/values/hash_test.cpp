@@ -1,7 +1,6 @@
-// The ordered hash: key rules, order, deletion, cloning, and the variable-table merge built on it.
+// The ordered hash: key rules, order, deletion and cloning.
 #include <gtest/gtest.h>
 
-#include "informula/engine/merge.h"
 #include "informula/values.h"
 
 namespace informula {
@@ -83,25 +82,6 @@ TEST(Hash, SharingIsByReference) {
     Value holder(h);
     holder.AsHash().Set("x", 1);
     EXPECT_TRUE(h->Has("x"));
-}
-
-Keys MergedKeys(const Value& base, const Value& extra) { return KeysOf(*MergeVariableTables(base, extra)); }
-
-TEST(Merge, ExtraWinsOverEveryNormalFormMatch) {
-    const Value base(MakeHash({{"Cliente", "base"}, {"CLIENTE", "base2"}, {"OTRO", 1}}));
-    const Value extra(MakeHash({{" cliente ", "extra"}, {"Cliente", "again"}}));
-    EXPECT_EQ(MergedKeys(base, extra), (Keys{"OTRO", " cliente ", "Cliente"}));
-    EXPECT_EQ(MergedKeys(Value(), extra), (Keys{" cliente ", "Cliente"}));
-    EXPECT_EQ(MergedKeys(base, Value(3)), (Keys{"Cliente", "CLIENTE", "OTRO"}));
-    EXPECT_EQ(base.AsHash().Len(), 3u);  // arguments untouched
-}
-
-TEST(Merge, NonTextKeysSurviveAndAreReplacedInPlace) {
-    auto base = MakeHash({{Value(1), "one"}, {"A", 2}});
-    auto extra = MakeHash({{Value(1), "uno"}, {"a", 3}});
-    HashPtr merged = MergeVariableTables(Value(base), Value(extra));
-    EXPECT_EQ(KeysOf(*merged), (Keys{DisplayText(Value(1)), "a"}));
-    EXPECT_EQ(merged->At(Value(1)).AsText(), "uno");
 }
 
 }  // namespace

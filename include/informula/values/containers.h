@@ -64,6 +64,8 @@ public:
 
     void Set(const Value& key, Value value);
     void Set(std::string_view key, Value value);
+    // Assigns a pair taken from another hash, reusing its key's hash code instead of hashing again.
+    void SetPair(const Entry& pair);
     void Delete(const Value& key) noexcept;
     void Delete(std::string_view key) noexcept;
     void Reserve(std::size_t n);

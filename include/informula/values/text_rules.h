@@ -17,6 +17,8 @@ unsigned char UpperByte(unsigned char c) noexcept;
 unsigned char LowerByte(unsigned char c) noexcept;
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
+// Upper-cases into `out`, reusing its storage.
+void UpperCaseInto(std::string_view s, std::string& out);
 
 // Collation weight of a byte; no two bytes share a weight.
 std::uint8_t CollationWeight(unsigned char c) noexcept;

@@ -1,0 +1,101 @@
+// TBarcodeUtil: a value and a symbology name in, a barcode description record out.
+//
+// The record is a hash that a report renderer draws from without knowing any symbology. Its keys are
+// created in the order listed, in one of three forms:
+//
+//   linear (EAN13, EAN8, CODE128, EAN128)
+//     "tipo"                   "barcode"
+//     "barcodeTipo"            the canonical name (see NormalizarTipo)
+//     "texto"                  EAN: the full digit string with its check digit (13 or 8 digits);
+//                              Code 128 / GS1-128: the input text unchanged, separators included
+//     "bits"                   the module string: "1" dark, "0" light, one character per narrowest module,
+//                              start pattern to stop pattern, quiet zones excluded; 95 characters for
+//                              EAN-13, 67 for EAN-8, 11 per symbol character plus 13 for Code 128
+//     "margenIzquierdoModulos" quiet zone on the left in modules: EAN13 11, EAN8 7, Code 128 10
+//     "margenDerechoModulos"   quiet zone on the right in modules: EAN13 7, EAN8 7, Code 128 10
+//     "mostrarTexto"           true
+//   matrix (DATAMATRIX, QR)
+//     "tipo", "barcodeTipo", "texto" (the input text unchanged)
+//     "matriz"                 the module matrix (see matrix_codes.h)
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4
+//     "mostrarTexto"           true
+//   error
+//     "tipo" "barcode", "barcodeTipo" "", "texto" "", "error" (one of the messages below); no "mostrarTexto"
+//
+// A consumer tells an error from a success by the presence of "error". The messages, exactly:
+//   "Tipo de codigo de barras no soportado."            the type is not one of the accepted forms
+//   "Contenido de codigo de barras vacio."              CODE128, EAN128, DATAMATRIX or QR with an empty text
+//   "EAN-13 debe contener 12 o 13 digitos."             EAN13: another length, or a character not 0-9
+//   "Digito de control EAN-13 no valido."               EAN13: 13 digits with a wrong check digit
+//   "EAN-8 debe contener 7 u 8 digitos."                EAN8: another length, or a character not 0-9
+//   "Digito de control EAN-8 no valido."                EAN8: 8 digits with a wrong check digit
+//   "CODE128 admite caracteres ASCII imprimibles."      CODE128: a byte below 32 or above 126
+//   "EAN128 admite ASCII imprimible y separadores GS."  EAN128: such a byte other than the separator 29
+//   "Contenido Data Matrix demasiado largo."            DATAMATRIX: more than 144 codewords
+//   "QR admite hasta 271 bytes en esta version."        QR: more than 271 bytes
+//
+// The class has no data members: every method is a pure function of its arguments, two calls with equal
+// arguments give equal records, and nothing throws on any input (failures are error records).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "informula/barcode/matrix_codes.h"
+#include "informula/values/value.h"
+
+namespace informula {
+
+class TBarcodeUtil {
+public:
+    // The object itself; there is nothing to initialise.
+    static TBarcodeUtil New() noexcept { return TBarcodeUtil{}; }
+
+    // The barcode description record of `value` in the symbology named by `type`. Both arguments may be of
+    // any kind; they are turned into texts by ValorAString first (so a number loses any leading zeros it
+    // had as digits). Order of the checks: the type, then EAN13 and EAN8 (an empty text gets their length
+    // message), then the empty text, then the other symbologies.
+    Value Crear(const Value& value, const Value& type) const;
+
+    // The canonical name of a symbology, or "" when the type is not recognised. The type's text keeps only
+    // the ASCII letters and digits, upper-cased, and must then be exactly one of:
+    //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
+    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR".
+    // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are not.
+    std::string NormalizarTipo(const Value& type) const;
+
+private:
+    // EAN-13 (ISO/IEC 15420): 12 digits get their check digit appended; 13 digits must carry the right one.
+    Value CrearEAN13(std::string_view text) const;
+    // Check digit of the first 12 digits: weights 1, 3, 1, 3, ... from the left; (10 - sum mod 10) mod 10.
+    int DigitoControlEAN13(std::string_view text) const;
+    // EAN-8 (ISO/IEC 15420): 7 digits get their check digit appended; 8 digits must carry the right one.
+    Value CrearEAN8(std::string_view text) const;
+    // Check digit of the first 7 digits: weights 3, 1, 3, 1, ... from the left; (10 - sum mod 10) mod 10.
+    int DigitoControlEAN8(std::string_view text) const;
+    // Code 128 (gs1 false) or GS1-128 (gs1 true) record of a non-empty text.
+    Value CrearCode128(std::string_view text, bool gs1) const;
+    // Module string of Code 128 with only code sets B and C (see src/barcode/linear/code128.h for the
+    // switching rules), or "" when a byte cannot be encoded.
+    std::string Code128Bits(std::string_view text, bool gs1) const;
+    // Number of consecutive ASCII digits from the 1-based position on; 0 past the end.
+    std::int64_t DigitRun(std::string_view text, std::int64_t position) const;
+    // Modules of a width pattern: odd-positioned widths are bars ("1"), even-positioned ones spaces ("0").
+    std::string PatternBits(std::string_view widths) const;
+    // 95-module string of a 13-digit text.
+    std::string Ean13Bits(std::string_view digits) const;
+    // 67-module string of an 8-digit text.
+    std::string Ean8Bits(std::string_view digits) const;
+    // The error record carrying `message`.
+    Value Error(std::string_view message) const;
+    // Nil "", a text itself, an integral-valued number its plain digits, any other number its default
+    // number text trimmed, true "1", false "", any other value its display text trimmed.
+    std::string ValorAString(const Value& value) const;
+    // True when the text is not empty and every byte is "0" to "9".
+    bool EsDigitos(std::string_view text) const;
+    // Only the bytes "0"-"9", "A"-"Z" and "a"-"z", in their order.
+    std::string SoloLetrasNumerosAscii(std::string_view text) const;
+};
+
+}  // namespace informula

@@ -1,0 +1,244 @@
+// TEvaluadorFormulas: the formula engine of the report generator. Formula text in, value out.
+//
+// How a host uses it
+// ------------------
+//   auto ev = TEvaluadorFormulas::New(options);   // New runs Init; options is a hash or nil
+//   ev->Create();                                  // makes a function library when none was handed in
+//   for each record:
+//       ev->SetEstadoEjecucion(state);             // page, record index, neighbouring records ...
+//       Value v = ev->EvaluarFormula("IIF(OMEMQUERY.PRECIO > 10, 'caro', 'barato')", record);
+//   ev->End();                                     // empties every table and ends the library
+//
+// A formula is worked on as text: each question (is it one literal, does it split at a top-level .OR.,
+// is there a comparison outside quotes and parentheses ...) is answered by a scanner over the text, and
+// the order of the questions is the operator precedence. Each distinct text is classified once into a
+// formula plan (a small hash: "tipo" plus the part texts) and the plan is reused by reference.
+//
+// Errors are values. A failure gives a text that starts with "[" and ends with "]" in place of the result,
+// and most failures also record it in cLastError. Nothing here throws across the interface; bad input
+// (unparsable pieces, missing variables, rejected function arguments, nesting beyond kMaxProfundidad)
+// always ends in such a text.
+//
+// Tables handed in by the host (options, execution state, variable tables) are shared, read and never
+// modified; merged tables are always new hashes. The caches belong to the object: the two plan caches live
+// as long as it does, the resolved-variable cache lives for one execution state.
+//
+// One thread at a time: the object holds mutable caches and the last error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "informula/values/containers.h"
+#include "informula/values/value.h"
+
+namespace informula {
+
+class TFuncFormulas;
+struct TEvaluadorFormulasTestPeer;  // the unit tests' door to the private operations
+
+// The sixteen colour constants, "KV.COLOR.ALICEBLUE" => "#f0f8ff" ... "KV.COLOR.YELLOW" => "#ffff00", as a
+// new hash in their fixed order.
+HashPtr KVCOLORCONSTANTS();
+
+// The value of a quoted literal's body (the text between its quotes): the enclosing quote written twice
+// stands for one, then a backslash escapes the next character (n, r and t give line feed, carriage return
+// and tab; any other character stands for itself). A backslash as the last character is kept.
+std::string KVNEXUNESCAPEFORMULALITERAL(std::string_view cCuerpo, std::string_view cComilla);
+
+class TEvaluadorFormulas final : public Object {
+public:
+    // Nesting bound of EvaluarFormula. Every nested part of a formula (a parenthesised operand, a call
+    // argument, an IIF branch or condition, a formula variable's own formula) is one more level. Real
+    // report formulas stay below a few dozen; 200 leaves room for generated ones while keeping the native
+    // stack well inside its limit even in instrumented builds. A formula nested deeper does not run at all:
+    // the outermost evaluation answers "[Expresion no valida: " + its text + "]" and records it.
+    static constexpr int kMaxProfundidad = 200;
+
+    // One operand of a subtraction or product chain: the operand text, trimmed, and the operator that
+    // precedes it ('-', '*' or '/'; 0 for the first operand when the text began with it).
+    struct OperandoAritmetico {
+        std::string cTexto;
+        char cOperador = 0;
+    };
+    // The comparison split of a text: the trimmed texts either side of the leftmost top-level operator.
+    struct SeparacionComparacion {
+        std::string left;
+        std::string cOperador;
+        std::string right;
+    };
+    // What a condition came to, before it is packed into the public hash form.
+    struct ResultadoCondicion {
+        bool lVisible = true;
+        std::string_view cMotivo;  // "", "condicion falsa" or "condicion no valida"
+    };
+
+    // ---- data members, all public, in their fixed order ----
+    HashPtr hOpciones;              // the host's options, shared, never copied
+    HashPtr hConstantes;            // the colour constants, then CRLF, NULL, TRUE, FALSE
+    HashPtr hVariablesResolviendo;  // names of the formula variables being resolved right now
+    HashPtr hEstadoEjecucion;       // the report position (see EstadoEjecucionPorDefecto)
+    HashPtr hFormulaPlanCache;      // exact formula text => formula plan
+    HashPtr hExecutablePlanCache;   // formula text => executable plan, or false when it has none
+    HashPtr hResolvedVariableCache; // formula variable name, as resolved => its value
+    Value oFuncFormulas;            // the function library (an object value), or nil
+    std::string cLastError;         // the last recorded error text; "" when none
+    bool lCreated = false;          // true between Create and End
+
+    // ---- lifecycle ----
+    // Runs Init with both arguments. Options that are not a hash count as an empty hash; the library may be
+    // nil (Create then makes one).
+    static std::shared_ptr<TEvaluadorFormulas> New(const Value& hOpcionesHost = Value(),
+                                                   const Value& oBiblioteca = Value());
+    // Every table fresh, the constants loaded, the default execution state, no last error, not created.
+    TEvaluadorFormulas& Init(const Value& hOpcionesHost, const Value& oBiblioteca);
+    // Makes (New + Create) a function library when oFuncFormulas is nil; lCreated = true.
+    TEvaluadorFormulas& Create();
+    // Empties every table, ends the library held (made here or handed in) and drops it. Returns nil.
+    Value End();
+
+    std::string_view ClassName() const noexcept override { return "TEVALUADORFORMULAS"; }
+
+    // ---- host settings ----
+    // Options that are not a hash count as an empty hash. Clears the resolved-variable cache.
+    TEvaluadorFormulas& SetOpciones(const Value& hOpcionesHost);
+    // Whatever is given; a value that is no function library works as no library.
+    TEvaluadorFormulas& SetFuncFormulas(const Value& oBiblioteca);
+    // The state is laid over the defaults under its exact keys: "nindiceregistro" is a ninth-plus key
+    // beside "nIndiceRegistro", and readers find the default first. Clears the resolved-variable cache.
+    TEvaluadorFormulas& SetEstadoEjecucion(const Value& hEstado);
+    TEvaluadorFormulas& ClearResolvedVariableCache();
+
+    // ---- evaluation ----
+    // Clears the last error, then EvaluarFormula. The only entry point that clears it.
+    Value Evaluar(const Value& formula, const Value& variables = Value());
+    // ValorATexto of the value: what a report prints (logicals as "true"/"false").
+    std::string EvaluarTexto(const Value& formula, const Value& variables = Value());
+    std::string ResolverTexto(const Value& formula, const Value& variables = Value());
+    // The formula (any value; non-texts are first turned into text by ValorAString) against a variable
+    // table (anything but a hash counts as an empty table). The empty formula gives "".
+    Value EvaluarFormula(const Value& formula, const Value& variables = Value());
+
+    // ---- error convention ----
+    // Whether cLastError holds a non-blank text; both arguments are ignored.
+    bool EsResultadoError(const Value& xValor = Value(), const Value& xOtro = Value()) const;
+    std::string GetLastError() const;
+    // Clears cLastError and returns "".
+    std::string ResetLastError();
+
+    // ---- compiled formula plans (arrive with the report functions) ----
+    // Trimmed, parenthesis-stripped text => a cached tree of plan nodes; nullptr when the text has none.
+    HashPtr CompileFormulaPlan(const Value& formula);
+    // nil when the plan is not a hash.
+    Value EvaluateFormulaPlan(const Value& plan, const Value& variables);
+
+    // ---- simple accumulator plans (arrive with the report functions) ----
+    ArrayPtr CompileSimpleAccumulatorPlan(const Value& plan);
+    bool SimpleAccumulatorFalseIsZero(const Value& plan);
+    bool EvaluateSimpleAccumulatorCondition(const Value& plan, const Value& variables);
+    Value EvaluateSimpleAccumulatorValue(const Value& plan, bool lCumple, const Value& variables);
+
+    // ---- conditions ----
+    // Whether the condition (any value, taken as text) holds: the empty condition holds, a truth word
+    // decides by itself, anything else is evaluated; a value whose text form contains "[" is invalid.
+    bool CumpleCondicion(const Value& condicion, const Value& variables = Value());
+    // The same as the hash {"lVisible" => holds, "cMotivo" => "", "condicion falsa" or "condicion no valida"}.
+    HashPtr EvaluarCondicion(const Value& condicion, const Value& variables = Value());
+
+private:
+    TEvaluadorFormulas() = default;
+    friend struct TEvaluadorFormulasTestPeer;
+
+    // ---- private operations, in their fixed order ----
+    // The formula plan of an exact text, made once and cached (hFormulaPlanCache).
+    HashPtr PlanFormula(std::string_view cTexto);
+    HashPtr BuildExecutablePlan(std::string_view cTexto);
+    Value EvaluateFormulaPlanInternal(const Value& nodo, const Value& variables);
+    ArrayPtr BuildSimpleAccumulatorConditions(const Value& nodo);
+    ArrayPtr BuildSimpleAccumulatorOperand(const Value& nodo);
+    Value EvaluateSimpleAccumulatorOperand(const Value& operando, const Value& variables);
+    bool FormulaPlanTruthy(const Value& xValor);
+    // A formula variable's value: raw unchanged unless the name starts with exactly "VAR." or "SUM." and
+    // raw is a text, which is then evaluated once per execution state, with a guard against self-reference.
+    Value ResolveVariableValue(std::string_view cNombre, const Value& raw, const Value& variables);
+    Value ResolverIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables);
+    Value ResolverIIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables);
+    static std::vector<std::string> SepararArgumentos(std::string_view cTexto);
+    static std::vector<std::string> SepararPorSuma(std::string_view cTexto);
+    static std::vector<OperandoAritmetico> SepararPorResta(std::string_view cTexto);
+    static std::vector<OperandoAritmetico> SepararPorOperadoresAritmeticos(std::string_view cTexto,
+                                                                           std::string_view cOperadores,
+                                                                           bool lSigno);
+    // aOperandos: the "partes" of an "aritmetica" plan, pairs {operand text, operator or nil}.
+    Value EvaluarOperacionAritmetica(const Value& aOperandos, const Value& variables);
+    static std::vector<std::string> SepararPorOperadorLogico(std::string_view cTexto, std::string_view cClave);
+    static std::vector<std::string> SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores);
+    // The atom resolver: literal, number, truth word, constant, variable, at-sign reference.
+    Value ResolverArgumentoFuncion(std::string_view cTexto, const Value& variables);
+    Value ValorVariable(std::string_view cNombre, const Value& variables);
+    static std::optional<SeparacionComparacion> SepararComparacion(std::string_view cTexto);
+    static bool CompararValores(const Value& izquierdo, std::string_view cOperador, const Value& derecho);
+    // true, false, or nothing when the text is no truth word.
+    static std::optional<bool> ValorBooleanoCondicion(std::string_view cTexto);
+    static bool EsFuncionInternaMotor(std::string_view cNombre);
+    Value ResolverFuncionInternaMotor(std::string_view cNombre, const Value& aArgumentos, const Value& variables);
+    // ---- report functions (arrive with their own change) ----
+    std::string AskString(const Value& aArgumentos, const Value& variables);
+    std::string ProjectPath(const Value& aArgumentos, const Value& variables);
+    Value Sum(const Value& cExpresion, const Value& variables);
+    std::int64_t PageBy(const Value& cExpresion, const Value& variables);
+    std::int64_t TotalPagesBy(const Value& cExpresion, const Value& variables);
+    std::string ResolverClavePaginacion(const Value& cExpresion, const Value& variables);
+    ArrayPtr PaginasPorClave(std::string_view cClave);
+    Value EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables, const Value& hRegistro);
+    bool GroupChanged(const Value& cExpresion, const Value& variables, std::int64_t nIndice);
+    // ----
+    static bool EsLlamadaFuncion(std::string_view cTexto);
+    static std::string NormalizarNombreFuncion(std::string_view cNombre);
+    static HashPtr EstadoEjecucionPorDefecto();
+    // The text without the parentheses that enclose all of it (a view into the argument).
+    static std::string_view QuitarParentesisExternos(std::string_view cTexto);
+    static bool ParentesisExternosEnvuelvenTodo(std::string_view cTexto);
+    static std::string ValorATexto(const Value& xValor);
+    bool EsConstante(std::string_view cNombre) const;
+    Value ValorConstante(std::string_view cNombre) const;
+    Value VariableNoEncontrada(std::string_view cNombre);
+    static std::string ValorAString(const Value& xValor);
+    static bool EsNumerico(const Value& xValor) noexcept;
+    static Value ArgAt(const Value& aArray, std::int64_t nPos, const Value& xDefecto);
+    // Exact key first, then the first text key whose normal form (trimmed, upper-cased) equals the key's.
+    static bool HashHasKey(const Value& hTabla, const Value& xClave);
+    static Value HashGet(const Value& hTabla, const Value& xClave, const Value& xDefecto);
+    static HashPtr HashMerge(const Value& hPrimero, const Value& hSegundo);
+    // The case-insensitive merge in which the extra table wins (MergeVariableTables).
+    static HashPtr HashMergeVariables(const Value& hBase, const Value& hExtra);
+    static bool StartsWith(std::string_view cTexto, std::string_view cPrefijo) noexcept;
+    static bool EndsWith(std::string_view cTexto, std::string_view cSufijo) noexcept;
+    static bool EsLiteralTextoCompleto(std::string_view cTexto);
+    static bool IsIdentifier(std::string_view cTexto);
+    // Records ValorAString(xValor) as the last error and returns it.
+    Value ErrorValue(const Value& xValor);
+
+    // ---- implementation helpers ----
+    // The classification PlanFormula caches.
+    static HashPtr ClasificarFormula(std::string_view cTexto);
+    // The library held in oFuncFormulas, or nullptr when it holds none.
+    TFuncFormulas* Biblioteca() const noexcept;
+    // The plan-kind dispatch of EvaluarFormula, for a text already trimmed and stripped.
+    Value InterpretarPlan(std::string_view cTexto, const Hash& plan, const Value& variables);
+    // A "funcion" plan: IF/IIF/COND, the engine's own functions, then the library.
+    Value EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan, const Value& variables);
+    // EvaluarCondicion without building the result hash.
+    ResultadoCondicion EvaluarCondicionInterna(const Value& condicion, const Value& variables);
+    // Whether a nested evaluation ran past kMaxProfundidad and the outermost one has not answered yet.
+    bool Abortando() const noexcept { return lProfundidadExcedida; }
+
+    int nProfundidad = 0;              // EvaluarFormula calls in progress
+    bool lProfundidadExcedida = false; // set by the call that would exceed kMaxProfundidad
+};
+
+}  // namespace informula

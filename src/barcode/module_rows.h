@@ -1,0 +1,11 @@
+// The module matrix as the values subsystem carries it: an array of row texts of "1" and "0".
+#pragma once
+
+#include "informula/values/containers.h"
+
+namespace informula::barcode {
+
+// An array of n texts of n characters, text r taken from chars + r * stride.
+ArrayPtr ModuleRows(const char* chars, int n, int stride);
+
+}  // namespace informula::barcode

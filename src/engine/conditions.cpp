@@ -1,0 +1,60 @@
+// Conditions and the conditional functions IF, IIF and COND.
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/value_rules.h"
+#include "informula/values/text_ops.h"
+
+namespace informula {
+
+namespace {
+
+constexpr std::string_view kFalsa = "condicion falsa";
+constexpr std::string_view kNoValida = "condicion no valida";
+
+TEvaluadorFormulas::ResultadoCondicion Segun(bool lCumple) { return {lCumple, lCumple ? "" : kFalsa}; }
+
+}  // namespace
+
+// condition := "" (holds) | truth word (decides unevaluated) | formula
+// A truth word is taken as written, so «YES» holds and «NO» does not whatever variables of those names
+// hold. A value whose text contains "[" is invalid: every engine error text starts with one, so errors
+// make conditions false instead of being read as non-empty texts.
+TEvaluadorFormulas::ResultadoCondicion TEvaluadorFormulas::EvaluarCondicionInterna(const Value& condicion,
+                                                                                     const Value& variables) {
+    std::string conversion;
+    const std::string_view texto = TrimView(ValueToTextView(condicion, conversion));
+    if (texto.empty()) return {true, ""};
+    if (const std::optional<bool> b = ValorBooleanoCondicion(texto)) return Segun(*b);
+
+    // EvaluarFormula takes the same trimmed text form of the condition itself.
+    const Value v = EvaluarFormula(condicion, variables);
+    if (v.IsText() && v.AsText().find('[') != std::string::npos) return {false, kNoValida};
+    if (v.IsLogical()) return Segun(v.AsLogical());
+    if (const std::optional<bool> b = ValorBooleanoCondicion(ValorAString(v))) return Segun(*b);
+    return Segun(!v.IsEmpty());
+}
+
+HashPtr TEvaluadorFormulas::EvaluarCondicion(const Value& condicion, const Value& variables) {
+    const ResultadoCondicion r = EvaluarCondicionInterna(condicion, variables);
+    return MakeHash({{"lVisible", Value(r.lVisible)}, {"cMotivo", Value(r.cMotivo)}});
+}
+
+bool TEvaluadorFormulas::CumpleCondicion(const Value& condicion, const Value& variables) {
+    return EvaluarCondicionInterna(condicion, variables).lVisible;
+}
+
+// IIF(condition, when true, when false): exactly three arguments, and only the chosen branch is evaluated.
+// The error text names the whole call as EvaluarFormula received it.
+Value TEvaluadorFormulas::ResolverIIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables) {
+    const auto error = [&] { return ErrorValue(Value("[Formula IIf no valida: " + std::string(cFormula) + "]")); };
+    if (!aArgumentos.IsArray() || aArgumentos.AsArray().Len() != 3) return error();
+    const auto& argumentos = aArgumentos.AsArray().items;
+    const ResultadoCondicion c = EvaluarCondicionInterna(argumentos[0], variables);
+    if (c.cMotivo == kNoValida) return error();
+    return EvaluarFormula(c.lVisible ? argumentos[1] : argumentos[2], variables);
+}
+
+Value TEvaluadorFormulas::ResolverIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables) {
+    return ResolverIIf(cFormula, aArgumentos, variables);
+}
+
+}  // namespace informula

@@ -1,0 +1,92 @@
+// The public entry points, the top-level dispatch of EvaluarFormula and the error convention.
+#include "formula_plan.h"
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/value_rules.h"
+#include "informula/values/text_ops.h"
+#include "informula/values/text_rules.h"
+
+namespace informula {
+
+namespace {
+
+class GuardaProfundidad {
+public:
+    explicit GuardaProfundidad(int& n) noexcept : n_(n) { ++n_; }
+    ~GuardaProfundidad() { --n_; }
+    GuardaProfundidad(const GuardaProfundidad&) = delete;
+    GuardaProfundidad& operator=(const GuardaProfundidad&) = delete;
+
+private:
+    int& n_;
+};
+
+}  // namespace
+
+Value TEvaluadorFormulas::Evaluar(const Value& formula, const Value& variables) {
+    cLastError.clear();
+    return EvaluarFormula(formula, variables);
+}
+
+std::string TEvaluadorFormulas::EvaluarTexto(const Value& formula, const Value& variables) {
+    return ResolverTexto(formula, variables);
+}
+
+std::string TEvaluadorFormulas::ResolverTexto(const Value& formula, const Value& variables) {
+    return ValorATexto(EvaluarFormula(formula, variables));
+}
+
+// Every part of a formula comes back through here, so this is where nesting is bounded. A call that would
+// go deeper than kMaxProfundidad marks the evaluation as exceeded and answers at once; from then on every
+// nested call answers at once too, the callers in between wind up without further work, and the outermost
+// call replaces whatever they produced by the invalid-expression text of the whole formula. The outermost
+// call is also where anything thrown from below (only an exhausted allocator can) is stopped and turned
+// into that text.
+Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& variables) {
+    if (lProfundidadExcedida) return Value();
+    const Value tabla = variables.IsHash() ? variables : Value::NewHash();
+    std::string conversion;
+    const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(formula, conversion)));
+    if (texto.empty()) return Value("");
+    if (nProfundidad >= kMaxProfundidad) {
+        lProfundidadExcedida = true;
+        return Value();
+    }
+
+    const bool lExterior = nProfundidad == 0;
+    GuardaProfundidad guarda(nProfundidad);
+    auto evaluar = [&]() -> Value {
+        // Compiled plans, when they come, are tried first here; the interpreter takes what does not compile.
+        const HashPtr plan = PlanFormula(texto);
+        return InterpretarPlan(texto, *plan, tabla);
+    };
+    if (!lExterior) return evaluar();
+
+    Value resultado;
+    try {
+        resultado = evaluar();
+    } catch (...) {
+        hVariablesResolviendo = MakeHash();
+        lProfundidadExcedida = true;
+    }
+    if (!lProfundidadExcedida) return resultado;
+    lProfundidadExcedida = false;
+    return ErrorValue(Value("[Expresion no valida: " + std::string(texto) + "]"));
+}
+
+// ---- error convention ----
+
+Value TEvaluadorFormulas::ErrorValue(const Value& xValor) {
+    cLastError = ValorAString(xValor);
+    return Value(cLastError);
+}
+
+bool TEvaluadorFormulas::EsResultadoError(const Value&, const Value&) const { return !IsBlankText(cLastError); }
+
+std::string TEvaluadorFormulas::GetLastError() const { return cLastError; }
+
+std::string TEvaluadorFormulas::ResetLastError() {
+    cLastError.clear();
+    return "";
+}
+
+}  // namespace informula

@@ -1,0 +1,54 @@
+// Function calls: the conditional functions, the engine's own report functions, then the library.
+#include "formula_plan.h"
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/func_formulas.h"
+#include "informula/values/text_rules.h"
+
+namespace informula {
+
+using engine::CampoPlan;
+
+namespace {
+
+// The library's failure texts: "[Funcion " in any case at the start and "]" at the end.
+bool EsFalloDeBiblioteca(const Value& v) {
+    if (!v.IsText()) return false;
+    const std::string& t = v.AsText();
+    return t.size() >= 10 && t.back() == ']' && LowerCase(std::string_view(t).substr(0, 9)) == "[funcion ";
+}
+
+}  // namespace
+
+Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan, const Value& variables) {
+    const Value& funcion = CampoPlan(plan, engine::kFuncion);
+    const std::string nombre = funcion.IsText() ? funcion.AsText() : std::string();
+    const Value& argumentos = CampoPlan(plan, engine::kArgumentos);
+    const Value& clave = CampoPlan(plan, engine::kClave);
+
+    if (clave.IsText()) {
+        if (clave.AsText() == "IF" || clave.AsText() == "COND") return ResolverIf(cTexto, argumentos, variables);
+        if (clave.AsText() == "IIF") return ResolverIIf(cTexto, argumentos, variables);
+    }
+    // The report functions decide themselves which argument texts to evaluate, and against which table.
+    if (EsFuncionInternaMotor(nombre)) return ResolverFuncionInternaMotor(nombre, argumentos, variables);
+
+    // Every written argument is passed, an empty one as the empty text (not as a missing one), so that the
+    // library's defaults apply only to arguments the call left out.
+    std::vector<Value> valores;
+    if (argumentos.IsArray()) {
+        valores.reserve(argumentos.AsArray().Len());
+        for (const Value& argumento : argumentos.AsArray().items) {
+            const bool lVacio = argumento.IsText() && argumento.AsText().empty();
+            valores.push_back(lVacio ? Value("") : EvaluarFormula(argumento, variables));
+            if (Abortando()) return Value();
+        }
+    }
+
+    TFuncFormulas* biblioteca = Biblioteca();
+    if (biblioteca == nullptr) return ErrorValue(Value("[Funcion no implementada: " + nombre + "]"));
+    Value resultado = biblioteca->Ejecutar(std::string_view(nombre), std::span<const Value>(valores));
+    if (EsFalloDeBiblioteca(resultado)) return ErrorValue(resultado);
+    return resultado;
+}
+
+}  // namespace informula

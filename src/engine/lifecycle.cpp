@@ -1,0 +1,104 @@
+// The evaluator's life: New, Init, Create, End, and the host's settings.
+#include "constants.h"
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/func_formulas.h"
+
+namespace informula {
+
+namespace {
+
+HashPtr HashOVacio(const Value& v) { return v.IsHash() ? v.HashRef() : MakeHash(); }
+
+}  // namespace
+
+std::shared_ptr<TEvaluadorFormulas> TEvaluadorFormulas::New(const Value& hOpcionesHost, const Value& oBiblioteca) {
+    std::shared_ptr<TEvaluadorFormulas> ev(new TEvaluadorFormulas());
+    ev->Init(hOpcionesHost, oBiblioteca);
+    return ev;
+}
+
+TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const Value& oBiblioteca) {
+    hOpciones = HashOVacio(hOpcionesHost);
+    hConstantes = engine::TablaConstantes();
+    hVariablesResolviendo = MakeHash();
+    hEstadoEjecucion = EstadoEjecucionPorDefecto();
+    hFormulaPlanCache = MakeHash();
+    hExecutablePlanCache = MakeHash();
+    hResolvedVariableCache = MakeHash();
+    cLastError.clear();
+    oFuncFormulas = oBiblioteca;
+    lCreated = false;
+    nProfundidad = 0;
+    lProfundidadExcedida = false;
+    return *this;
+}
+
+TEvaluadorFormulas& TEvaluadorFormulas::Create() {
+    if (oFuncFormulas.IsNil()) {
+        std::shared_ptr<TFuncFormulas> biblioteca = TFuncFormulas::New();
+        biblioteca->Create();
+        oFuncFormulas = Value(ObjectPtr(std::move(biblioteca)));
+    }
+    lCreated = true;
+    return *this;
+}
+
+// The library is ended whether this object made it or the host handed it in: the evaluator is its only
+// user, and nothing else in the system ends it.
+Value TEvaluadorFormulas::End() {
+    hOpciones = MakeHash();
+    hConstantes = MakeHash();
+    hVariablesResolviendo = MakeHash();
+    hEstadoEjecucion = MakeHash();
+    hFormulaPlanCache = MakeHash();
+    hExecutablePlanCache = MakeHash();
+    hResolvedVariableCache = MakeHash();
+    if (TFuncFormulas* biblioteca = Biblioteca()) biblioteca->End();
+    oFuncFormulas = Value();
+    lCreated = false;
+    return Value();
+}
+
+TFuncFormulas* TEvaluadorFormulas::Biblioteca() const noexcept {
+    if (!oFuncFormulas.IsObject()) return nullptr;
+    return dynamic_cast<TFuncFormulas*>(oFuncFormulas.ObjectRef().get());
+}
+
+TEvaluadorFormulas& TEvaluadorFormulas::SetOpciones(const Value& hOpcionesHost) {
+    hOpciones = HashOVacio(hOpcionesHost);
+    return ClearResolvedVariableCache();
+}
+
+TEvaluadorFormulas& TEvaluadorFormulas::SetFuncFormulas(const Value& oBiblioteca) {
+    oFuncFormulas = oBiblioteca;
+    return *this;
+}
+
+// A new hash every time: the host's state is laid over the defaults and never modified. Keys are matched
+// exactly here; the case-insensitive readers then find the default key first.
+TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado) {
+    hEstadoEjecucion = HashMerge(Value(EstadoEjecucionPorDefecto()), hEstado);
+    return ClearResolvedVariableCache();
+}
+
+TEvaluadorFormulas& TEvaluadorFormulas::ClearResolvedVariableCache() {
+    hResolvedVariableCache = MakeHash();
+    return *this;
+}
+
+// No current record, one page known to be the last, no neighbours, no grouping pages.
+HashPtr TEvaluadorFormulas::EstadoEjecucionPorDefecto() {
+    return MakeHash({
+        {"nPaginaActual", 1},
+        {"nTotalPaginas", 1},
+        {"lTotalPaginasConocido", true},
+        {"lLastPageDisponible", true},
+        {"nIndiceRegistro", -1},
+        {"nTotalRegistros", 0},
+        {"hRegistroAnterior", Value::NewHash()},
+        {"hRegistroSiguiente", Value::NewHash()},
+        {"hPaginacionPorClave", Value::NewHash()},
+    });
+}
+
+}  // namespace informula

@@ -1,0 +1,32 @@
+#include "text_helpers.h"
+
+#include "informula/values/text_ops.h"
+#include "informula/values/text_rules.h"
+
+namespace informula::engine {
+
+bool EsTextoNumerico(std::string_view cTexto) noexcept {
+    const std::string_view t = TrimView(cTexto);
+    if (t.empty()) return false;
+    bool lDigito = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            lDigito = true;
+        } else if (c != '.' && c != ',' && !(i == 0 && (c == '+' || c == '-'))) {
+            return false;
+        }
+    }
+    return lDigito;
+}
+
+bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept {
+    const std::string_view t = TrimView(clave);
+    if (t.size() != normal.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (UpperByte(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(normal[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace informula::engine

@@ -1,0 +1,16 @@
+// Small text tests the evaluator needs on views, without building values or normalized copies.
+#pragma once
+
+#include <string_view>
+
+namespace informula::engine {
+
+// The numeric-text rule on a text: trimmed, not empty, only digits, "." and "," plus one leading "+" or
+// "-", and at least one digit. «-1.234,5», «+.5» and «1.2.3» are numeric; «1-2», «.» and «1e3» are not.
+bool EsTextoNumerico(std::string_view cTexto) noexcept;
+
+// Whether the normal form (trimmed, upper-cased) of `clave` is exactly `normal`, which must itself be a
+// normal form. Compares in place: the scans of case-insensitive lookups run it once per stored key.
+bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept;
+
+}  // namespace informula::engine

@@ -1,0 +1,54 @@
+// Variables: reading them from the table of the evaluation, and formula variables.
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/values/text_ops.h"
+#include "informula/values/text_rules.h"
+#include "variable_tables.h"
+
+namespace informula {
+
+using engine::Asegurar;
+
+Value TEvaluadorFormulas::ValorVariable(std::string_view cNombre, const Value& variables) {
+    const Value* raw = variables.IsHash() ? engine::BuscarVariable(variables.AsHash(), cNombre) : nullptr;
+    return ResolveVariableValue(cNombre, raw != nullptr ? *raw : Value(), variables);
+}
+
+// Report variables (VAR.) and sum variables (SUM.) may hold formula texts. Such a text is evaluated at
+// most once per execution state: the host changes the state once per record, and every formula of the
+// record that uses the variable sees the same value, also when it is reached through Previous, Next or
+// Sum with another table. The prefix test is exact and case-sensitive on purpose: it is how the host marks
+// the variables it generated, and a field that merely looks alike keeps its text.
+//
+// A formula variable that reaches itself again (directly or through others) while it is being evaluated
+// does not recurse: the inner reference answers the raw formula text, or the circular-reference text when
+// the host asked for detection, and the outer evaluation goes on with that. Only the outer name is cached.
+Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const Value& raw, const Value& variables) {
+    if (!raw.IsText() || !(cNombre.starts_with("VAR.") || cNombre.starts_with("SUM."))) return raw;
+    if (const Value* v = Asegurar(hResolvedVariableCache).Find(cNombre)) return *v;
+    std::string cFormula = Trim(raw.AsText());
+    if (cFormula.empty()) return Value("");
+
+    if (HashHasKey(Value(hVariablesResolviendo), Value(cNombre))) {
+        const Value detectar = HashGet(Value(hOpciones), Value("detectarCircularidad"), Value(false));
+        if (detectar.IsLogical() && detectar.AsLogical())
+            return Value("[Referencia circular: " + std::string(cNombre) + "]");
+        return raw;
+    }
+
+    const std::string nombre(cNombre);
+    Asegurar(hVariablesResolviendo).Set(nombre, Value(true));
+    Value valor = EvaluarFormula(Value(std::move(cFormula)), variables);
+    Asegurar(hVariablesResolviendo).Delete(nombre);
+    // An evaluation cut short by the nesting bound has no value worth keeping.
+    if (!Abortando()) Asegurar(hResolvedVariableCache).Set(nombre, valor);
+    return valor;
+}
+
+// The name is quoted as the formula wrote it; only the test for the colour prefix is case-insensitive.
+Value TEvaluadorFormulas::VariableNoEncontrada(std::string_view cNombre) {
+    if (NormalizedText(cNombre).starts_with("KV.COLOR."))
+        return ErrorValue(Value("[Constante KV.Color no soportada: " + std::string(cNombre) + "]"));
+    return ErrorValue(Value("[Variable no encontrada: " + std::string(cNombre) + "]"));
+}
+
+}  // namespace informula

@@ -1,0 +1,183 @@
+// The number field writer: every fixed, default, trimmed and zero-padded number text goes through here.
+//
+// Decimal numbers are not converted by an exact binary-to-decimal routine. Their digits come from a fixed
+// sequence of double operations (divide by ten and add 0.01 for the integer part, multiply by ten for the
+// fraction), then at most 16 significant digits are kept and the field is rounded half away from zero.
+// Reports printed by earlier versions of the product show exactly these digits, including the rare cases
+// where they differ from the exact decimal expansion, so the operations must stay as they are. This file
+// is compiled with -ffp-contract=off: a fused multiply-add would change the digits.
+//
+// Positions in the field are counted from 0 at its left end. The first significant position P is the
+// leftmost non-zero integer digit, or, when the integer part is 0, the position just left of the first
+// non-zero decimal (the point or a leading zero decimal). With that convention the 16 significant digits
+// end at P + 15 without decimals and at P + 16 with decimals (the point occupies one of the positions),
+// and the positions right of them number S - P - 16, respectively S - P - 17.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "informula/values/number_text.h"
+#include "text_limits.h"
+
+namespace informula {
+namespace {
+
+constexpr int kSignificantDigits = 16;
+
+std::string Overflow(int size) { return std::string(static_cast<std::size_t>(size > 0 ? size : 0), '*'); }
+
+char DigitChar(double d) noexcept {
+    // The +0.01 guards of the digit formulas keep d within 0..9; the clamp only protects the text.
+    const int v = static_cast<int>(d);
+    return static_cast<char>('0' + (v < 0 ? 0 : (v > 9 ? 9 : v)));
+}
+
+std::string IntegralField(std::int64_t v, int size, int decimals) {
+    const int room = decimals >= 1 ? size - decimals - 1 : size;
+    if (room <= 0) return Overflow(size);
+    // Magnitude through unsigned arithmetic so that the most negative value has one too.
+    std::uint64_t mag = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    char digits[20];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag != 0);
+    const int need = len + (v < 0 ? 1 : 0);
+    if (need > room) return Overflow(size);
+
+    std::string field(static_cast<std::size_t>(size), ' ');
+    int pos = room - 1;
+    for (int k = 0; k < len; ++k) field[static_cast<std::size_t>(pos--)] = digits[k];
+    if (v < 0) field[static_cast<std::size_t>(pos)] = '-';
+    if (decimals >= 1) {
+        field[static_cast<std::size_t>(room)] = '.';
+        for (int p = room + 1; p < size; ++p) field[static_cast<std::size_t>(p)] = '0';
+    }
+    return field;
+}
+
+// One more decimal digit of the fraction f: f is multiplied by ten and keeps its fraction.
+double NextFractionDigit(double& f) noexcept {
+    f = f * 10.0;
+    const double whole = std::trunc(f);
+    f = f - whole;
+    return std::trunc(whole + 0.01);
+}
+
+std::string DecimalField(double v, int size, int decimals) {
+    if (!std::isfinite(v)) return Overflow(size);
+    const int room = decimals >= 1 ? size - decimals - 1 : size;
+    if (room <= 0) return Overflow(size);
+
+    const double magnitude = std::fabs(v);
+    double whole = std::trunc(magnitude);
+    double fraction = magnitude - whole;
+    std::string field(static_cast<std::size_t>(size), ' ');
+    auto at = [&field](int p) -> char& { return field[static_cast<std::size_t>(p)]; };
+
+    // Integer digits, right to left.
+    int pos = room - 1;
+    for (;;) {
+        if (pos < 0) return Overflow(size);
+        const double q = whole / 10.0 + 0.01;
+        whole = std::trunc(q);
+        at(pos) = DigitChar(std::trunc((q - whole) * 10.0 + 0.01));
+        if (whole < 1.0) break;
+        --pos;
+    }
+    int first = -1;  // first significant position, -1 while unknown
+    for (int p = pos; p < room; ++p) {
+        if (at(p) != '0') {
+            first = p;
+            break;
+        }
+    }
+
+    // Decimal digits, left to right, until the 16th significant digit. The digit is written before the
+    // cut is tested, so the first decimal is always written and can decide the rounding in the walk below.
+    if (decimals >= 1) {
+        at(room) = '.';
+        for (int p = room + 1; p < size; ++p) at(p) = '0';
+        for (int p = room + 1; p < size; ++p) {
+            const double d = NextFractionDigit(fraction);
+            at(p) = DigitChar(d);
+            if (first < 0 && d != 0.0) first = p - 1;
+            if (first >= 0 && p >= first + kSignificantDigits) break;
+        }
+    }
+
+    // Rounding decision: the digit after the last one written, with a look-ahead through a run of 9s
+    // when it is a 4 (the stored binary value of 2.675 reads 2.67499999...).
+    int zeros = 0;
+    if (first >= 0) zeros = size - first - kSignificantDigits - (decimals >= 1 ? 1 : 0);
+    double rounding_digit = NextFractionDigit(fraction);
+    if (rounding_digit == 4.0 && zeros < 0) {
+        const int look = -zeros;
+        bool stopped = false;
+        for (int k = 1; k <= look; ++k) {
+            const double d = NextFractionDigit(fraction);
+            if (d < 9.0 && !(k == look && d >= 2.0)) {
+                stopped = true;
+                break;
+            }
+        }
+        if (!stopped) rounding_digit = 5.0;
+    }
+    bool round_up = rounding_digit >= 5.0;
+
+    // Zero the positions beyond the 16 significant digits, then carry.
+    pos = size - 1;
+    auto skip_point = [&] {
+        if (decimals >= 1 && pos == room) --pos;
+    };
+    while (zeros > 0) {
+        skip_point();
+        if (decimals == 0 || pos == room + 1 || pos < room) round_up = at(pos) >= '5';
+        at(pos) = '0';
+        --zeros;
+        --pos;
+    }
+    while (round_up) {
+        skip_point();
+        if (pos < 0) return Overflow(size);
+        char& c = at(pos);
+        if (c == '9') {
+            c = '0';
+            --pos;
+            continue;
+        }
+        c = c == ' ' ? '1' : static_cast<char>(c + 1);
+        round_up = false;
+    }
+
+    // Sign: only when a non-zero digit is shown (-0.004 in two decimals shows 0.00, while -0.05 in one
+    // decimal rounds to a shown 1 and takes its sign).
+    if (v < 0) {
+        int shown = -1;
+        for (int p = 0; p < size; ++p) {
+            const char c = at(p);
+            if (c >= '1' && c <= '9') {
+                shown = p;
+                break;
+            }
+        }
+        if (shown >= 0) {
+            const int sign_pos = (decimals >= 1 && shown > room) ? room - 2 : shown - 1;
+            if (sign_pos < 0) return Overflow(size);
+            at(sign_pos) = '-';
+        }
+    }
+    return field;
+}
+
+}  // namespace
+
+std::string NumberField(const Number& n, int size, int decimals) {
+    if (size > detail::kMaxTextBytes) return std::string();
+    if (decimals < 0) decimals = 0;
+    if (n.integral) return IntegralField(n.i, size, decimals);
+    return DecimalField(n.d, size, decimals);
+}
+
+}  // namespace informula

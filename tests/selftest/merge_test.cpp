@@ -1,0 +1,38 @@
+// The keyed merge of variable tables, the one the engine uses.
+#include <gtest/gtest.h>
+
+#include "informula/engine/merge.h"
+#include "informula/values.h"
+
+namespace informula {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+Keys KeysOf(const Hash& h) {
+    Keys out;
+    for (const auto& e : h) out.push_back(e.key.IsText() ? e.key.AsText() : DisplayText(e.key));
+    return out;
+}
+
+Keys MergedKeys(const Value& base, const Value& extra) { return KeysOf(*MergeVariableTables(base, extra)); }
+
+TEST(Merge, ExtraWinsOverEveryNormalFormMatch) {
+    const Value base(MakeHash({{"Cliente", "base"}, {"CLIENTE", "base2"}, {"OTRO", 1}}));
+    const Value extra(MakeHash({{" cliente ", "extra"}, {"Cliente", "again"}}));
+    EXPECT_EQ(MergedKeys(base, extra), (Keys{"OTRO", " cliente ", "Cliente"}));
+    EXPECT_EQ(MergedKeys(Value(), extra), (Keys{" cliente ", "Cliente"}));
+    EXPECT_EQ(MergedKeys(base, Value(3)), (Keys{"Cliente", "CLIENTE", "OTRO"}));
+    EXPECT_EQ(base.AsHash().Len(), 3u);  // arguments untouched
+}
+
+TEST(Merge, NonTextKeysSurviveAndAreReplacedInPlace) {
+    auto base = MakeHash({{Value(1), "one"}, {"A", 2}});
+    auto extra = MakeHash({{Value(1), "uno"}, {"a", 3}});
+    HashPtr merged = MergeVariableTables(Value(base), Value(extra));
+    EXPECT_EQ(KeysOf(*merged), (Keys{DisplayText(Value(1)), "a"}));
+    EXPECT_EQ(merged->At(Value(1)).AsText(), "uno");
+}
+
+}  // namespace
+}  // namespace informula

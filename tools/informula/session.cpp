@@ -1,0 +1,156 @@
+#include "session.h"
+
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/func_formulas.h"
+#include "informula/functions/value_rules.h"
+#include "informula/values.h"
+#include "typed_json.h"
+
+namespace informula::cli {
+
+std::string TextForm(const Value& v) { return ValueToText(v); }
+
+std::string DisplayForm(const Value& v) {
+    if (v.IsNil()) return "";
+    if (v.IsLogical()) return v.AsLogical() ? "true" : "false";
+    return ValueToText(v);
+}
+
+std::string ResultObject(const Value& result, const std::string& last_error, TextMode mode) {
+    std::string out = "{\"kind\":\"";
+    out += result.KindCode();
+    out += "\",\"text\":";
+    AppendJsonString(out, TextForm(result), mode);
+    out += ",\"display\":";
+    AppendJsonString(out, DisplayForm(result), mode);
+    out += ",\"value\":" + WriteTypedJson(result, mode) + ",\"lastError\":";
+    AppendJsonString(out, last_error, mode);
+    out += '}';
+    return out;
+}
+
+std::string ErrorObject(std::string_view message, TextMode mode) {
+    std::string out = "{\"error\":";
+    AppendJsonString(out, message, mode);
+    out += '}';
+    return out;
+}
+
+namespace {
+
+const Value& Field(const Value& request, std::string_view key) {
+    static const Value kNil;
+    const Value* v = request.AsHash().Find(key);
+    return v ? *v : kNil;
+}
+
+const char kOk[] = "{\"ok\":true}";
+
+}  // namespace
+
+Session::Session(TextMode mode) : mode_(mode) { Restart(Value()); }
+
+Session::~Session() {
+    if (evaluator_) evaluator_->End();
+}
+
+void Session::Restart(const Value& options) {
+    if (evaluator_) evaluator_->End();
+    options_ = options;
+    evaluator_ = TEvaluadorFormulas::New(options_);
+    evaluator_->Create();
+}
+
+std::string Session::Handle(std::string_view line) {
+    std::string error;
+    std::optional<Value> request = ParseTypedJson(line, mode_, error);
+    if (!request) return ErrorObject(error, mode_);
+    if (!request->IsHash()) return ErrorObject("a request must be a JSON object", mode_);
+    return Dispatch(*request);
+}
+
+std::string Session::Dispatch(const Value& request) {
+    const Value& op_value = Field(request, "op");
+    if (!op_value.IsNil() && !op_value.IsText()) return ErrorObject("\"op\" must be a string", mode_);
+    const std::string op = op_value.IsNil() ? "eval" : op_value.AsText();
+
+    if (op == "eval" || op == "evaluar" || op == "text" || op == "condition") return Evaluation(op, request);
+    if (op == "state") {
+        evaluator_->SetEstadoEjecucion(Field(request, "state"));
+        return "{\"ok\":true,\"state\":" + WriteTypedJson(Value(evaluator_->hEstadoEjecucion), mode_) + "}";
+    }
+    if (op == "options") {
+        options_ = Field(request, "options");
+        evaluator_->SetOpciones(options_);
+        return kOk;
+    }
+    if (op == "clearCache") {
+        evaluator_->ClearResolvedVariableCache();
+        return kOk;
+    }
+    if (op == "resetError") {
+        evaluator_->ResetLastError();
+        return kOk;
+    }
+    if (op == "new") {
+        Restart(Field(request, "options"));
+        return kOk;
+    }
+    if (op == "end") {
+        evaluator_->End();
+        return kOk;
+    }
+    if (op == "call") return Call(request);
+    if (op == "accumulator") return Accumulator(request);
+    if (op == "barcode") return Barcode(request);
+    return ErrorObject("unknown op \"" + op + "\"", mode_);
+}
+
+std::string Session::Evaluation(const std::string& op, const Value& request) {
+    const Value& vars = Field(request, "vars");
+    if (op == "condition") {
+        HashPtr result = evaluator_->EvaluarCondicion(Field(request, "condition"), vars);
+        return WriteTypedJson(Value(result), mode_);
+    }
+    const Value& formula = Field(request, "formula");
+    Value result;
+    if (op == "eval")
+        result = evaluator_->EvaluarFormula(formula, vars);
+    else if (op == "evaluar")
+        result = evaluator_->Evaluar(formula, vars);
+    else
+        result = Value(evaluator_->EvaluarTexto(formula, vars));
+    return ResultObject(result, evaluator_->cLastError, mode_);
+}
+
+std::string Session::Call(const Value& request) {
+    const Value& name = Field(request, "name");
+    const Value& args = Field(request, "args");
+    if (!name.IsText()) return ErrorObject("\"name\" must be a string", mode_);
+    if (!args.IsNil() && !args.IsArray()) return ErrorObject("\"args\" must be an array", mode_);
+    std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator_->oFuncFormulas);
+    if (!library) return ErrorObject("the evaluator has no function library (ended?)", mode_);
+    const Value result = library->Ejecutar(name, args.IsNil() ? Value::NewArray() : args);
+    return ResultObject(result, evaluator_->cLastError, mode_);
+}
+
+std::string Session::Accumulator(const Value&) {
+    return ErrorObject("op \"accumulator\" is not available yet", mode_);
+}
+
+std::string Session::Barcode(const Value&) { return ErrorObject("op \"barcode\" is not available yet", mode_); }
+
+void Session::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    std::string answer;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines ask nothing
+        answer = Handle(line);
+        answer += '\n';
+        out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
+    }
+    out.flush();
+}
+
+}  // namespace informula::cli

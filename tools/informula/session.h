@@ -1,0 +1,51 @@
+// The JSON Lines session: one evaluator for the whole session, one JSON line out per request line.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cp1252.h"
+#include "informula/values/value.h"
+
+namespace informula {
+class TEvaluadorFormulas;
+}
+
+namespace informula::cli {
+
+class Session {
+public:
+    explicit Session(TextMode mode);
+    ~Session();
+
+    // Answers one request line (without its newline) with one JSON text (without newline).
+    std::string Handle(std::string_view line);
+    // Reads requests until end of input; answers each on its own line.
+    void Run(std::istream& in, std::ostream& out);
+
+private:
+    std::string Dispatch(const Value& request);
+    std::string Evaluation(const std::string& op, const Value& request);
+    std::string Call(const Value& request);
+    std::string Accumulator(const Value& request);
+    std::string Barcode(const Value& request);
+    void Restart(const Value& options);
+
+    TextMode mode_;
+    std::shared_ptr<TEvaluadorFormulas> evaluator_;
+    Value options_;  // kept alive: the evaluator holds the options hash by reference
+};
+
+// {"kind":..., "text":..., "display":..., "value":..., "lastError":...}
+std::string ResultObject(const Value& result, const std::string& last_error, TextMode mode);
+// {"error": message}
+std::string ErrorObject(std::string_view message, TextMode mode);
+
+// The evaluator's two text forms: ValorAString (compare/convert) and ValorATexto (show/concatenate).
+std::string TextForm(const Value& v);
+std::string DisplayForm(const Value& v);
+
+}  // namespace informula::cli
