@@ -33,6 +33,8 @@ Value GeneratedValue(std::int64_t n);
 
 int TestBasicMerges(std::ostream& out, std::int64_t& count);
 int TestGeneratedMerges(std::ostream& out, std::int64_t& count);
+// Previous and GroupChanged through the evaluator; 34 checks.
+int TestPreviousAndGroupChanged(std::ostream& out);
 
 struct BenchmarkResult {
     Number old_ms;

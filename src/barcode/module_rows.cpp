@@ -1,4 +1,4 @@
-#include "module_rows.h"
+#include "barcode/module_rows.h"
 
 #include <memory>
 #include <string>

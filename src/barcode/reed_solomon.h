@@ -2,7 +2,7 @@
 //
 // The two symbologies use different fields and different generator roots, so both are parameters:
 //   QR Code            field polynomial 0x11D, roots 2^0 .. 2^(e-1)  (ISO/IEC 18004:2015, 7.5.2)
-//   Data Matrix ECC 200 field polynomial 0x12D, roots 2^1 .. 2^e      (ISO/IEC 16022:2006, 5.7)
+//   Data Matrix ECC 200 field polynomial 0x12D, roots 2^1 .. 2^e      (ISO/IEC 16022:2006, error correction)
 // Both take 2 as the generator element of the field.
 //
 // Everything here is constexpr: a symbology instantiates its tables once, at compile time, in read-only

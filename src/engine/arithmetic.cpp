@@ -16,9 +16,9 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
     Value acumulado;
     bool lPrimero = true;
     for (const Value& par : aOperandos.AsArray().items) {
-        const std::string cOperando = ValorAString(ArgAt(par, 1, Value("")));
+        const Value cOperando = ArgAt(par, 1, Value(""));
         const Value op = ArgAt(par, 2, Value());
-        const Value v = EvaluarFormula(Value(cOperando), variables);
+        const Value v = EvaluarFormula(cOperando, variables);
         if (Abortando()) return Value();
         if (lPrimero) {
             acumulado = v;
@@ -26,7 +26,7 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
             continue;
         }
 
-        const auto invalido = [&] { return ErrorValue(Value("[Expresion no valida: " + cOperando + "]")); };
+        const auto invalido = [&] { return ErrorValue(Value("[Expresion no valida: " + ValorAString(cOperando) + "]")); };
         const std::string cOp = op.IsText() ? op.AsText() : std::string();
         if (!(EsNumerico(acumulado) && EsNumerico(v))) {
             if (cOp != "-") return invalido();

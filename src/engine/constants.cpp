@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "variable_tables.h"
 
@@ -53,6 +54,8 @@ HashPtr engine::TablaConstantes() {
 std::optional<bool> TEvaluadorFormulas::ValorBooleanoCondicion(std::string_view cTexto) {
     static constexpr std::array<std::string_view, 7> kVerdad = {"TRUE", ".T.", "T", "YES", "SI", "S\xC3\x8D", "1"};
     static constexpr std::array<std::string_view, 6> kFalso = {"FALSE", ".F.", "F", "NO", "0", ""};
+    // No truth word is longer than five characters; a longer text is not normalized at all.
+    if (TrimView(cTexto).size() > 5) return std::nullopt;
     const std::string normal = NormalizedText(cTexto);
     for (std::string_view palabra : kVerdad)
         if (normal == palabra) return true;

@@ -1,8 +1,11 @@
 // The planner: one formula text classified by its outermost construct.
+#include <array>
+
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "scan_state.h"
 #include "text_helpers.h"
 #include "variable_tables.h"
 
@@ -18,22 +21,42 @@ HashPtr NuevoPlan(TipoPlan tipo) {
     return plan;
 }
 
-Value Textos(std::vector<std::string>&& piezas) {
+Value Textos(const std::vector<std::string_view>& piezas) {
     auto a = MakeArray();
     a->items.reserve(piezas.size());
-    for (std::string& p : piezas) a->Append(Value(std::move(p)));
+    for (std::string_view p : piezas) a->Append(Value(p));
     return Value(a);
 }
 
-Value Pares(std::vector<TEvaluadorFormulas::OperandoAritmetico>&& operandos) {
+Value Pares(const std::vector<TEvaluadorFormulas::OperandoAritmetico>& operandos) {
     auto a = MakeArray();
     a->items.reserve(operandos.size());
-    for (auto& o : operandos) {
+    for (const auto& o : operandos) {
         const Value op = o.cOperador == 0 ? Value() : Value(std::string(1, o.cOperador));
-        a->Append(Value(MakeArray({Value(std::move(o.cTexto)), op})));
+        a->Append(Value(MakeArray({Value(o.cTexto), op})));
     }
     return Value(a);
 }
+
+// The characters that stand at depth zero outside quotes. Every split the planner tries happens at such a
+// character ("." opens .OR. and .AND.), so a splitter whose characters are absent cannot split and is not
+// run: on a call nested in a call nested in a call, each level then costs one pass instead of six.
+class NivelSuperior {
+public:
+    explicit NivelSuperior(std::string_view t) noexcept {
+        engine::EstadoEscaneo estado;
+        for (char c : t)
+            if (!estado.Consumir(c) && estado.Profundidad() == 0) visto_[static_cast<unsigned char>(c)] = true;
+    }
+    bool Alguno(std::string_view caracteres) const noexcept {
+        for (char c : caracteres)
+            if (visto_[static_cast<unsigned char>(c)]) return true;
+        return false;
+    }
+
+private:
+    std::array<bool, 256> visto_{};
+};
 
 // Whether the text starts with `prefijo`, upper-cased by the engine's case mapping.
 bool EmpiezaSinCaso(std::string_view t, std::string_view prefijo) {
@@ -65,8 +88,12 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
 HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
     if (EsLiteralTextoCompleto(cTexto) || engine::EsTextoNumerico(cTexto)) return NuevoPlan(TipoPlan::Literal);
 
-    std::vector<std::string> disyuncion = SepararPorOperadorLogico(cTexto, ".OR.");
-    std::vector<std::string> conjuncion = SepararPorOperadorLogico(cTexto, ".AND.");
+    const NivelSuperior nivel(cTexto);
+    const bool lPunto = nivel.Alguno(".");
+    const std::vector<std::string_view> disyuncion =
+        lPunto ? SepararPorOperadorLogico(cTexto, ".OR.") : std::vector<std::string_view>{cTexto};
+    const std::vector<std::string_view> conjuncion =
+        lPunto ? SepararPorOperadorLogico(cTexto, ".AND.") : std::vector<std::string_view>{cTexto};
     if (disyuncion.size() == 1 && conjuncion.size() == 1) {
         std::optional<std::string_view> expresion;
         if (EmpiezaSinCaso(cTexto, "NOT ")) {
@@ -84,31 +111,35 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
     }
     if (disyuncion.size() > 1) {
         HashPtr p = NuevoPlan(TipoPlan::Or);
-        p->Set(engine::kPartes, Textos(std::move(disyuncion)));
+        p->Set(engine::kPartes, Textos(disyuncion));
         return p;
     }
     if (conjuncion.size() > 1) {
         HashPtr p = NuevoPlan(TipoPlan::And);
-        p->Set(engine::kPartes, Textos(std::move(conjuncion)));
+        p->Set(engine::kPartes, Textos(conjuncion));
         return p;
     }
-    if (std::optional<SeparacionComparacion> c = SepararComparacion(cTexto)) {
+    if (std::optional<SeparacionComparacion> c =
+            nivel.Alguno("<>=!") ? SepararComparacion(cTexto) : std::nullopt) {
         HashPtr p = NuevoPlan(TipoPlan::Comparacion);
-        p->Set(engine::kLeft, Value(std::move(c->left)));
-        p->Set(engine::kOperator, Value(std::move(c->cOperador)));
-        p->Set(engine::kRight, Value(std::move(c->right)));
+        p->Set(engine::kLeft, Value(c->left));
+        p->Set(engine::kOperator, Value(c->cOperador));
+        p->Set(engine::kRight, Value(c->right));
         return p;
     }
-    if (std::vector<std::string> sumandos = SepararPorSuma(cTexto); sumandos.size() > 1) {
+    if (const std::vector<std::string_view> sumandos =
+            nivel.Alguno("+") ? SepararPorSuma(cTexto) : std::vector<std::string_view>{};
+        sumandos.size() > 1) {
         HashPtr p = NuevoPlan(TipoPlan::Suma);
-        p->Set(engine::kPartes, Textos(std::move(sumandos)));
+        p->Set(engine::kPartes, Textos(sumandos));
         return p;
     }
-    std::vector<OperandoAritmetico> cadena = SepararPorResta(cTexto);
-    if (cadena.size() <= 1) cadena = SepararPorOperadoresAritmeticos(cTexto, "*/", false);
+    std::vector<OperandoAritmetico> cadena;
+    if (nivel.Alguno("-")) cadena = SepararPorResta(cTexto);
+    if (cadena.size() <= 1 && nivel.Alguno("*/")) cadena = SepararPorOperadoresAritmeticos(cTexto, "*/", false);
     if (cadena.size() > 1) {
         HashPtr p = NuevoPlan(TipoPlan::Aritmetica);
-        p->Set(engine::kPartes, Pares(std::move(cadena)));
+        p->Set(engine::kPartes, Pares(cadena));
         return p;
     }
     if (EsLlamadaFuncion(cTexto)) {

@@ -19,8 +19,7 @@ std::optional<TEvaluadorFormulas::SeparacionComparacion> TEvaluadorFormulas::Sep
         const std::string_view resto = cTexto.substr(i);
         for (std::string_view op : kOperadores) {
             if (resto.starts_with(op)) {
-                return SeparacionComparacion{std::string(TrimView(cTexto.substr(0, i))), std::string(op),
-                                             std::string(TrimView(resto.substr(op.size())))};
+                return SeparacionComparacion{TrimView(cTexto.substr(0, i)), op, TrimView(resto.substr(op.size()))};
             }
         }
     }

@@ -1,5 +1,6 @@
 // The top-level splitters: pieces of a formula text at separators that stand outside quotes and
-// parentheses. Each is one left-to-right pass; the pieces are trimmed copies of stretches of the text.
+// parentheses. Each is one left-to-right pass; the pieces are trimmed stretches of the text, handed out
+// as views so that a split that finds nothing copies nothing.
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -12,7 +13,7 @@ using engine::EstadoEscaneo;
 
 namespace {
 
-std::string Recortado(std::string_view t) { return std::string(TrimView(t)); }
+std::string_view Recortado(std::string_view t) { return TrimView(t); }
 
 // Whether `clave` stands at `pos`, compared upper-cased by the engine's case mapping.
 bool ClaveEn(std::string_view t, std::size_t pos, std::string_view clave) noexcept {
@@ -28,8 +29,8 @@ bool ClaveEn(std::string_view t, std::size_t pos, std::string_view clave) noexce
 
 // pieces := piece { sep piece }, sep one of the characters of cSeparadores at depth zero outside quotes.
 // Always one piece more than separators met: «a,,b» gives a, "", b.
-std::vector<std::string> TEvaluadorFormulas::SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores) {
-    std::vector<std::string> piezas;
+std::vector<std::string_view> TEvaluadorFormulas::SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores) {
+    std::vector<std::string_view> piezas;
     EstadoEscaneo estado;
     std::size_t inicio = 0;
     for (std::size_t i = 0; i < cTexto.size(); ++i) {
@@ -46,12 +47,12 @@ std::vector<std::string> TEvaluadorFormulas::SepararTopLevel(std::string_view cT
 
 // arguments := "" | argument { ("," | ";") argument }. Comma and semicolon are interchangeable, and a
 // blank text is a call without arguments: «f( )» has none, «f(,)» has two empty ones.
-std::vector<std::string> TEvaluadorFormulas::SepararArgumentos(std::string_view cTexto) {
+std::vector<std::string_view> TEvaluadorFormulas::SepararArgumentos(std::string_view cTexto) {
     if (TrimView(cTexto).empty()) return {};
     return SepararTopLevel(cTexto, ",;");
 }
 
-std::vector<std::string> TEvaluadorFormulas::SepararPorSuma(std::string_view cTexto) {
+std::vector<std::string_view> TEvaluadorFormulas::SepararPorSuma(std::string_view cTexto) {
     return SepararTopLevel(cTexto, "+");
 }
 
@@ -94,7 +95,7 @@ std::vector<TEvaluadorFormulas::OperandoAritmetico> TEvaluadorFormulas::SepararP
     for (std::size_t k = 0; k < piezas.size(); ++k) {
         const std::string_view pieza = TrimView(piezas[k]);
         if (pieza.empty()) continue;
-        operandos.push_back({std::string(pieza), k == 0 ? '\0' : operadores[k - 1]});
+        operandos.push_back({pieza, k == 0 ? '\0' : operadores[k - 1]});
     }
     return operandos;
 }
@@ -106,10 +107,10 @@ std::vector<TEvaluadorFormulas::OperandoAritmetico> TEvaluadorFormulas::SepararP
 // chain := piece { keyword piece }, the keyword (".OR." or ".AND.") matched in any case, anywhere at
 // depth zero outside quotes: no blank is needed around it («a.or.b» splits), and the bare words OR and
 // AND mean nothing.
-std::vector<std::string> TEvaluadorFormulas::SepararPorOperadorLogico(std::string_view cTexto,
+std::vector<std::string_view> TEvaluadorFormulas::SepararPorOperadorLogico(std::string_view cTexto,
                                                                        std::string_view cClave) {
     if (cClave.empty()) return {Recortado(cTexto)};
-    std::vector<std::string> piezas;
+    std::vector<std::string_view> piezas;
     EstadoEscaneo estado;
     std::size_t inicio = 0;
     std::size_t pos = 0;

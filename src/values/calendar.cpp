@@ -20,7 +20,9 @@ int DaysInMonth(int year, int month) noexcept {
 
 }  // namespace
 
-bool IsLeapYear(int year) noexcept { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) noexcept {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 bool IsValidDate(int year, int month, int day) noexcept {
     if (year < 0 || year > 9999 || month < 1 || month > 12) return false;
@@ -32,8 +34,8 @@ std::int64_t JulianDayNumber(int year, int month, int day) noexcept {
     const std::int64_t y = year;
     const std::int64_t m = month;
     const std::int64_t a = (m - 14) / 12;
-    return (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 - (3 * ((y + 4900 + a) / 100)) / 4 + day -
-           32075;
+    return (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 - (3 * ((y + 4900 + a) / 100)) / 4 +
+           day - 32075;
 }
 
 CivilDate DecodeDayNumber(std::int64_t day) noexcept {
@@ -51,11 +53,17 @@ CivilDate DecodeDayNumber(std::int64_t day) noexcept {
     return CivilDate{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
 }
 
-Number YearOf(std::int64_t day) noexcept { return Number::Int(DecodeDayNumber(day).year, 5); }
+Number YearOf(std::int64_t day) noexcept {
+    return Number::Int(DecodeDayNumber(day).year, 5);
+}
 
-Number MonthOf(std::int64_t day) noexcept { return Number::Int(DecodeDayNumber(day).month, 3); }
+Number MonthOf(std::int64_t day) noexcept {
+    return Number::Int(DecodeDayNumber(day).month, 3);
+}
 
-Number DayOf(std::int64_t day) noexcept { return Number::Int(DecodeDayNumber(day).day, 3); }
+Number DayOf(std::int64_t day) noexcept {
+    return Number::Int(DecodeDayNumber(day).day, 3);
+}
 
 Number DayOfWeekOf(std::int64_t day) noexcept {
     if (day < kFirstDayNumber) return Number::Int(0, 3);
@@ -64,7 +72,8 @@ Number DayOfWeekOf(std::int64_t day) noexcept {
 }
 
 Number TimestampDayNumber(const Value& date_or_timestamp) noexcept {
-    if (!date_or_timestamp.IsDate() && !date_or_timestamp.IsTimestamp()) return Number::Dec(0.0, kDefaultDecimals);
+    if (!date_or_timestamp.IsDate() && !date_or_timestamp.IsTimestamp())
+        return Number::Dec(0.0, kDefaultDecimals);
     const double day = static_cast<double>(date_or_timestamp.DayNumber());
     const double ms = static_cast<double>(date_or_timestamp.Millis());
     return Number::Dec(day + ms / static_cast<double>(kMillisPerDay), kDefaultDecimals);

@@ -3,9 +3,10 @@
 // Decimal numbers are not converted by an exact binary-to-decimal routine. Their digits come from a fixed
 // sequence of double operations (divide by ten and add 0.01 for the integer part, multiply by ten for the
 // fraction), then at most 16 significant digits are kept and the field is rounded half away from zero.
-// Reports printed by earlier versions of the product show exactly these digits, including the rare cases
-// where they differ from the exact decimal expansion, so the operations must stay as they are. This file
-// is compiled with -ffp-contract=off: a fused multiply-add would change the digits.
+// Existing reports depend on exactly these digits, including the rare cases where they differ from the
+// exact decimal expansion (near halves, and in the 16th digit of long integer parts), so the operations
+// must stay as they are. This file is compiled with -ffp-contract=off: a fused multiply-add would change
+// the digits.
 //
 // Positions in the field are counted from 0 at its left end. The first significant position P is the
 // leftmost non-zero integer digit, or, when the integer part is 0, the position just left of the first
@@ -24,7 +25,9 @@ namespace {
 
 constexpr int kSignificantDigits = 16;
 
-std::string Overflow(int size) { return std::string(static_cast<std::size_t>(size > 0 ? size : 0), '*'); }
+std::string Overflow(int size) {
+    return std::string(static_cast<std::size_t>(size > 0 ? size : 0), '*');
+}
 
 char DigitChar(double d) noexcept {
     // The +0.01 guards of the digit formulas keep d within 0..9; the clamp only protects the text.
@@ -36,7 +39,8 @@ std::string IntegralField(std::int64_t v, int size, int decimals) {
     const int room = decimals >= 1 ? size - decimals - 1 : size;
     if (room <= 0) return Overflow(size);
     // Magnitude through unsigned arithmetic so that the most negative value has one too.
-    std::uint64_t mag = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    std::uint64_t mag =
+        v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     char digits[20];
     int len = 0;
     do {
@@ -174,7 +178,8 @@ std::string DecimalField(double v, int size, int decimals) {
 }  // namespace
 
 std::string NumberField(const Number& n, int size, int decimals) {
-    if (size > detail::kMaxTextBytes) return std::string();
+    // An empty field is the overflow of no characters; absurd sizes give the empty text as well.
+    if (size <= 0 || size > detail::kMaxTextBytes) return std::string();
     if (decimals < 0) decimals = 0;
     if (n.integral) return IntegralField(n.i, size, decimals);
     return DecimalField(n.d, size, decimals);

@@ -33,6 +33,8 @@ inline Number WholeNumber(double t) noexcept {
     return Number::Dec(t, 0);
 }
 
-inline int PlacesOf(const Number& n) noexcept { return n.integral ? 0 : n.places; }
+inline int PlacesOf(const Number& n) noexcept {
+    return n.integral ? 0 : n.places;
+}
 
 }  // namespace informula::detail

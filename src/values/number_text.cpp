@@ -1,10 +1,11 @@
 // The four text forms of a number, all written by the number field writer.
+#include "informula/values/number_text.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "informula/values/number_text.h"
 #include "text_limits.h"
 
 namespace informula {

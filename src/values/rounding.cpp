@@ -38,7 +38,8 @@ Number Round(const Number& n, std::int64_t places) {
     // The magnitude of a negative count, without overflowing on the most negative one.
     const std::int64_t k = places >= 0 ? places : (places < -kMaxExponent ? kMaxExponent + 1 : -places);
     const long double p = PowerOfTenExtended(k);
-    long double c = places >= 0 ? static_cast<long double>(x) * p * 10.0L : static_cast<long double>(x) / p * 10.0L;
+    long double c =
+        places >= 0 ? static_cast<long double>(x) * p * 10.0L : static_cast<long double>(x) / p * 10.0L;
     c += x > 0.0 ? 5.0L : -5.0L;
     c /= 10.0L;
     c *= kGuard;
@@ -79,9 +80,13 @@ int CompareNumbers(const Number& a, const Number& b) noexcept {
 
 }  // namespace
 
-Number Larger(const Number& a, const Number& b) { return CompareNumbers(b, a) > 0 ? b : a; }
+Number Larger(const Number& a, const Number& b) {
+    return CompareNumbers(b, a) > 0 ? b : a;
+}
 
-Number Smaller(const Number& a, const Number& b) { return CompareNumbers(b, a) < 0 ? b : a; }
+Number Smaller(const Number& a, const Number& b) {
+    return CompareNumbers(b, a) < 0 ? b : a;
+}
 
 Number Remainder(const Number& a, const Number& b) {
     // Only non-negative integral operands reach this in the system; the other branches exist so that a

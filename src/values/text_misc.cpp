@@ -27,7 +27,9 @@ std::string Repeat(std::string_view text, std::int64_t count) {
     return out;
 }
 
-std::string Blanks(std::int64_t count) { return Repeat(" ", count); }
+std::string Blanks(std::int64_t count) {
+    return Repeat(" ", count);
+}
 
 ArrayPtr Split(std::string_view text, std::string_view delimiter) {
     ArrayPtr pieces = MakeArray();
@@ -37,7 +39,8 @@ ArrayPtr Split(std::string_view text, std::string_view delimiter) {
         return pieces;
     }
     std::size_t from = 0;
-    for (std::size_t at = text.find(delimiter); at != std::string_view::npos; at = text.find(delimiter, from)) {
+    for (std::size_t at = text.find(delimiter); at != std::string_view::npos;
+         at = text.find(delimiter, from)) {
         pieces->Append(Value(text.substr(from, at - from)));
         from = at + delimiter.size();
     }
@@ -46,7 +49,8 @@ ArrayPtr Split(std::string_view text, std::string_view delimiter) {
 }
 
 std::string ByteText(std::int64_t n) {
-    return std::string(1, static_cast<char>(static_cast<unsigned char>(static_cast<std::uint64_t>(n) & 0xFF)));
+    return std::string(1,
+                       static_cast<char>(static_cast<unsigned char>(static_cast<std::uint64_t>(n) & 0xFF)));
 }
 
 std::int64_t FirstByteCode(std::string_view text) noexcept {
@@ -60,7 +64,7 @@ std::string HexByte(std::int64_t n) {
 }
 
 std::string DirectoryPart(std::string_view path) {
-    // Only the first 263 characters are looked at: the longest path the original host platform allows.
+    // Only the first 263 characters are looked at; a separator beyond them does not count.
     const std::string_view head = path.substr(0, 263);
     const std::size_t last = head.find_last_of("\\/:");
     return last == std::string_view::npos ? std::string() : std::string(head.substr(0, last + 1));

@@ -21,7 +21,9 @@ int ExpectedContinuations(unsigned char b) noexcept {
     return 0;
 }
 
-bool IsContinuation(unsigned char b) noexcept { return b >= 0x80 && b <= 0xBF; }
+bool IsContinuation(unsigned char b) noexcept {
+    return b >= 0x80 && b <= 0xBF;
+}
 
 // Offset just past the character that starts at `at`: a sequence ends after its expected bytes, at the
 // first byte that is not a continuation, or at the end of the text.

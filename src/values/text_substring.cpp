@@ -28,14 +28,14 @@ std::string Substring(std::string_view text, std::int64_t start) {
 std::string Substring(std::string_view text, std::int64_t start, std::int64_t count) {
     if (count <= 0) return std::string();
     const std::string_view rest = text.substr(StartOffset(static_cast<std::int64_t>(text.size()), start));
-    return std::string(rest.substr(0, static_cast<std::uint64_t>(count) < rest.size() ? static_cast<std::size_t>(count)
-                                                                                       : rest.size()));
+    return std::string(rest.substr(
+        0, static_cast<std::uint64_t>(count) < rest.size() ? static_cast<std::size_t>(count) : rest.size()));
 }
 
 std::string LeftPart(std::string_view text, std::int64_t n) {
     if (n <= 0) return std::string();
-    return std::string(text.substr(0, static_cast<std::uint64_t>(n) < text.size() ? static_cast<std::size_t>(n)
-                                                                                  : text.size()));
+    return std::string(text.substr(
+        0, static_cast<std::uint64_t>(n) < text.size() ? static_cast<std::size_t>(n) : text.size()));
 }
 
 std::string RightPart(std::string_view text, std::int64_t n) {

@@ -13,9 +13,13 @@
 namespace informula {
 namespace {
 
-bool IsLeadingSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsLeadingSpace(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
-int ClampWidth(std::size_t n) noexcept { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
+int ClampWidth(std::size_t n) noexcept {
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
 
 double PowerOfTen(std::size_t k) noexcept {
     // Exact up to 10^22; beyond that the correctly rounded power, infinite past the double range.

@@ -2,7 +2,7 @@
 //
 // Trim removes only blanks at the end but blanks, tabs, line feeds and carriage returns at the start.
 // The asymmetry is deliberate and observable: a text ending in a tab keeps it, one starting with a tab
-// loses it, and keys normalized by earlier versions of the product depend on that.
+// loses it, and normalized keys and names depend on that.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +13,9 @@
 namespace informula {
 namespace {
 
-bool IsLeadingSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsLeadingSpace(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view RightTrimView(std::string_view s) noexcept {
     std::size_t end = s.size();
@@ -29,10 +31,18 @@ std::string_view LeftTrimView(std::string_view s) noexcept {
 
 }  // namespace
 
-std::string_view TrimView(std::string_view s) noexcept { return LeftTrimView(RightTrimView(s)); }
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-std::string LTrim(std::string_view s) { return std::string(LeftTrimView(s)); }
-std::string RTrim(std::string_view s) { return std::string(RightTrimView(s)); }
+std::string_view TrimView(std::string_view s) noexcept {
+    return LeftTrimView(RightTrimView(s));
+}
+std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
+}
+std::string LTrim(std::string_view s) {
+    return std::string(LeftTrimView(s));
+}
+std::string RTrim(std::string_view s) {
+    return std::string(RightTrimView(s));
+}
 
 std::int64_t Find(std::string_view needle, std::string_view text) noexcept {
     if (needle.empty() || needle.size() > text.size()) return 0;
@@ -49,7 +59,8 @@ std::int64_t FindLast(std::string_view needle, std::string_view text) noexcept {
 std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
     if (search.empty()) return std::string(text);
     std::size_t count = 0;
-    for (std::size_t at = text.find(search); at != std::string_view::npos; at = text.find(search, at + search.size()))
+    for (std::size_t at = text.find(search); at != std::string_view::npos;
+         at = text.find(search, at + search.size()))
         ++count;
     if (count == 0) return std::string(text);
     // A replacement that multiplies a long text beyond any sensible size gives the empty text.

@@ -24,7 +24,7 @@ TEST(DateDifference, DaysFromTheSecondDateToTheFirst) {
         {"serial number", 20240115, "20240110", 5},
         {"date values", Value::Date(jan15), Value::Date(jan15 - 31), 31},
         {"across a leap day", "01/03/2024", "28/02/2024", 2},
-        {"date value shown month first is read day first", Value::Date(mar5), "03/05/2024", 0},
+        {"a date value is taken as it is", Value::Date(mar5), "05/03/2024", 0},
         {"timestamp goes by its text too", Value::Timestamp(mar5, 1000), "03/05/2024", 0},
         {"timestamp whose text has month 15", Value::Timestamp(mar15, 0), "01/01/2024", Value()},
         {"year below zero is this century", "01/01/-1", "01/01/1999", 0},

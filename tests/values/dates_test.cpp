@@ -100,7 +100,7 @@ TEST(DateFromSerialText, ValidAndInvalidTexts) {
         {"", 0},
         {"20240115 and more", JulianDayNumber(2024, 1, 15)},
         {"2024-1-1", 0},
-        {"2024011", 0},  // the missing eighth character counts -48: day 10 - 48
+        {"2024011", 0},                            // the missing eighth character counts -48: day 10 - 48
         {"2024015", JulianDayNumber(2024, 1, 2)},  // and here day 50 - 48
         {"00000101", kFirstDayNumber},
         {"99991231", JulianDayNumber(9999, 12, 31)},

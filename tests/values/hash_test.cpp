@@ -50,14 +50,15 @@ TEST(Hash, DeleteKeepsOrderAndSurvivesChurn) {
     EXPECT_EQ(KeysOf(h), (Keys{"A", "C", "B"}));
 
     // Many deletions force compactions; order and contents must stay right throughout.
+    const auto key = [](int k) { return std::string("K").append(std::to_string(k)); };
     Hash big;
-    for (int k = 0; k < 1000; ++k) big.Set("K" + std::to_string(k), k);
-    for (int k = 0; k < 1000; k += 3) big.Delete("K" + std::to_string(k));
-    for (int k = 0; k < 1000; k += 2) big.Set("K" + std::to_string(k), -k);
+    for (int k = 0; k < 1000; ++k) big.Set(key(k), k);
+    for (int k = 0; k < 1000; k += 3) big.Delete(key(k));
+    for (int k = 0; k < 1000; k += 2) big.Set(key(k), -k);
     std::vector<std::string> expected;
     for (int k = 0; k < 1000; ++k)
-        if (k % 3 != 0) expected.push_back("K" + std::to_string(k));
-    for (int k = 0; k < 1000; k += 6) expected.push_back("K" + std::to_string(k));
+        if (k % 3 != 0) expected.push_back(key(k));
+    for (int k = 0; k < 1000; k += 6) expected.push_back(key(k));
     EXPECT_EQ(KeysOf(big), expected);
     EXPECT_EQ(big.At("K4").AsNumber().i, -4);
     EXPECT_EQ(big.At("K5").AsNumber().i, 5);

@@ -86,26 +86,17 @@ struct RoundCase {
 };
 
 const RoundCase kRounds[] = {
-    {2.675, false, 2, "dec2 2.68"},
-    {-2.5, false, 0, "int -3"},
-    {2.5, false, 0, "int 3"},
-    {1234, true, -2, "int 1200"},
-    {1250, true, -2, "int 1300"},
-    {-1250, true, -2, "int -1300"},
-    {1.005, false, 2, "dec2 1.01"},
-    {8.995, false, 2, "dec2 9.00"},
-    {0.285, false, 2, "dec2 0.29"},
-    {-0.005, false, 2, "dec2 -0.01"},
-    {0.0, false, 2, "dec2 0.00"},
-    {0.0, false, -1, "int 0"},
-    {7, true, 2, "dec2 7.00"},
-    {1.23456, false, 4, "dec4 1.2346"},
-    {1234, true, -400, "int 0"},
+    {2.675, false, 2, "dec2 2.68"},   {-2.5, false, 0, "int -3"},         {2.5, false, 0, "int 3"},
+    {1234, true, -2, "int 1200"},     {1250, true, -2, "int 1300"},       {-1250, true, -2, "int -1300"},
+    {1.005, false, 2, "dec2 1.01"},   {8.995, false, 2, "dec2 9.00"},     {0.285, false, 2, "dec2 0.29"},
+    {-0.005, false, 2, "dec2 -0.01"}, {0.0, false, 2, "dec2 0.00"},       {0.0, false, -1, "int 0"},
+    {7, true, 2, "dec2 7.00"},        {1.23456, false, 4, "dec4 1.2346"}, {1234, true, -400, "int 0"},
 };
 
 TEST(Round, HalfAwayFromZeroInExtendedPrecision) {
     for (const RoundCase& c : kRounds) {
-        const Number n = c.integral ? Number::Int(static_cast<std::int64_t>(c.value)) : Number::Dec(c.value, 5);
+        const Number n =
+            c.integral ? Number::Int(static_cast<std::int64_t>(c.value)) : Number::Dec(c.value, 5);
         EXPECT_EQ(Shape(Round(n, c.places)), c.shape) << c.value << " at " << c.places;
     }
 }

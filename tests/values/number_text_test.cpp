@@ -120,8 +120,10 @@ TEST(NumberTexts, DefaultWidthIsCappedAt90) {
     EXPECT_EQ(DefaultNumberText(Number::Dec(1.5, 2, 500)).size(), 93u);
 }
 
-TEST(NumberTexts, AbsurdFieldSizesGiveTheEmptyText) {
+TEST(NumberTexts, AbsurdSizesAndDecimalsDoNotBreakTheWriter) {
     EXPECT_EQ(FixedNumberText(Number::Int(1), std::numeric_limits<int>::max()), "");
+    EXPECT_EQ(FixedNumberText(Number::Dec(1.5, 1), 5, std::numeric_limits<int>::max()), "*****");
+    EXPECT_EQ(NumberField(Number::Dec(1.5, 1), -5, std::numeric_limits<int>::max()), "");
 }
 
 TEST(DisplayText, EveryKind) {

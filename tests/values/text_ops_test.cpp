@@ -50,13 +50,16 @@ TEST(Substring, BytePositions) {
         std::int64_t count;  // -99: no count given
         const char* expected;
     } cases[] = {
-        {1, -99, "abcdef"}, {0, -99, "abcdef"}, {3, -99, "cdef"}, {-2, -99, "ef"},  {-6, -99, "abcdef"},
-        {-99, -99, "abcdef"}, {7, -99, ""},    {6, -99, "f"},     {2, 3, "bcd"},    {2, 0, ""},
-        {2, -1, ""},        {5, 10, "ef"},     {0, 2, "ab"},      {-3, 2, "de"},    {-10, 2, "ab"},
+        {1, -99, "abcdef"}, {0, -99, "abcdef"},  {3, -99, "cdef"},
+        {-2, -99, "ef"},    {-6, -99, "abcdef"}, {-99, -99, "abcdef"},
+        {7, -99, ""},       {6, -99, "f"},       {2, 3, "bcd"},
+        {2, 0, ""},         {2, -1, ""},         {5, 10, "ef"},
+        {0, 2, "ab"},       {-3, 2, "de"},       {-10, 2, "ab"},
         {INT64_MAX, 5, ""}, {INT64_MIN, 1, "a"}, {2, INT64_MAX, "bcdef"},
     };
     for (const Case& c : cases) {
-        const std::string got = c.count == -99 ? Substring("abcdef", c.start) : Substring("abcdef", c.start, c.count);
+        const std::string got =
+            c.count == -99 ? Substring("abcdef", c.start) : Substring("abcdef", c.start, c.count);
         EXPECT_EQ(got, c.expected) << "start " << c.start << " count " << c.count;
     }
 }
@@ -79,16 +82,16 @@ TEST(Characters, TolerantSegmentation) {
     } cases[] = {
         {"", 0},
         {"abc", 3},
-        {"m\xe1s", 3},           // Windows-1252 más
-        {"m\xc3\xa1s", 3},       // UTF-8 más
-        {"\xe1\xa9", 1},         // a Windows-1252 pair that reads as a cut sequence
+        {"m\xe1s", 3},      // Windows-1252 más
+        {"m\xc3\xa1s", 3},  // UTF-8 más
+        {"\xe1\xa9", 1},    // a Windows-1252 pair that reads as a cut sequence
         {"\xc3\xa1", 1},
         {"\xe1", 1},
-        {"\x80\xbf", 2},         // stray continuation bytes stand alone
+        {"\x80\xbf", 2},  // stray continuation bytes stand alone
         {"\xfe\xff", 2},
-        {"\xe2\x82\xac!", 2},    // a complete three-byte sequence, then ASCII
-        {"\xe2\x82!", 2},        // a sequence cut short by ASCII
-        {"\xc3\xa1\xa1", 2},     // the third byte exceeds the sequence and stands alone
+        {"\xe2\x82\xac!", 2},                 // a complete three-byte sequence, then ASCII
+        {"\xe2\x82!", 2},                     // a sequence cut short by ASCII
+        {"\xc3\xa1\xa1", 2},                  // the third byte exceeds the sequence and stands alone
         {"\xfc\x80\x80\x80\x80\x80\x80", 2},  // five continuations, then one more
     };
     for (const Case& c : cases) EXPECT_EQ(CharacterCount(c.text), c.count) << c.text;

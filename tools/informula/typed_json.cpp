@@ -110,7 +110,9 @@ private:
     };
 
     static std::string Reason(const std::string& what) {
-        const std::size_t colon = what.rfind(": ");
+        // Drop the library's "[json.exception...] parse error at line 1, column 3: " prefix.
+        const std::size_t column = what.find("column ");
+        const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
         return colon == std::string::npos ? what : what.substr(colon + 2);
     }
 

@@ -59,17 +59,19 @@ public:
     // the outermost evaluation answers "[Expresion no valida: " + its text + "]" and records it.
     static constexpr int kMaxProfundidad = 200;
 
+    // The scanners answer with views into the text they were given: a piece is a trimmed stretch of it.
+
     // One operand of a subtraction or product chain: the operand text, trimmed, and the operator that
     // precedes it ('-', '*' or '/'; 0 for the first operand when the text began with it).
     struct OperandoAritmetico {
-        std::string cTexto;
+        std::string_view cTexto;
         char cOperador = 0;
     };
     // The comparison split of a text: the trimmed texts either side of the leftmost top-level operator.
     struct SeparacionComparacion {
-        std::string left;
-        std::string cOperador;
-        std::string right;
+        std::string_view left;
+        std::string_view cOperador;
+        std::string_view right;
     };
     // What a condition came to, before it is packed into the public hash form.
     struct ResultadoCondicion {
@@ -167,16 +169,16 @@ private:
     Value ResolveVariableValue(std::string_view cNombre, const Value& raw, const Value& variables);
     Value ResolverIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables);
     Value ResolverIIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables);
-    static std::vector<std::string> SepararArgumentos(std::string_view cTexto);
-    static std::vector<std::string> SepararPorSuma(std::string_view cTexto);
+    static std::vector<std::string_view> SepararArgumentos(std::string_view cTexto);
+    static std::vector<std::string_view> SepararPorSuma(std::string_view cTexto);
     static std::vector<OperandoAritmetico> SepararPorResta(std::string_view cTexto);
     static std::vector<OperandoAritmetico> SepararPorOperadoresAritmeticos(std::string_view cTexto,
                                                                            std::string_view cOperadores,
                                                                            bool lSigno);
     // aOperandos: the "partes" of an "aritmetica" plan, pairs {operand text, operator or nil}.
     Value EvaluarOperacionAritmetica(const Value& aOperandos, const Value& variables);
-    static std::vector<std::string> SepararPorOperadorLogico(std::string_view cTexto, std::string_view cClave);
-    static std::vector<std::string> SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores);
+    static std::vector<std::string_view> SepararPorOperadorLogico(std::string_view cTexto, std::string_view cClave);
+    static std::vector<std::string_view> SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores);
     // The atom resolver: literal, number, truth word, constant, variable, at-sign reference.
     Value ResolverArgumentoFuncion(std::string_view cTexto, const Value& variables);
     Value ValorVariable(std::string_view cNombre, const Value& variables);

@@ -1,6 +1,6 @@
-#include "datamatrix/dm_codewords.h"
+#include "barcode/datamatrix/dm_codewords.h"
 
-#include "reed_solomon.h"
+#include "barcode/reed_solomon.h"
 
 namespace informula::barcode::dm {
 namespace {

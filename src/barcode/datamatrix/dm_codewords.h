@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "datamatrix/dm_tables.h"
+#include "barcode/datamatrix/dm_tables.h"
 
 namespace informula::barcode::dm {
 
-// ASCII encodation (ISO/IEC 16022:2006, 5.2.3), greedy from the left:
+// ASCII encodation of ISO/IEC 16022:2006, greedy from the left:
 //   two digits "0"-"9" in a row   one codeword 130 + their value (00 -> 130, 99 -> 229)
 //   a byte of 128 or more          the upper shift 235, then byte - 127
 //   any other byte                 byte + 1

@@ -1,9 +1,9 @@
-#include "datamatrix/dm_encoder.h"
+#include "barcode/datamatrix/dm_encoder.h"
 
-#include "datamatrix/dm_codewords.h"
-#include "datamatrix/dm_placement.h"
+#include "barcode/datamatrix/dm_codewords.h"
+#include "barcode/datamatrix/dm_placement.h"
 #include "informula/barcode/matrix_codes.h"
-#include "module_rows.h"
+#include "barcode/module_rows.h"
 
 namespace informula::barcode::dm {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "datamatrix/dm_tables.h"
+#include "barcode/datamatrix/dm_tables.h"
 
 namespace informula::barcode::dm {
 

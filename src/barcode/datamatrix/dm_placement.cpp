@@ -1,8 +1,8 @@
-#include "datamatrix/dm_placement.h"
+#include "barcode/datamatrix/dm_placement.h"
 
 #include <array>
 
-#include "datamatrix/dm_tables.h"
+#include "barcode/datamatrix/dm_tables.h"
 
 namespace informula::barcode::dm {
 namespace {

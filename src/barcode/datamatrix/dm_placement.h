@@ -1,8 +1,9 @@
 // Module placement of Data Matrix ECC 200 and the finished symbol layout of each size.
 //
 // Where a codeword bit lands depends only on the size, never on the data, so the standard's placement walk
-// (ISO/IEC 16022:2006, Annex F) runs once per size at compile time. It labels every module of the mapping
-// matrix with the codeword and bit it carries; an encoding call then only looks the bits up.
+// (ECC 200 symbol character placement, ISO/IEC 16022:2006) runs once per size at compile time. It labels
+// every module of the mapping matrix with the codeword and bit it carries; an encoding call then only
+// looks the bits up.
 #pragma once
 
 #include <cstdint>

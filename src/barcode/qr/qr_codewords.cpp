@@ -1,7 +1,7 @@
-#include "qr/qr_codewords.h"
+#include "barcode/qr/qr_codewords.h"
 
-#include "qr/qr_tables.h"
-#include "reed_solomon.h"
+#include "barcode/qr/qr_tables.h"
+#include "barcode/reed_solomon.h"
 
 namespace informula::barcode::qr {
 namespace {

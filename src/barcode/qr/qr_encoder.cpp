@@ -1,4 +1,4 @@
-#include "qr/qr_encoder.h"
+#include "barcode/qr/qr_encoder.h"
 
 #include <array>
 #include <climits>
@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "informula/barcode/matrix_codes.h"
-#include "module_rows.h"
-#include "qr/qr_codewords.h"
-#include "qr/qr_format.h"
-#include "qr/qr_layout.h"
-#include "qr/qr_tables.h"
+#include "barcode/module_rows.h"
+#include "barcode/qr/qr_codewords.h"
+#include "barcode/qr/qr_format.h"
+#include "barcode/qr/qr_layout.h"
+#include "barcode/qr/qr_tables.h"
 
 namespace informula::barcode::qr {
 namespace {

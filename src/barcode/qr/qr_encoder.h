@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "qr/qr_grid.h"
-#include "qr/qr_mask.h"
+#include "barcode/qr/qr_grid.h"
+#include "barcode/qr/qr_mask.h"
 
 namespace informula::barcode::qr {
 

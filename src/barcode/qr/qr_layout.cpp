@@ -1,10 +1,10 @@
-#include "qr/qr_layout.h"
+#include "barcode/qr/qr_layout.h"
 
 #include <array>
 #include <bit>
 
-#include "qr/qr_format.h"
-#include "qr/qr_tables.h"
+#include "barcode/qr/qr_format.h"
+#include "barcode/qr/qr_tables.h"
 
 namespace informula::barcode::qr {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "qr/qr_grid.h"
+#include "barcode/qr/qr_grid.h"
 
 namespace informula::barcode::qr {
 

@@ -1,4 +1,4 @@
-#include "qr/qr_mask.h"
+#include "barcode/qr/qr_mask.h"
 
 #include <array>
 #include <bit>

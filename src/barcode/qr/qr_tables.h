@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "qr/qr_grid.h"
+#include "barcode/qr/qr_grid.h"
 
 namespace informula::barcode::qr {
 

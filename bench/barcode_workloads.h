@@ -1,0 +1,31 @@
+// The inputs of the barcode benchmarks, shared by bench_barcode and the side-by-side peer comparison so
+// that both measure the same work.
+#pragma once
+
+#include <string>
+
+namespace bench_barcode {
+
+// Lower-case prose: outside the numeric and alphanumeric sets, so every QR encoder uses byte mode.
+inline std::string QrText(std::size_t n) {
+    static const std::string prose =
+        "the quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs! "
+        "how vexingly quick daft zebras jump, sphinx of black quartz: judge my vow. ";
+    std::string s;
+    while (s.size() < n) s += prose;
+    s.resize(n);
+    return s;
+}
+
+inline const std::string kDataMatrixDigits = "123456789012";                   // 12 digits
+inline const std::string kDataMatrixMixed = "Lot A-2024/07 qty=15 ref#88391";  // 30 mixed characters
+inline std::string DataMatrixLetters() {                                        // 144 letters
+    std::string s;
+    for (int i = 0; i < 144; ++i) s.push_back(static_cast<char>((i % 2 ? 'a' : 'A') + i % 26));
+    return s;
+}
+
+inline const std::string kEan13 = "590123412345";           // 12 digits: the check digit is computed
+inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits
+
+}  // namespace bench_barcode

@@ -1,0 +1,51 @@
+#include "barcode/linear/ean.h"
+
+#include <cstring>
+
+#include "barcode/linear/ean_tables.h"
+
+namespace informula::barcode {
+namespace {
+
+int WeightedCheckDigit(std::string_view digits, int count, int first_weight) {
+    int sum = 0;
+    int weight = first_weight;
+    for (int i = 0; i < count; ++i) {
+        sum += (digits[i] - '0') * weight;
+        weight = 4 - weight;  // 1 <-> 3
+    }
+    return (10 - sum % 10) % 10;
+}
+
+char* Put(char* out, const char* modules, std::size_t n) {
+    std::memcpy(out, modules, n);
+    return out + n;
+}
+
+}  // namespace
+
+int Ean13CheckDigit(std::string_view digits) { return WeightedCheckDigit(digits, 12, 1); }
+
+int Ean8CheckDigit(std::string_view digits) { return WeightedCheckDigit(digits, 7, 3); }
+
+void Ean13Modules(std::string_view digits, char* out) {
+    const char* parity = kEan13Parity[digits[0] - '0'];
+    out = Put(out, kGuard, 3);
+    for (int k = 1; k <= 6; ++k) {
+        const DigitPatterns& set = parity[k - 1] == 'L' ? kSetA : kSetB;
+        out = Put(out, set[digits[k] - '0'], 7);
+    }
+    out = Put(out, kCentreGuard, 5);
+    for (int k = 7; k <= 12; ++k) out = Put(out, kSetC[digits[k] - '0'], 7);
+    Put(out, kGuard, 3);
+}
+
+void Ean8Modules(std::string_view digits, char* out) {
+    out = Put(out, kGuard, 3);
+    for (int k = 0; k < 4; ++k) out = Put(out, kSetA[digits[k] - '0'], 7);
+    out = Put(out, kCentreGuard, 5);
+    for (int k = 4; k < 8; ++k) out = Put(out, kSetC[digits[k] - '0'], 7);
+    Put(out, kGuard, 3);
+}
+
+}  // namespace informula::barcode

@@ -1,0 +1,63 @@
+#include "barcode/reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <ZXing/ReadBarcode.h>
+
+namespace informula::readback {
+namespace {
+
+Reading Read(const std::vector<std::uint8_t>& pixels, int width, int height, ZXing::BarcodeFormat format,
+             int scale) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    const ZXing::ImageView image(pixels.data(), width, height, ZXing::ImageFormat::Lum);
+    const ZXing::Result result = ZXing::ReadBarcode(image, hints);
+    Reading reading;
+    reading.valid = result.isValid();
+    if (!reading.valid) return reading;
+    reading.bytes.assign(result.bytes().begin(), result.bytes().end());
+    reading.ec_level = result.ecLevel();
+    reading.symbology = result.symbologyIdentifier();
+    const auto& corners = result.position();
+    const double dx = corners.topRight().x - corners.topLeft().x;
+    const double dy = corners.topRight().y - corners.topLeft().y;
+    reading.side = static_cast<int>(std::lround(std::hypot(dx, dy) / scale));
+    return reading;
+}
+
+}  // namespace
+
+Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, int scale) {
+    const int n = static_cast<int>(rows.Len());
+    const int size = (n + 2 * quiet) * scale;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size, 255);
+    for (int r = 0; r < n; ++r) {
+        const std::string& row = rows.items[r].AsText();
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            if (row[c] != '1') continue;
+            for (int y = 0; y < scale; ++y)
+                for (int x = 0; x < scale; ++x)
+                    pixels[static_cast<std::size_t>((quiet + r) * scale + y) * size + (quiet + c) * scale + x] = 0;
+        }
+    }
+    return Read(pixels, size, size, format, scale);
+}
+
+Reading ReadLinear(std::string_view modules, ZXing::BarcodeFormat format, int quiet_left, int quiet_right,
+                   int scale, int height) {
+    const int width = (quiet_left + static_cast<int>(modules.size()) + quiet_right) * scale;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
+    for (int y = 0; y < height; ++y)
+        for (int m = 0; m < static_cast<int>(modules.size()); ++m)
+            if (modules[m] == '1')
+                for (int x = 0; x < scale; ++x)
+                    pixels[static_cast<std::size_t>(y) * width + (quiet_left + m) * scale + x] = 0;
+    return Read(pixels, width, height, format, scale);
+}
+
+}  // namespace informula::readback

@@ -1,0 +1,30 @@
+// Test support: draws module strings and module matrices as images and reads them back with zxing-cpp,
+// a reader written independently of this encoder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <ZXing/BarcodeFormat.h>
+
+#include "informula/values/containers.h"
+
+namespace informula::readback {
+
+struct Reading {
+    bool valid = false;
+    std::string bytes;     // the decoded content as raw bytes, no character-set conversion
+    std::string ec_level;  // as the reader reports it ("L" for QR level L)
+    std::string symbology; // the symbology identifier, such as "]C1" for GS1-128
+    int side = 0;          // matrix symbols: the side in modules, measured from the reader's corner points
+};
+
+// Reads a module matrix (rows of "1"/"0") drawn with `quiet` light modules around it, each module
+// `scale` pixels square.
+Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, int scale = 3);
+
+// Reads a module string drawn as bars of `height` pixels with the given quiet zones (in modules).
+Reading ReadLinear(std::string_view modules, ZXing::BarcodeFormat format, int quiet_left, int quiet_right,
+                   int scale = 2, int height = 20);
+
+}  // namespace informula::readback

@@ -1,0 +1,2 @@
+target_link_libraries(${target} PRIVATE informula_cli)
+add_dependencies(${target} informula)

@@ -1,0 +1,106 @@
+// The JSON Lines session, op by op, and the built binary end to end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "session.h"
+
+namespace informula::cli {
+namespace {
+
+TEST(Session, Ops) {
+    Session s(TextMode::Windows1252);
+    struct Case {
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {R"j({"formula":"1 + 2"})j",
+         R"j({"kind":"N","text":"3","display":"3","value":3,"lastError":""})j"},
+        {R"j({"op":"eval","formula":"10 / 4"})j",
+         R"j({"kind":"N","text":"2.50","display":"2.50","value":2.50,"lastError":""})j"},
+        {R"j({"op":"eval","formula":"OMEMQUERY.PRECIO * 2","vars":{"omemquery.precio":1.25}})j",
+         R"j({"kind":"N","text":"2.50","display":"2.50","value":2.50,"lastError":""})j"},
+        {R"j({"op":"eval","formula":5})j", R"j({"kind":"N","text":"5","display":"5","value":5,"lastError":""})j"},
+        {R"j({"op":"eval","formula":"Upper(Left('ñandú', 3))"})j",
+         R"j({"kind":"C","text":"ÑAN","display":"ÑAN","value":"ÑAN","lastError":""})j"},
+        {R"j({"op":"eval","formula":"NOPE"})j",
+         R"j({"kind":"C","text":"[Variable no encontrada: NOPE]","display":"[Variable no encontrada: NOPE]","value":"[Variable no encontrada: NOPE]","lastError":"[Variable no encontrada: NOPE]"})j"},
+        // The last error stays until Evaluar or resetError.
+        {R"j({"op":"eval","formula":"1 == 1"})j",
+         R"j({"kind":"L","text":"1","display":"true","value":true,"lastError":"[Variable no encontrada: NOPE]"})j"},
+        {R"j({"op":"evaluar","formula":"1 == 2"})j",
+         R"j({"kind":"L","text":"","display":"false","value":false,"lastError":""})j"},
+        {R"j({"op":"text","formula":"'a' + 1"})j",
+         R"j({"kind":"C","text":"a1","display":"a1","value":"a1","lastError":""})j"},
+        {R"j({"op":"condition","condition":"X > 1","vars":{"X":2}})j", R"j({"lVisible":true,"cMotivo":""})j"},
+        {R"j({"op":"condition","condition":"NO"})j", R"j({"lVisible":false,"cMotivo":"condicion falsa"})j"},
+        {R"j({"op":"call","name":"upper","args":["abc"]})j",
+         R"j({"kind":"C","text":"ABC","display":"ABC","value":"ABC","lastError":""})j"},
+        {R"j({"op":"options","options":{"detectarCircularidad":true}})j", R"j({"ok":true})j"},
+        {R"j({"op":"clearCache"})j", R"j({"ok":true})j"},
+        {R"j({"op":"resetError"})j", R"j({"ok":true})j"},
+        {R"j({"op":"new"})j", R"j({"ok":true})j"},
+        {R"j({"op":"frobnicate"})j", R"j({"error":"unknown op \"frobnicate\""})j"},
+        {R"j([1,2])j", R"j({"error":"a request must be a JSON object"})j"},
+        {R"j({"op":"end"})j", R"j({"ok":true})j"},
+        {R"j({"op":"eval","formula":"Upper('a')"})j",
+         R"j({"kind":"C","text":"[Funcion no implementada: UPPER]","display":"[Funcion no implementada: UPPER]","value":"[Funcion no implementada: UPPER]","lastError":"[Funcion no implementada: UPPER]"})j"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.Handle(c.request), c.answer) << c.request;
+}
+
+TEST(Session, StateIsMergedOverTheDefaults) {
+    Session s(TextMode::Windows1252);
+    EXPECT_EQ(s.Handle(R"j({"op":"state","state":{"nIndiceRegistro":2}})j"),
+              R"j({"ok":true,"state":{"nPaginaActual":1,"nTotalPaginas":1,"lTotalPaginasConocido":true,)j"
+              R"j("lLastPageDisponible":true,"nIndiceRegistro":2,"nTotalRegistros":0,"hRegistroAnterior":{},)j"
+              R"j("hRegistroSiguiente":{},"hPaginacionPorClave":{}}})j");
+}
+
+TEST(Session, MalformedLineAnswersAnErrorAndTheSessionGoesOn) {
+    Session s(TextMode::Windows1252);
+    EXPECT_NE(s.Handle("{\"op\":").find("\"error\":\"invalid JSON"), std::string::npos);
+    EXPECT_EQ(s.Handle(R"j({"formula":"2 * 3"})j"),
+              R"j({"kind":"N","text":"6","display":"6","value":6,"lastError":""})j");
+}
+
+std::string RunBinary(const std::string& args, const std::string& input, int& exit_code) {
+    const std::string in_path = ::testing::TempDir() + "informula_cli_input.txt";
+    std::ofstream(in_path, std::ios::binary) << input;
+    const std::string command = std::string(INFORMULA_BIN_DIR) + "/informula " + args + " < " + in_path + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = pclose(pipe);
+    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+TEST(Binary, EvalAndSession) {
+    int code = 0;
+    EXPECT_EQ(RunBinary("eval \"IIF(X > 1, 'big', 'small')\" --vars '{\"x\":5}'", "", code), "big\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(RunBinary("eval --json 10/4", "", code),
+              "{\"kind\":\"N\",\"text\":\"2.50\",\"display\":\"2.50\",\"value\":2.50,\"lastError\":\"\"}\n");
+    EXPECT_EQ(RunBinary("eval MISSING", "", code), "[Variable no encontrada: MISSING]\n");
+    EXPECT_EQ(code, 0);  // an error text is a value
+    EXPECT_NE(RunBinary("eval 1 --vars '{'", "", code).find("--vars"), std::string::npos);
+    EXPECT_EQ(code, 2);
+    RunBinary("frobnicate", "", code);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(RunBinary("eval --bytes \"Chr(255) + Chr(128)\" --json", "", code),
+              "{\"kind\":\"C\",\"text\":\"\xc3\xbf\xc2\x80\",\"display\":\"\xc3\xbf\xc2\x80\",\"value\":\"\xc3\xbf\xc2\x80\",\"lastError\":\"\"}\n");
+
+    EXPECT_EQ(RunBinary("session", "{\"formula\":\"1+1\"}\nnot json\n\n{\"formula\":\"3\"}\n", code),
+              "{\"kind\":\"N\",\"text\":\"2\",\"display\":\"2\",\"value\":2,\"lastError\":\"\"}\n"
+              "{\"error\":\"invalid JSON at byte 2: syntax error while parsing value - invalid literal; last read: 'no'\"}\n"
+              "{\"kind\":\"N\",\"text\":\"3\",\"display\":\"3\",\"value\":3,\"lastError\":\"\"}\n");
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace informula::cli
