@@ -19,13 +19,13 @@ inline std::string QrText(std::size_t n) {
 
 inline const std::string kDataMatrixDigits = "123456789012";                   // 12 digits
 inline const std::string kDataMatrixMixed = "Lot A-2024/07 qty=15 ref#88391";  // 30 mixed characters
-inline std::string DataMatrixLetters() {                                        // 144 letters
+inline std::string DataMatrixLetters() {                                       // 144 letters
     std::string s;
     for (int i = 0; i < 144; ++i) s.push_back(static_cast<char>((i % 2 ? 'a' : 'A') + i % 26));
     return s;
 }
 
-inline const std::string kEan13 = "590123412345";           // 12 digits: the check digit is computed
+inline const std::string kEan13 = "590123412345";            // 12 digits: the check digit is computed
 inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits
 
 }  // namespace bench_barcode

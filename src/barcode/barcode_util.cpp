@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "informula/values/containers.h"
-#include "informula/values/number_text.h"
-#include "informula/values/text_ops.h"
 #include "barcode/linear/code128.h"
 #include "barcode/linear/ean.h"
 #include "barcode/messages.h"
+#include "informula/values/containers.h"
+#include "informula/values/number_text.h"
+#include "informula/values/text_ops.h"
 
 namespace informula {
 namespace {
@@ -29,9 +29,9 @@ struct TypeForm {
     std::string_view canonical;
 };
 constexpr TypeForm kTypeForms[] = {
-    {"EAN13", kEan13},           {"EAN8", kEan8}, {"CODE128", kCode128}, {"EAN128", kEan128},
-    {"GS1128", kEan128},         {"DATAMATRIX", kDataMatrix},          {"QR", kQr},
-    {"QRCODE", kQr},
+    {"EAN13", kEan13},   {"EAN8", kEan8},     {"CODE128", kCode128},
+    {"EAN128", kEan128}, {"GS1128", kEan128}, {"DATAMATRIX", kDataMatrix},
+    {"QR", kQr},         {"QRCODE", kQr},
 };
 
 // Quiet zones in modules, as the symbologies require them of a renderer.
@@ -67,7 +67,9 @@ Value MatrixRecord(std::string_view tipo, std::string texto, ArrayPtr matrix, in
     return Value(std::move(record));
 }
 
-constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 constexpr bool IsAsciiLetterOrDigit(unsigned char c) {
     return IsAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -119,7 +121,9 @@ Value TBarcodeUtil::CrearEAN13(std::string_view text) const {
     return LinearRecord(kEan13, std::move(full), std::move(bits), kEan13QuietLeft, kEan13QuietRight);
 }
 
-int TBarcodeUtil::DigitoControlEAN13(std::string_view text) const { return barcode::Ean13CheckDigit(text); }
+int TBarcodeUtil::DigitoControlEAN13(std::string_view text) const {
+    return barcode::Ean13CheckDigit(text);
+}
 
 Value TBarcodeUtil::CrearEAN8(std::string_view text) const {
     std::string full;
@@ -136,7 +140,9 @@ Value TBarcodeUtil::CrearEAN8(std::string_view text) const {
     return LinearRecord(kEan8, std::move(full), std::move(bits), kEan8Quiet, kEan8Quiet);
 }
 
-int TBarcodeUtil::DigitoControlEAN8(std::string_view text) const { return barcode::Ean8CheckDigit(text); }
+int TBarcodeUtil::DigitoControlEAN8(std::string_view text) const {
+    return barcode::Ean8CheckDigit(text);
+}
 
 Value TBarcodeUtil::CrearCode128(std::string_view text, bool gs1) const {
     if (text.empty()) return Error(barcode::Text(Message::kEmptyContent));
@@ -157,7 +163,9 @@ std::int64_t TBarcodeUtil::DigitRun(std::string_view text, std::int64_t position
     return static_cast<std::int64_t>(barcode::DigitRunAt(text, static_cast<std::size_t>(position - 1)));
 }
 
-std::string TBarcodeUtil::PatternBits(std::string_view widths) const { return barcode::WidthModules(widths); }
+std::string TBarcodeUtil::PatternBits(std::string_view widths) const {
+    return barcode::WidthModules(widths);
+}
 
 std::string TBarcodeUtil::Ean13Bits(std::string_view digits) const {
     std::string bits(barcode::kEan13Modules, '0');
@@ -179,9 +187,12 @@ Value TBarcodeUtil::Error(std::string_view message) const {
 
 std::string TBarcodeUtil::ValorAString(const Value& value) const {
     switch (value.kind()) {
-        case Kind::Nil: return std::string();
-        case Kind::Text: return value.AsText();
-        case Kind::Logical: return value.AsLogical() ? "1" : "";
+        case Kind::Nil:
+            return std::string();
+        case Kind::Text:
+            return value.AsText();
+        case Kind::Logical:
+            return value.AsLogical() ? "1" : "";
         case Kind::Number: {
             const Number& n = value.AsNumber();
             const bool integral_valued = n.integral || (std::isfinite(n.d) && n.d == std::trunc(n.d));
@@ -189,7 +200,8 @@ std::string TBarcodeUtil::ValorAString(const Value& value) const {
             if (integral_valued) return Trim(FixedNumberText(n, 20, 0));
             return Trim(DefaultNumberText(n));
         }
-        default: return Trim(DisplayText(value));
+        default:
+            return Trim(DisplayText(value));
     }
 }
 

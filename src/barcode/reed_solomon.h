@@ -57,7 +57,8 @@ inline constexpr GaloisField<kPoly> kField{};
 // vector operations instead of e separate field products.
 template <unsigned kPoly, int kFirstRoot, int... kDegrees>
 class ReedSolomonTables {
-public:
+  public:
+    static_assert(((kDegrees >= 1 && kDegrees <= kMaxEcCodewords) && ...), "degree out of range");
     static constexpr int kCount = sizeof...(kDegrees);
     static constexpr int kTotal = (kDegrees + ...);
 
@@ -77,7 +78,8 @@ public:
             }
             for (int f = 0; f < 256; ++f)
                 for (int k = 0; k < e; ++k)
-                    products_[offset + f * e + k] = kField<kPoly>.Mul(static_cast<std::uint8_t>(f), poly[k + 1]);
+                    products_[offset + f * e + k] =
+                        kField<kPoly>.Mul(static_cast<std::uint8_t>(f), poly[k + 1]);
             offset += 256 * e;
         }
     }
@@ -89,7 +91,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::array<int, kCount> degree_{};
     std::array<int, kCount> offset_{};
     std::array<std::uint8_t, 256 * kTotal> products_{};

@@ -10,8 +10,6 @@ namespace {
 constexpr std::string_view kFalsa = "condicion falsa";
 constexpr std::string_view kNoValida = "condicion no valida";
 
-TEvaluadorFormulas::ResultadoCondicion Segun(bool lCumple) { return {lCumple, lCumple ? "" : kFalsa}; }
-
 }  // namespace
 
 // condition := "" (holds) | truth word (decides unevaluated) | formula
@@ -20,6 +18,7 @@ TEvaluadorFormulas::ResultadoCondicion Segun(bool lCumple) { return {lCumple, lC
 // make conditions false instead of being read as non-empty texts.
 TEvaluadorFormulas::ResultadoCondicion TEvaluadorFormulas::EvaluarCondicionInterna(const Value& condicion,
                                                                                      const Value& variables) {
+    const auto Segun = [](bool lCumple) { return ResultadoCondicion{lCumple, lCumple ? "" : kFalsa}; };
     std::string conversion;
     const std::string_view texto = TrimView(ValueToTextView(condicion, conversion));
     if (texto.empty()) return {true, ""};

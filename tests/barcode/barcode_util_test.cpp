@@ -1,11 +1,12 @@
 // TBarcodeUtil: type names, the three record forms with their keys in order, the value-to-text rule and
 // every error message.
+#include "informula/barcode/barcode_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "informula/barcode/barcode_util.h"
 #include "informula/values/containers.h"
 #include "informula/values/dates.h"
 
@@ -33,16 +34,20 @@ TEST(BarcodeType, Normalisation) {
         Value type;
         std::string_view canonical;
     };
+    // clang-format off
     const Case cases[] = {
-        {"EAN13", "EAN13"},     {"ean-13", "EAN13"},         {"Ean 13", "EAN13"},     {"EAN8", "EAN8"},
-        {"ean_8", "EAN8"},      {"Code 128", "CODE128"},     {"code-128", "CODE128"}, {"EAN128", "EAN128"},
-        {"ean128", "EAN128"},   {"GS1-128", "EAN128"},       {"gs1_128", "EAN128"},   {"Data Matrix", "DATAMATRIX"},
-        {"data-matrix", "DATAMATRIX"}, {"QR", "QR"},         {"qr", "QR"},            {"QR-Code", "QR"},
-        {"QR Code", "QR"},      {" q.r ", "QR"},
-        {"\xC9" "AN13", ""},    // bytes above 127 are dropped, not folded: "AN13"
-        {"128", ""},            {"EAN", ""},                 {"QR2", ""},             {"PDF417", ""},
-        {"", ""},               {Value(), ""},               {Value(128), ""},        {Value(true), ""},
+        {"EAN13", "EAN13"},        {"ean-13", "EAN13"},            {"Ean 13", "EAN13"},
+        {"EAN8", "EAN8"},          {"ean_8", "EAN8"},
+        {"Code 128", "CODE128"},   {"code-128", "CODE128"},
+        {"EAN128", "EAN128"},      {"ean128", "EAN128"},           {"GS1-128", "EAN128"},  {"gs1_128", "EAN128"},
+        {"Data Matrix", "DATAMATRIX"}, {"data-matrix", "DATAMATRIX"},
+        {"QR", "QR"},              {"qr", "QR"},                   {"QR-Code", "QR"},      {"QR Code", "QR"},
+        {" q.r ", "QR"},
+        {"\xC9" "AN13", ""},       // bytes above 127 are dropped, not folded: "AN13"
+        {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF417", ""},
+        {"", ""},                  {Value(), ""},                  {Value(128), ""},       {Value(true), ""},
     };
+    // clang-format on
     const TBarcodeUtil util = TBarcodeUtil::New();
     for (const Case& c : cases) EXPECT_EQ(util.NormalizarTipo(c.type), c.canonical) << c.canonical;
 }
@@ -58,8 +63,9 @@ TEST(BarcodeRecord, LinearForm) {
         {"Code128", "ABC-123", "CODE128", 10, 10},
         {"GS1-128", "(01)09501101530003", "EAN128", 10, 10},
     };
-    const std::vector<std::string> keys = {"tipo", "barcodeTipo", "texto", "bits", "margenIzquierdoModulos",
-                                           "margenDerechoModulos", "mostrarTexto"};
+    const std::vector<std::string> keys = {
+        "tipo",        "barcodeTipo", "texto", "bits", "margenIzquierdoModulos", "margenDerechoModulos",
+        "mostrarTexto"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const Value record = TBarcodeUtil().Crear(Value(c.text), Value(c.type));
@@ -73,12 +79,13 @@ TEST(BarcodeRecord, LinearForm) {
         EXPECT_TRUE(record.AsHash().At("mostrarTexto").AsLogical());
     }
     // Code 128 keeps the text unchanged, separators included.
-    const Value gs1 = TBarcodeUtil().Crear(Value("01\x1D" "21"), Value("EAN128"));
-    EXPECT_EQ(Text(gs1, "texto"), "01\x1D" "21");
+    const std::string separated = std::string("01") + '\x1D' + "21";
+    EXPECT_EQ(Text(TBarcodeUtil().Crear(Value(separated), Value("EAN128")), "texto"), separated);
 }
 
 TEST(BarcodeRecord, MatrixForm) {
-    const std::vector<std::string> keys = {"tipo", "barcodeTipo", "texto", "matriz", "margenModulos", "mostrarTexto"};
+    const std::vector<std::string> keys = {"tipo",   "barcodeTipo",   "texto",
+                                           "matriz", "margenModulos", "mostrarTexto"};
     struct Case {
         std::string_view type, canonical;
         std::int64_t quiet;
@@ -106,12 +113,13 @@ TEST(BarcodeRecord, ValuesBecomeTexts) {
     const Case cases[] = {
         {Value(590123412345LL), "EAN13", "5901234123457"},
         {Value::Dec(590123412345.0, 2), "EAN13", "5901234123457"},  // integral-valued: plain digits
-        {Value::Dec(12.5, 2), "CODE128", "12.50"},                   // its own places
+        {Value::Dec(12.5, 2), "CODE128", "12.50"},                  // its own places
         {Value(-42), "CODE128", "-42"},
         {Value(true), "CODE128", "1"},
         {Value::Date(JulianDayNumber(2024, 3, 5)), "CODE128", "03/05/24"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Text(TBarcodeUtil().Crear(c.value, Value(c.type)), "texto"), c.texto) << c.texto;
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(TBarcodeUtil().Crear(c.value, Value(c.type)), "texto"), c.texto) << c.texto;
 }
 
 TEST(BarcodeRecord, ErrorMessages) {
@@ -135,7 +143,7 @@ TEST(BarcodeRecord, ErrorMessages) {
         {"", "EAN8", "EAN-8 debe contener 7 u 8 digitos."},
         {"963850", "EAN8", "EAN-8 debe contener 7 u 8 digitos."},
         {"96385075", "EAN8", "Digito de control EAN-8 no valido."},
-        {"A\x1D" "B", "CODE128", "CODE128 admite caracteres ASCII imprimibles."},
+        {std::string("A") + '\x1D' + "B", "CODE128", "CODE128 admite caracteres ASCII imprimibles."},
         {"Caf\xE9", "CODE128", "CODE128 admite caracteres ASCII imprimibles."},
         {"01\x7F", "EAN128", "EAN128 admite ASCII imprimible y separadores GS."},
         {"\xE9", "EAN128", "EAN128 admite ASCII imprimible y separadores GS."},
@@ -156,7 +164,8 @@ TEST(BarcodeRecord, ErrorMessages) {
 }
 
 TEST(BarcodeRecord, LargestTextsSucceed) {
-    EXPECT_FALSE(TBarcodeUtil().Crear(Value(std::string(144, 'A')), Value("DATAMATRIX")).AsHash().Has("error"));
+    EXPECT_FALSE(
+        TBarcodeUtil().Crear(Value(std::string(144, 'A')), Value("DATAMATRIX")).AsHash().Has("error"));
     EXPECT_FALSE(TBarcodeUtil().Crear(Value(std::string(271, 'A')), Value("QR")).AsHash().Has("error"));
 }
 

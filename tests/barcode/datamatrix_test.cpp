@@ -63,10 +63,11 @@ struct Size {
     int side;
     int data;
 };
-constexpr Size kSizes[] = {{10, 3},  {12, 5},  {14, 8},  {16, 12}, {18, 18}, {20, 22},  {22, 30},
+constexpr Size kSizes[] = {{10, 3},  {12, 5},  {14, 8},  {16, 12}, {18, 18},  {20, 22}, {22, 30},
                            {24, 36}, {26, 44}, {32, 62}, {36, 86}, {40, 114}, {44, 144}};
 
-constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz !#$%&()*+,-./:;<=>?@";
+constexpr std::string_view kLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz !#$%&()*+,-./:;<=>?@";
 constexpr std::string_view kDigits = "0123456789";
 
 TEST(DataMatrixMatrix, EverySizeBoundaryReadsBack) {
@@ -77,7 +78,8 @@ TEST(DataMatrixMatrix, EverySizeBoundaryReadsBack) {
         ExpectReadsBack(RandomFrom(rng, s.data, kLetters), s.side);
         ExpectReadsBack(RandomFrom(rng, 2 * s.data, kDigits), s.side);
         ExpectReadsBack(RandomBytes(rng, s.data / 2, 128, 255), s.side);
-        if (k + 1 < std::size(kSizes)) ExpectReadsBack(RandomFrom(rng, s.data + 1, kLetters), kSizes[k + 1].side);
+        if (k + 1 < std::size(kSizes))
+            ExpectReadsBack(RandomFrom(rng, s.data + 1, kLetters), kSizes[k + 1].side);
     }
 }
 

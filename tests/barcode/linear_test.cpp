@@ -18,11 +18,21 @@ namespace {
 using readback::RandomFrom;
 using readback::ReadLinear;
 
-const Hash& Record(const Value& v) { return v.AsHash(); }
+const Hash& Record(const Value& v) {
+    return v.AsHash();
+}
 
 std::string Field(const Value& record, std::string_view key) {
     const Value* v = record.AsHash().Find(key);
     return v != nullptr && v->IsText() ? v->AsText() : std::string("<missing>");
+}
+
+// Test texts write the group separator (byte 29) as "|".
+std::string WithGs(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c == '|') c = '\x1D';
+    return s;
 }
 
 TEST(EanCheckDigit, WorkedExamples) {
@@ -30,9 +40,12 @@ TEST(EanCheckDigit, WorkedExamples) {
         std::string_view type, text, full;
     };
     const Case cases[] = {
-        {"EAN13", "590123412345", "5901234123457"}, {"EAN13", "400638133393", "4006381333931"},
-        {"EAN13", "978030640615", "9780306406157"}, {"EAN13", "000000000000", "0000000000000"},
-        {"EAN8", "9638507", "96385074"},            {"EAN8", "7351353", "73513537"},
+        {"EAN13", "590123412345", "5901234123457"},
+        {"EAN13", "400638133393", "4006381333931"},
+        {"EAN13", "978030640615", "9780306406157"},
+        {"EAN13", "000000000000", "0000000000000"},
+        {"EAN8", "9638507", "96385074"},
+        {"EAN8", "7351353", "73513537"},
         {"EAN8", "5512345", "55123457"},
     };
     const TBarcodeUtil util;
@@ -75,21 +88,21 @@ TEST(Code128Values, WorkedExamples) {
         {"123", false, {104, 17, 18, 19, 8, 106}},                  // 3 are not enough
         {"12345", false, {105, 12, 34, 100, 21, 54, 106}},          // the odd digit goes back to set B
         {"A12345", false, {104, 33, 17, 99, 23, 45, 64, 106}},      // an odd run's first digit stays in B
-        {"12\x1D" "34", true, {104, 102, 17, 18, 102, 19, 20, 93, 106}},  // GS -> FNC1, code set kept
-        {"1234\x1D" "5678", true, {105, 102, 12, 34, 102, 56, 78, 47, 106}},
+        {"12|34", true, {104, 102, 17, 18, 102, 19, 20, 93, 106}},  // GS -> FNC1, code set kept
+        {"1234|5678", true, {105, 102, 12, 34, 102, 56, 78, 47, 106}},
         {"(01)", true, {104, 102, 8, 16, 17, 9, 74, 106}},  // parentheses are plain data, not parsed
         {"5", false, {104, 21, 22, 106}},
         {"!R", false, {104, 1, 50, 102, 106}},  // a check value may be that of FNC1
     };
     for (const Case& c : cases) {
         std::vector<int> values;
-        ASSERT_TRUE(barcode::Code128Values(c.text, c.gs1, values)) << c.text;
+        ASSERT_TRUE(barcode::Code128Values(WithGs(c.text), c.gs1, values)) << c.text;
         EXPECT_EQ(values, c.values) << c.text;
     }
 }
 
 TEST(Code128Modules, WidthPatternExpandsToModules) {
-    EXPECT_EQ(barcode::WidthModules("211232"), "11010011100");  // Start C
+    EXPECT_EQ(barcode::WidthModules("211232"), "11010011100");     // Start C
     EXPECT_EQ(barcode::WidthModules("2331112"), "1100011101011");  // Stop with its final bar
 }
 
@@ -110,7 +123,7 @@ readback::Reading ExpectCode128ReadsBack(const std::string& text, bool gs1) {
 
 TEST(Code128Modules, SymbologyIdentifiers) {
     EXPECT_EQ(ExpectCode128ReadsBack("Code 128", false).symbology, "]C0");
-    EXPECT_EQ(ExpectCode128ReadsBack("0101234567890128\x1D" "10ABC", true).symbology, "]C1");
+    EXPECT_EQ(ExpectCode128ReadsBack(WithGs("0101234567890128|10ABC"), true).symbology, "]C1");
 }
 
 TEST(Code128Modules, RandomTextsReadBack) {

@@ -40,6 +40,12 @@ struct Capacity {
 constexpr Capacity kCapacities[] = {{1, 17},  {2, 32},  {3, 53},  {4, 78},  {5, 106},
                                     {6, 134}, {7, 154}, {8, 192}, {9, 230}, {10, 271}};
 
+int VersionFor(std::size_t bytes) {
+    for (const Capacity& c : kCapacities)
+        if (static_cast<std::size_t>(c.bytes) >= bytes) return c.version;
+    return 0;
+}
+
 TEST(QrMatrix, EveryCapacityBoundaryReadsBack) {
     std::mt19937 rng(18004);
     for (const Capacity& c : kCapacities) {
@@ -55,14 +61,13 @@ TEST(QrMatrix, RandomBytesReadBack) {
     std::uniform_int_distribution<int> length(0, 271);
     for (int i = 0; i < 60; ++i) {
         const std::string text = RandomBytes(rng, static_cast<std::size_t>(length(rng)));
-        const int version = static_cast<int>(std::find_if(std::begin(kCapacities), std::end(kCapacities),
-                                                          [&](const Capacity& c) { return c.bytes >= static_cast<int>(text.size()); })
-                                                 ->version);
-        ExpectReadsBack(text, version);
+        ExpectReadsBack(text, VersionFor(text.size()));
     }
 }
 
-TEST(QrMatrix, EmptyTextIsVersionOne) { ExpectReadsBack("", 1); }
+TEST(QrMatrix, EmptyTextIsVersionOne) {
+    ExpectReadsBack("", 1);
+}
 
 TEST(QrMatrix, LongerThanVersionTenIsRefused) {
     EXPECT_EQ(KVNEXQRMATRIX(std::string(272, 'x'))->Len(), 0u);

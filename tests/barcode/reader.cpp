@@ -1,10 +1,10 @@
 #include "barcode/reader.h"
 
+#include <ZXing/ReadBarcode.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-#include <ZXing/ReadBarcode.h>
 
 namespace informula::readback {
 namespace {
@@ -42,7 +42,8 @@ Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, in
             if (row[c] != '1') continue;
             for (int y = 0; y < scale; ++y)
                 for (int x = 0; x < scale; ++x)
-                    pixels[static_cast<std::size_t>((quiet + r) * scale + y) * size + (quiet + c) * scale + x] = 0;
+                    pixels[static_cast<std::size_t>((quiet + r) * scale + y) * size + (quiet + c) * scale +
+                           x] = 0;
         }
     }
     return Read(pixels, size, size, format, scale);

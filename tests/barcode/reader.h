@@ -2,10 +2,10 @@
 // a reader written independently of this encoder.
 #pragma once
 
+#include <ZXing/BarcodeFormat.h>
+
 #include <string>
 #include <string_view>
-
-#include <ZXing/BarcodeFormat.h>
 
 #include "informula/values/containers.h"
 
@@ -13,10 +13,10 @@ namespace informula::readback {
 
 struct Reading {
     bool valid = false;
-    std::string bytes;     // the decoded content as raw bytes, no character-set conversion
-    std::string ec_level;  // as the reader reports it ("L" for QR level L)
-    std::string symbology; // the symbology identifier, such as "]C1" for GS1-128
-    int side = 0;          // matrix symbols: the side in modules, measured from the reader's corner points
+    std::string bytes;      // the decoded content as raw bytes, no character-set conversion
+    std::string ec_level;   // as the reader reports it ("L" for QR level L)
+    std::string symbology;  // the symbology identifier, such as "]C1" for GS1-128
+    int side = 0;           // matrix symbols: the side in modules, measured from the reader's corner points
 };
 
 // Reads a module matrix (rows of "1"/"0") drawn with `quiet` light modules around it, each module

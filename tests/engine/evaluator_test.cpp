@@ -88,6 +88,17 @@ TEST(HostSettings, ExecutionStateIsLaidOverTheDefaultsByExactKey) {
     EXPECT_EQ(Keys(Peer::EstadoPorDefecto()), kStateKeys);
 }
 
+TEST(HostSettings, OptionsAreTheHostsOwnHashReadWhereUsed) {
+    const Value options = Value::NewHash();
+    auto ev = Created(options);
+    const Value vars = Table({{"VAR.A", "VAR.A"}});
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula("VAR.A", vars), "VAR.A"));
+    options.AsHash().Set("detectarCircularidad", true);  // the host changes its hash afterwards
+    ev->ClearResolvedVariableCache();
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula("VAR.A", vars), "[Referencia circular: VAR.A]"));
+    EXPECT_EQ(options.AsHash().Len(), 1u);  // and the evaluator never writes to it
+}
+
 TEST(HostSettings, OptionsAndLibraryOfAnyKind) {
     auto ev = Created();
     ev->SetOpciones(Value(ArrayOf({1})));

@@ -9,9 +9,10 @@ namespace {
 
 using namespace engine_testing;
 
-std::string Repeated(std::string_view piece, int n) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(n));
+// `head` followed by `n` copies of `piece`.
+std::string Repeated(std::string_view piece, int n, std::string_view head = "") {
+    std::string out(head);
+    out.reserve(head.size() + piece.size() * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) out += piece;
     return out;
 }
@@ -33,7 +34,7 @@ TEST(Nesting, TenThousandLevelsGiveTheErrorTextOfTheWholeFormula) {
         Repeated("IIF(1, ", 10000) + "'x'" + Repeated(", 'y')", 10000),
         Repeated("NOT ", 10000) + ".T.",
         std::string(10000, '!') + "x",
-        "2 * " + Repeated("(1 * ", 10000) + "2" + std::string(10000, ')'),
+        Repeated("(1 * ", 10000, "2 * ") + "2" + std::string(10000, ')'),
         Repeated("Left(", 10000) + "'abc'" + Repeated(", 2)", 10000),
     };
     for (const std::string& formula : formulas) {
@@ -75,18 +76,18 @@ TEST(Nesting, RedundantParenthesesAroundOneOperandSimplyComeOff) {
     auto ev = Created();
     const std::string wrapped = std::string(10000, '(') + "1 + 2" + std::string(10000, ')');
     EXPECT_TRUE(SameValue(ev->Evaluar(Value(wrapped), Value()), 3));
-    const std::string operand = "5 * " + std::string(10000, '(') + "a" + std::string(10000, ')');
+    const std::string operand = Repeated("(", 10000, "5 * ") + "a" + std::string(10000, ')');
     EXPECT_TRUE(SameValue(ev->Evaluar(Value(operand), Table({{"a", 2}})), 10));
     EXPECT_EQ(ev->GetLastError(), "");
 }
 
 TEST(LongInput, WideFormulasAreFine) {
     auto ev = Created();
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("1" + Repeated("+1", 20000)), Value()), 20001));
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(".F." + Repeated(" .OR. .F.", 5000)), Value()), false));
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("100" + Repeated(" - 1", 20000)), Value()), -19900));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(Repeated("+1", 20000, "1")), Value()), 20001));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(Repeated(" .OR. .F.", 5000, ".F.")), Value()), false));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(Repeated(" - 1", 20000, "100")), Value()), -19900));
     const std::string body(200000, 'x');
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("'" + body + "'"), Value()), Text(body)));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(Repeated("'", 1, "'" + body)), Value()), Text(body)));
     const std::string signs = std::string(50000, ' ') + Repeated("-", 50000) + "1";
     EXPECT_TRUE(ev->EvaluarFormula(Value(signs), Value()).IsText());
 }

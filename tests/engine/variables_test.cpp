@@ -32,6 +32,7 @@ TEST(VariableTables, CaseInsensitiveReadsPreferTheExactKeyThenTheFirstMatch) {
         EXPECT_TRUE(SameValue(Peer::HashGet(t, r.key, "none"), r.expected));
         EXPECT_EQ(Peer::HashHasKey(t, r.key), !r.expected.IsText() || r.expected.AsText() != "none");
     }
+    EXPECT_TRUE(SameValue(Peer::HashGet(Table({{"PRECIO", 20}}), " precio ", 0), 20));
     EXPECT_FALSE(Peer::HashHasKey(Value(5), "PRECIO"));
     EXPECT_TRUE(SameValue(Peer::HashGet(Value(), "PRECIO", 7), 7));
 }
@@ -73,6 +74,7 @@ TEST(Atoms, LiteralsNumbersTruthWordsAndConstants) {
     ExpectFormulas(*ev, Value(), {
         {"'It''s'", "It's"},
         {"\"a\\tb\"", "a\tb"},
+        {"'a''b' + 'c'", "a'bc"},
         {"'a\\'b' + 'c'", "a'b' + 'c"},  // one atom from the first quote to the last
         {"'", ""},
         {"12", 12},

@@ -48,7 +48,7 @@
 namespace informula {
 
 class TBarcodeUtil {
-public:
+  public:
     // The object itself; there is nothing to initialise.
     static TBarcodeUtil New() noexcept { return TBarcodeUtil{}; }
 
@@ -62,10 +62,11 @@ public:
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
     //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR".
-    // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are not.
+    // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
+    // not.
     std::string NormalizarTipo(const Value& type) const;
 
-private:
+  private:
     // EAN-13 (ISO/IEC 15420): 12 digits get their check digit appended; 13 digits must carry the right one.
     Value CrearEAN13(std::string_view text) const;
     // Check digit of the first 12 digits: weights 1, 3, 1, 3, ... from the left; (10 - sum mod 10) mod 10.

@@ -55,12 +55,13 @@ public:
     // Nesting bound of EvaluarFormula. Every nested part of a formula (a parenthesised operand, a call
     // argument, an IIF branch or condition, a formula variable's own formula) is one more level. Real
     // report formulas stay below a few dozen; 200 leaves room for generated ones while keeping the native
-    // stack well inside its limit even in instrumented builds. A formula nested deeper does not run at all:
-    // the outermost evaluation answers "[Expresion no valida: " + its text + "]" and records it.
+    // stack well inside its limit even in instrumented builds (a few KiB per level there). A formula nested
+    // deeper is cut off at the bound: the outermost evaluation then answers "[Expresion no valida: " + its
+    // whole text + "]" and records it, whatever the levels in between had produced.
     static constexpr int kMaxProfundidad = 200;
 
     // The scanners answer with views into the text they were given: a piece is a trimmed stretch of it.
-
+    //
     // One operand of a subtraction or product chain: the operand text, trimmed, and the operator that
     // precedes it ('-', '*' or '/'; 0 for the first operand when the text began with it).
     struct OperandoAritmetico {
@@ -72,11 +73,6 @@ public:
         std::string_view left;
         std::string_view cOperador;
         std::string_view right;
-    };
-    // What a condition came to, before it is packed into the public hash form.
-    struct ResultadoCondicion {
-        bool lVisible = true;
-        std::string_view cMotivo;  // "", "condicion falsa" or "condicion no valida"
     };
 
     // ---- data members, all public, in their fixed order ----
@@ -155,6 +151,12 @@ private:
     TEvaluadorFormulas() = default;
     friend struct TEvaluadorFormulasTestPeer;
 
+    // What a condition came to, before it is packed into the public hash form.
+    struct ResultadoCondicion {
+        bool lVisible = true;
+        std::string_view cMotivo;  // "", "condicion falsa" or "condicion no valida"
+    };
+
     // ---- private operations, in their fixed order ----
     // The formula plan of an exact text, made once and cached (hFormulaPlanCache).
     HashPtr PlanFormula(std::string_view cTexto);
@@ -198,7 +200,7 @@ private:
     ArrayPtr PaginasPorClave(std::string_view cClave);
     Value EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables, const Value& hRegistro);
     bool GroupChanged(const Value& cExpresion, const Value& variables, std::int64_t nIndice);
-    // ----
+    // ---- the fixed order goes on ----
     static bool EsLlamadaFuncion(std::string_view cTexto);
     static std::string NormalizarNombreFuncion(std::string_view cNombre);
     static HashPtr EstadoEjecucionPorDefecto();

@@ -15,7 +15,9 @@ constexpr bool EverySizeHasATable() {
 }
 static_assert(EverySizeHasATable());
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 constexpr unsigned char kUpperShift = 235;
 constexpr unsigned char kFirstPad = 129;

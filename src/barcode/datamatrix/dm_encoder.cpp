@@ -2,8 +2,8 @@
 
 #include "barcode/datamatrix/dm_codewords.h"
 #include "barcode/datamatrix/dm_placement.h"
-#include "informula/barcode/matrix_codes.h"
 #include "barcode/module_rows.h"
+#include "informula/barcode/matrix_codes.h"
 
 namespace informula::barcode::dm {
 
@@ -30,7 +30,8 @@ void RenderModules(const Symbol& symbol, char* chars) {
     const int total = s.data + s.ec;
     for (int i = 0; i < total; ++i) {
         const unsigned c = symbol.codewords[i];
-        for (int b = 0; b < 8; ++b) source_chars[2 + 8 * i + b] = static_cast<char>('0' + ((c >> (7 - b)) & 1u));
+        for (int b = 0; b < 8; ++b)
+            source_chars[2 + 8 * i + b] = static_cast<char>('0' + ((c >> (7 - b)) & 1u));
     }
     const std::uint16_t* sources = SymbolSources(symbol.size_index);
     for (int i = 0; i < s.side * s.side; ++i) chars[i] = source_chars[sources[i]];

@@ -50,7 +50,9 @@ constexpr Sources BuildSources() {
                     const int mr = (r / span) * s.region + ro - 1;
                     const int mc = (c / span) * s.region + co - 1;
                     const std::uint16_t label = mapping[mr * m + mc];
-                    source = label == kUnplaced ? 0 : (label == kFixedDark ? 1 : static_cast<std::uint16_t>(2 + label));
+                    source = label == kUnplaced
+                                 ? 0
+                                 : (label == kFixedDark ? 1 : static_cast<std::uint16_t>(2 + label));
                 }
                 all.modules[offset + r * s.side + c] = source;
             }
@@ -71,6 +73,8 @@ static_assert(EveryCodewordPlaced(), "the placement walk disagrees with the symb
 
 }  // namespace
 
-const std::uint16_t* SymbolSources(int size_index) { return kSources.modules.data() + kSources.offset[size_index]; }
+const std::uint16_t* SymbolSources(int size_index) {
+    return kSources.modules.data() + kSources.offset[size_index];
+}
 
 }  // namespace informula::barcode::dm

@@ -43,7 +43,8 @@ constexpr void PlaceCorner(std::uint16_t* mapping, int m, int index, const int (
 constexpr void kvnex_dm_utah(std::uint16_t* mapping, int rows, int columns, int index, int row, int col) {
     const int shape[8][2] = {{row - 2, col - 2}, {row - 2, col - 1}, {row - 1, col - 2}, {row - 1, col - 1},
                              {row - 1, col},     {row, col - 2},     {row, col - 1},     {row, col}};
-    for (int b = 0; b < 8; ++b) detail::PlaceModule(mapping, rows, columns, shape[b][0], shape[b][1], index * 8 + b);
+    for (int b = 0; b < 8; ++b)
+        detail::PlaceModule(mapping, rows, columns, shape[b][0], shape[b][1], index * 8 + b);
 }
 
 // Labels the whole m x m mapping matrix (m * m entries, all kUnplaced on entry) and returns the number of

@@ -55,7 +55,8 @@ constexpr bool TableIsConsistent() {
         if (m != s.Regions() * s.region || spare < 0 || spare > 4) return false;
     }
     const SymbolRow& last = s_symbols[kSizeCount - 1];
-    return last.side == kMaxSide && last.Mapping() == kMaxMapping && last.data == kMaxData && last.ec == kMaxEc;
+    return last.side == kMaxSide && last.Mapping() == kMaxMapping && last.data == kMaxData &&
+           last.ec == kMaxEc;
 }
 static_assert(TableIsConsistent());
 

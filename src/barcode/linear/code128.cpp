@@ -1,29 +1,40 @@
 #include "barcode/linear/code128.h"
 
 #include <array>
+#include <cstring>
 
 #include "barcode/linear/code128_patterns.h"
 
 namespace informula::barcode {
 namespace {
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Writes the modules of a width pattern, bar first, and returns their number; a character that is not a
+// width digit 1-9 adds nothing.
+constexpr int ExpandWidths(std::string_view widths, char* out) {
+    int n = 0;
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+        const int w = widths[k] - '0';
+        if (w < 1 || w > 9) continue;
+        for (int i = 0; i < w; ++i) out[n++] = (k % 2 == 0) ? '1' : '0';
+    }
+    return n;
+}
 
 // The 11 modules of every symbol character and the 13 of the stop pattern, expanded at compile time.
+// Each pattern sits in 16 bytes so that it is copied with one fixed-size store.
 struct ModulePatterns {
-    std::array<std::array<char, 13>, 107> modules{};
+    std::array<std::array<char, 16>, 107> modules{};
     std::array<std::uint8_t, 107> length{};
 };
 
 constexpr ModulePatterns BuildModulePatterns() {
     ModulePatterns p{};
-    for (int v = 0; v < 107; ++v) {
-        int n = 0;
-        const char* w = kCode128Widths[v];
-        for (int k = 0; w[k] != '\0'; ++k)
-            for (int i = 0; i < w[k] - '0'; ++i) p.modules[v][n++] = (k % 2 == 0) ? '1' : '0';
-        p.length[v] = static_cast<std::uint8_t>(n);
-    }
+    for (int v = 0; v < 107; ++v)
+        p.length[v] = static_cast<std::uint8_t>(ExpandWidths(kCode128Widths[v], p.modules[v].data()));
     return p;
 }
 
@@ -75,14 +86,14 @@ bool Walk(std::string_view text, bool gs1, Emit&& emit) {
 
 // The check value accumulates as the values go by: the start character weighs 1, the k-th value after it k.
 class Checksum {
-public:
+  public:
     void Add(int value) {
         sum_ += static_cast<std::uint64_t>(value) * (position_ == 0 ? 1 : position_);
         ++position_;
     }
     int Value() const { return static_cast<int>(sum_ % 103); }
 
-private:
+  private:
     std::uint64_t sum_ = 0;
     std::uint64_t position_ = 0;
 };
@@ -109,10 +120,16 @@ bool Code128Values(std::string_view text, bool gs1, std::vector<int>& values) {
 }
 
 bool Code128Modules(std::string_view text, bool gs1, std::string& out) {
-    // Room for the usual case (one value per byte, start, FNC1, check and stop); the string grows for more.
-    out.reserve(out.size() + 11 * (text.size() + 4) + 13);
+    // Every switch of code set that consumes no byte is followed by values that do, so the data values
+    // number at most twice the bytes; add start, FNC1, check and stop, and 16 bytes for the last store.
+    const std::size_t base = out.size();
+    out.resize(base + 11 * (2 * text.size() + 3) + 13 + 16);
+    char* dst = out.data() + base;
     Checksum check;
-    auto put = [&](int v) { out.append(kPatterns.modules[v].data(), kPatterns.length[v]); };
+    auto put = [&](int v) {
+        std::memcpy(dst, kPatterns.modules[v].data(), 16);
+        dst += kPatterns.length[v];
+    };
     const bool ok = Walk(text, gs1, [&](int v) {
         put(v);
         check.Add(v);
@@ -120,15 +137,13 @@ bool Code128Modules(std::string_view text, bool gs1, std::string& out) {
     if (!ok) return false;
     put(check.Value());
     put(kCode128Stop);
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return true;
 }
 
 std::string WidthModules(std::string_view widths) {
-    std::string out;
-    for (std::size_t k = 0; k < widths.size(); ++k) {
-        const int w = widths[k] - '0';
-        if (w > 0 && w <= 9) out.append(static_cast<std::size_t>(w), k % 2 == 0 ? '1' : '0');
-    }
+    std::string out(9 * widths.size(), '0');
+    out.resize(static_cast<std::size_t>(ExpandWidths(widths, out.data())));
     return out;
 }
 

@@ -32,7 +32,7 @@ bool Code128Values(std::string_view text, bool gs1, std::vector<int>& values);
 bool Code128Modules(std::string_view text, bool gs1, std::string& out);
 
 // The modules of a width pattern: the width at an odd 1-based position is a bar of that many "1", at an
-// even one a space of that many "0".
+// even one a space of that many "0". A character that is not a width digit 1-9 adds nothing.
 std::string WidthModules(std::string_view widths);
 
 }  // namespace informula::barcode

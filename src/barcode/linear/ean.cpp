@@ -24,9 +24,13 @@ char* Put(char* out, const char* modules, std::size_t n) {
 
 }  // namespace
 
-int Ean13CheckDigit(std::string_view digits) { return WeightedCheckDigit(digits, 12, 1); }
+int Ean13CheckDigit(std::string_view digits) {
+    return WeightedCheckDigit(digits, 12, 1);
+}
 
-int Ean8CheckDigit(std::string_view digits) { return WeightedCheckDigit(digits, 7, 3); }
+int Ean8CheckDigit(std::string_view digits) {
+    return WeightedCheckDigit(digits, 7, 3);
+}
 
 void Ean13Modules(std::string_view digits, char* out) {
     const char* parity = kEan13Parity[digits[0] - '0'];

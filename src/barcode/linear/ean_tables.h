@@ -28,7 +28,7 @@ inline constexpr std::array<const char*, 10> kEan13Parity = {
     "LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
 // clang-format on
 
-inline constexpr const char* kGuard = "101";        // start and end guard
+inline constexpr const char* kGuard = "101";  // start and end guard
 inline constexpr const char* kCentreGuard = "01010";
 
 // Set C is set A with dark and light swapped, and set B is set C read backwards: a slip in one row of the

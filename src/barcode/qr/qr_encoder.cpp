@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "informula/barcode/matrix_codes.h"
 #include "barcode/module_rows.h"
 #include "barcode/qr/qr_codewords.h"
 #include "barcode/qr/qr_format.h"
 #include "barcode/qr/qr_layout.h"
 #include "barcode/qr/qr_tables.h"
+#include "informula/barcode/matrix_codes.h"
 
 namespace informula::barcode::qr {
 namespace {

@@ -14,13 +14,17 @@ inline constexpr int kMinVersion = 1;
 // Versions above 10 would need more than one block group layout per level and a second word per row.
 inline constexpr int kMaxVersion = 10;
 
-constexpr int SideOf(int version) { return 17 + 4 * version; }
+constexpr int SideOf(int version) {
+    return 17 + 4 * version;
+}
 
 inline constexpr int kMaxSide = SideOf(kMaxVersion);  // 57
 static_assert(kMaxSide <= 64, "a row must fit one word");
 
 // Bits 0 .. n-1 set.
-constexpr std::uint64_t LowBits(int n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+constexpr std::uint64_t LowBits(int n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
 
 using Words = std::array<std::uint64_t, 64>;
 

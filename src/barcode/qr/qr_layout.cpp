@@ -122,8 +122,12 @@ constexpr std::array<std::uint16_t, kOrderTotal> kOrder = BuildOrder();
 
 }  // namespace
 
-const VersionLayout& LayoutOf(int version) { return kLayouts[version]; }
+const VersionLayout& LayoutOf(int version) {
+    return kLayouts[version];
+}
 
-const std::uint16_t* PlacementOrder(int version) { return kOrder.data() + kOffsets[version]; }
+const std::uint16_t* PlacementOrder(int version) {
+    return kOrder.data() + kOffsets[version];
+}
 
 }  // namespace informula::barcode::qr

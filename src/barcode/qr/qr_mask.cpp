@@ -15,7 +15,8 @@ constexpr MaskWords BuildMaskWords(bool by_column) {
     for (int m = 0; m < kMaskCount; ++m)
         for (int a = 0; a < 64; ++a)
             for (int b = 0; b < 64; ++b)
-                if (by_column ? MaskInverts(m, b, a) : MaskInverts(m, a, b)) words[m][a] |= std::uint64_t{1} << b;
+                if (by_column ? MaskInverts(m, b, a) : MaskInverts(m, a, b))
+                    words[m][a] |= std::uint64_t{1} << b;
     return words;
 }
 
@@ -42,6 +43,15 @@ inline int FinderLikeCount(std::uint64_t line, int n) {
     return std::popcount(hits);
 }
 
+// The penalty counts bits in some 500 words per mask. Baseline x86-64 has no population-count
+// instruction and would call a library routine for each, so the function is also compiled for CPUs that
+// have one, chosen once at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define INFORMULA_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define INFORMULA_POPCOUNT_CLONES
+#endif
+
 }  // namespace
 
 void kvnex_qr_mask(Grid& matrix, const Grid& reserved, int n, int mask) {
@@ -53,7 +63,7 @@ void kvnex_qr_mask(Grid& matrix, const Grid& reserved, int n, int mask) {
     }
 }
 
-int Penalty(const Grid& matrix, int n) {
+INFORMULA_POPCOUNT_CLONES int Penalty(const Grid& matrix, int n) {
     int runs = 0;
     int finders = 0;
     int dark = 0;
@@ -68,7 +78,7 @@ int Penalty(const Grid& matrix, int n) {
     for (int i = 0; i + 1 < n; ++i) {
         const std::uint64_t a = matrix.rows[i];
         const std::uint64_t b = matrix.rows[i + 1];
-        const std::uint64_t vertical = ~(a ^ b);         // bit j: (i, j) equals (i + 1, j)
+        const std::uint64_t vertical = ~(a ^ b);           // bit j: (i, j) equals (i + 1, j)
         const std::uint64_t horizontal = ~(a ^ (a >> 1));  // bit j: (i, j) equals (i, j + 1)
         blocks += std::popcount(vertical & (vertical >> 1) & horizontal & LowBits(n - 1));
     }

@@ -8,18 +8,20 @@ namespace informula::barcode::qr {
 inline constexpr int kMaskCount = 8;
 
 // Whether mask `mask` inverts the module at row i, column j. See ISO/IEC 18004:2015, 7.8.2, Table 10.
+// clang-format off
 constexpr bool MaskInverts(int mask, int i, int j) {
     switch (mask) {
-        case 0: return (i + j) % 2 == 0;
-        case 1: return i % 2 == 0;
-        case 2: return j % 3 == 0;
-        case 3: return (i + j) % 3 == 0;
-        case 4: return (i / 2 + j / 3) % 2 == 0;
-        case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-        case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-        default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+        case 0:  return (i + j) % 2 == 0;
+        case 1:  return i % 2 == 0;
+        case 2:  return j % 3 == 0;
+        case 3:  return (i + j) % 3 == 0;
+        case 4:  return (i / 2 + j / 3) % 2 == 0;
+        case 5:  return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6:  return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;  // 7
     }
 }
+// clang-format on
 
 // Inverts every module of the n x n matrix that is not reserved and that the mask selects. Applying the
 // same mask twice restores the matrix.

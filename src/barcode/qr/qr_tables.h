@@ -41,11 +41,22 @@ inline constexpr std::array<BlockRow, kMaxVersion + 1> s_qr_l = {{
 // clang-format on
 
 // Working-buffer bounds, as the table gives them.
-inline constexpr int kMaxDataCodewords = 274;    // version 10
-inline constexpr int kMaxTotalCodewords = 346;   // version 10
-inline constexpr int kMaxBlocks = 4;             // version 10
-inline constexpr int kMaxBlockData = 116;        // version 9
-inline constexpr int kMaxBlockEc = 30;           // version 9
+inline constexpr int kMaxDataCodewords = 274;   // version 10
+inline constexpr int kMaxTotalCodewords = 346;  // version 10
+inline constexpr int kMaxBlocks = 4;            // version 10
+inline constexpr int kMaxBlockEc = 30;          // version 9
+
+constexpr bool BoundsHold() {
+    for (int v = kMinVersion; v <= kMaxVersion; ++v) {
+        const BlockRow& r = s_qr_l[v];
+        if (r.Blocks() > kMaxBlocks || r.EcPerBlock() > kMaxBlockEc) return false;
+        if (r.DataCodewords() > kMaxDataCodewords || r.TotalCodewords() > kMaxTotalCodewords) return false;
+        // Every block of a version carries the same number of error-correction codewords.
+        if (r.g2_blocks > 0 && r.g2_codewords - r.g2_data != r.EcPerBlock()) return false;
+    }
+    return true;
+}
+static_assert(BoundsHold());
 
 // Row/column coordinates of the alignment pattern centres. See ISO/IEC 18004:2015, Annex E, Table E.1.
 // Version 1 has none; every pair of listed coordinates is a centre except the three on finder patterns.
@@ -65,10 +76,14 @@ inline constexpr std::array<std::array<std::uint8_t, 3>, kMaxVersion + 1> kAlign
 }};
 // clang-format on
 
-constexpr int AlignmentCount(int version) { return version < 2 ? 0 : (version < 7 ? 2 : 3); }
+constexpr int AlignmentCount(int version) {
+    return version < 2 ? 0 : (version < 7 ? 2 : 3);
+}
 
 // Bits of the byte-mode character count. See ISO/IEC 18004:2015, 7.4.1, Table 3.
-constexpr int CountBits(int version) { return version <= 9 ? 8 : 16; }
+constexpr int CountBits(int version) {
+    return version <= 9 ? 8 : 16;
+}
 
 // The longest byte-mode text of a version: 4 bits of mode indicator, the count, the bytes and the 4-bit
 // terminator must fit the data codewords.

@@ -1,0 +1,205 @@
+// The barcode encoders next to the peer libraries packaged in Debian, on the same inputs, in one run.
+// Every peer is asked for the configuration this system encodes where it has the option: QR byte mode at
+// level L, square Data Matrix (zint in its fast mode; libdmtx at 1 pixel per module, no margin, since it
+// always renders an image), EAN-13 from 12 digits, Code 128 with automatic code sets. Timings are per
+// symbol, object creation and release included.
+#include <benchmark/benchmark.h>
+
+#if defined(INFORMULA_BARCODE_PEERS)
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+#include <dmtx.h>
+#include <qrencode.h>
+#include <zint.h>
+
+#include <string>
+
+#include "barcode/linear/code128.h"
+#include "barcode/linear/ean.h"
+#include "barcode_workloads.h"
+#include "informula/barcode/matrix_codes.h"
+
+namespace {
+
+using bench_barcode::QrText;
+
+const unsigned char* Bytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// ---- This system ------------------------------------------------------------------------------------
+
+void Informula_Qr(benchmark::State& state) {
+    const std::string text = QrText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(informula::KVNEXQRMATRIX(text));
+}
+
+void Informula_DataMatrix(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(informula::KVNEXDATAMATRIX(text));
+}
+
+void Informula_Ean13(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string full = bench_barcode::kEan13;
+        full.push_back(static_cast<char>('0' + informula::barcode::Ean13CheckDigit(full)));
+        std::string bits(informula::barcode::kEan13Modules, '0');
+        informula::barcode::Ean13Modules(full, bits.data());
+        benchmark::DoNotOptimize(bits);
+    }
+}
+
+void Informula_Code128(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string bits;
+        informula::barcode::Code128Modules(bench_barcode::kCode128, false, bits);
+        benchmark::DoNotOptimize(bits);
+    }
+}
+
+// ---- zint ---------------------------------------------------------------------------------------------
+
+void ZintEncode(benchmark::State& state, int symbology, int option_1, int option_3, int input_mode,
+                const std::string& text) {
+    for (auto _ : state) {
+        zint_symbol* symbol = ZBarcode_Create();
+        symbol->symbology = symbology;
+        symbol->option_1 = option_1;
+        symbol->option_3 = option_3;
+        symbol->input_mode = input_mode;
+        if (ZBarcode_Encode(symbol, Bytes(text), static_cast<int>(text.size())) >= ZINT_ERROR)
+            state.SkipWithError(symbol->errtxt);
+        benchmark::DoNotOptimize(symbol->encoded_data);
+        ZBarcode_Delete(symbol);
+    }
+}
+
+void Zint_Qr(benchmark::State& state) {
+    ZintEncode(state, BARCODE_QRCODE, 1, 0, DATA_MODE, QrText(static_cast<std::size_t>(state.range(0))));
+}
+
+void Zint_DataMatrix(benchmark::State& state, const std::string& text) {
+    ZintEncode(state, BARCODE_DATAMATRIX, -1, DM_SQUARE, DATA_MODE | FAST_MODE, text);
+}
+
+void Zint_Ean13(benchmark::State& state) {
+    ZintEncode(state, BARCODE_EANX, -1, 0, DATA_MODE, bench_barcode::kEan13);
+}
+
+void Zint_Code128(benchmark::State& state) {
+    ZintEncode(state, BARCODE_CODE128, -1, 0, DATA_MODE, bench_barcode::kCode128);
+}
+
+// ---- libqrencode --------------------------------------------------------------------------------------
+
+void Qrencode_Qr(benchmark::State& state) {
+    const std::string text = QrText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        QRcode* code = QRcode_encodeData(static_cast<int>(text.size()), Bytes(text), 0, QR_ECLEVEL_L);
+        if (code == nullptr) state.SkipWithError("QRcode_encodeData failed");
+        benchmark::DoNotOptimize(code);
+        QRcode_free(code);
+    }
+}
+
+// ---- libdmtx ------------------------------------------------------------------------------------------
+
+void Dmtx_DataMatrix(benchmark::State& state, const std::string& text) {
+    std::string data = text;
+    for (auto _ : state) {
+        DmtxEncode* enc = dmtxEncodeCreate();
+        dmtxEncodeSetProp(enc, DmtxPropSizeRequest, DmtxSymbolSquareAuto);
+        dmtxEncodeSetProp(enc, DmtxPropScheme, DmtxSchemeAscii);
+        dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1);
+        dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0);
+        if (dmtxEncodeDataMatrix(enc, static_cast<int>(data.size()),
+                                 reinterpret_cast<unsigned char*>(data.data())) != DmtxPass)
+            state.SkipWithError("dmtxEncodeDataMatrix failed");
+        benchmark::DoNotOptimize(enc);
+        dmtxEncodeDestroy(&enc);
+    }
+}
+
+// ---- zxing-cpp (writer) -------------------------------------------------------------------------------
+
+void ZxingEncode(benchmark::State& state, ZXing::BarcodeFormat format, int ecc, const std::string& text) {
+    ZXing::MultiFormatWriter writer(format);
+    writer.setMargin(0);
+    if (ecc >= 0) writer.setEccLevel(ecc);
+    for (auto _ : state) {
+        ZXing::BitMatrix matrix = writer.encode(text, 0, 0);
+        benchmark::DoNotOptimize(matrix);
+    }
+}
+
+void Zxing_Qr(benchmark::State& state) {
+    ZxingEncode(state, ZXing::BarcodeFormat::QRCode, 1, QrText(static_cast<std::size_t>(state.range(0))));
+}
+
+void Zxing_DataMatrix(benchmark::State& state, const std::string& text) {
+    ZxingEncode(state, ZXing::BarcodeFormat::DataMatrix, -1, text);
+}
+
+void Zxing_Ean13(benchmark::State& state) {
+    ZxingEncode(state, ZXing::BarcodeFormat::EAN13, -1, bench_barcode::kEan13);
+}
+
+void Zxing_Code128(benchmark::State& state) {
+    ZxingEncode(state, ZXing::BarcodeFormat::Code128, -1, bench_barcode::kCode128);
+}
+
+// "library/workload"; built by appending, since GCC 12 misreports "literal" + std::string (-Wrestrict).
+std::string Name(const char* library, const std::string& workload) {
+    std::string name(library);
+    name += '/';
+    name += workload;
+    return name;
+}
+
+// Workload by workload, so that each peer's figure sits next to ours.
+void RegisterAll() {
+    const std::string letters = bench_barcode::DataMatrixLetters();
+    for (const int n : {17, 134, 271}) {
+        benchmark::RegisterBenchmark("Qr_Informula", Informula_Qr)->Arg(n);
+        benchmark::RegisterBenchmark("Qr_Zint", Zint_Qr)->Arg(n);
+        benchmark::RegisterBenchmark("Qr_Qrencode", Qrencode_Qr)->Arg(n);
+        benchmark::RegisterBenchmark("Qr_Zxing", Zxing_Qr)->Arg(n);
+    }
+    const std::pair<const char*, std::string> dm[] = {{"digits12", bench_barcode::kDataMatrixDigits},
+                                                      {"mixed30", bench_barcode::kDataMatrixMixed},
+                                                      {"letters144", letters}};
+    for (const auto& [name, text] : dm) {
+        benchmark::RegisterBenchmark(Name("DataMatrix_Informula", name).c_str(), Informula_DataMatrix, text);
+        benchmark::RegisterBenchmark(Name("DataMatrix_Zint", name).c_str(), Zint_DataMatrix, text);
+        benchmark::RegisterBenchmark(Name("DataMatrix_Dmtx", name).c_str(), Dmtx_DataMatrix, text);
+        benchmark::RegisterBenchmark(Name("DataMatrix_Zxing", name).c_str(), Zxing_DataMatrix, text);
+    }
+    benchmark::RegisterBenchmark("Ean13_Informula", Informula_Ean13);
+    benchmark::RegisterBenchmark("Ean13_Zint", Zint_Ean13);
+    benchmark::RegisterBenchmark("Ean13_Zxing", Zxing_Ean13);
+    benchmark::RegisterBenchmark("Code128_Informula", Informula_Code128);
+    benchmark::RegisterBenchmark("Code128_Zint", Zint_Code128);
+    benchmark::RegisterBenchmark("Code128_Zxing", Zxing_Code128);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#else
+
+#include <cstdio>
+
+int main() {
+    std::puts(
+        "bench_barcode_peers: built without the peer libraries (libqrencode, zint, libdmtx, zxing-cpp)");
+    return 0;
+}
+
+#endif
