@@ -4,6 +4,7 @@
 // operation stays O(1) amortized and iteration order never changes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "informula/values/containers.h"
@@ -84,31 +85,36 @@ Hash::Hash(std::initializer_list<std::pair<Value, Value>> pairs) {
     for (const auto& [k, v] : pairs) Set(k, v);
 }
 
-std::int64_t Hash::Slot(const Value& key, std::uint64_t code) const noexcept {
-    if (key.IsText()) return Slot(std::string_view(key.AsText()), code);
+// Walks the probe sequence of `code`. Answers the slot holding a matching entry, or -1; on a miss,
+// `free_slot` (when given) receives the slot an insertion should take: the first deleted slot met, else
+// the empty slot that ended the walk. One walk thus serves both lookup and insertion.
+template <typename Matches>
+std::int64_t Hash::Probe(std::uint64_t code, const Matches& matches, std::size_t* free_slot) const noexcept {
     if (index_.empty()) return -1;
     const std::size_t mask = index_.size() - 1;
+    std::size_t first_deleted = SIZE_MAX;
     for (std::size_t s = code & mask;; s = (s + 1) & mask) {
         const std::int32_t at = index_[s];
-        if (at == kEmpty) return -1;
-        if (at >= 0) {
-            const Entry& e = entries_[static_cast<std::size_t>(at)];
-            if (e.code == code && e.key.kind() != Kind::Text && ExactEquals(e.key, key)) return static_cast<std::int64_t>(s);
+        if (at == kEmpty) {
+            if (free_slot) *free_slot = first_deleted != SIZE_MAX ? first_deleted : s;
+            return -1;
         }
+        if (at == kDeleted) {
+            if (first_deleted == SIZE_MAX) first_deleted = s;
+            continue;
+        }
+        const Entry& e = entries_[static_cast<std::size_t>(at)];
+        if (e.code == code && matches(e.key)) return static_cast<std::int64_t>(s);
     }
 }
 
-std::int64_t Hash::Slot(std::string_view key, std::uint64_t code) const noexcept {
-    if (index_.empty()) return -1;
-    const std::size_t mask = index_.size() - 1;
-    for (std::size_t s = code & mask;; s = (s + 1) & mask) {
-        const std::int32_t at = index_[s];
-        if (at == kEmpty) return -1;
-        if (at >= 0) {
-            const Entry& e = entries_[static_cast<std::size_t>(at)];
-            if (e.code == code && KeyEquals(e.key, key)) return static_cast<std::int64_t>(s);
-        }
-    }
+std::int64_t Hash::Slot(const Value& key, std::uint64_t code, std::size_t* free_slot) const noexcept {
+    if (key.IsText()) return Slot(std::string_view(key.AsText()), code, free_slot);
+    return Probe(code, [&](const Value& k) { return !k.IsText() && ExactEquals(k, key); }, free_slot);
+}
+
+std::int64_t Hash::Slot(std::string_view key, std::uint64_t code, std::size_t* free_slot) const noexcept {
+    return Probe(code, [&](const Value& k) { return KeyEquals(k, key); }, free_slot);
 }
 
 const Value* Hash::Find(const Value& key) const noexcept {
@@ -161,49 +167,51 @@ void Hash::RebuildIndex() noexcept {
     }
 }
 
-void Hash::Insert(Value key, std::uint64_t code, Value value) {
-    if (2 * (used_slots_ + 1) > index_.size()) {
-        // Too many deleted slots: compacting frees them; otherwise grow.
-        if (dead_ > 0 && dead_ >= Len()) Compact();
-        std::size_t capacity = index_.empty() ? 8 : index_.size();
-        while (2 * (Len() + 1) > capacity) capacity <<= 1;
-        Rehash(capacity);
-    }
-    const std::size_t mask = index_.size() - 1;
-    std::size_t s = code & mask;
-    while (index_[s] >= 0) s = (s + 1) & mask;
-    if (index_[s] == kEmpty) ++used_slots_;
-    index_[s] = static_cast<std::int32_t>(entries_.size());
+void Hash::MakeRoomForOne() {
+    if (2 * (used_slots_ + 1) <= index_.size()) return;
+    // Too many deleted slots: compacting frees them; otherwise grow.
+    if (dead_ > 0 && dead_ >= Len()) Compact();
+    std::size_t capacity = index_.empty() ? 8 : index_.size();
+    while (2 * (Len() + 1) > capacity) capacity <<= 1;
+    Rehash(capacity);
+}
+
+void Hash::Place(std::size_t slot, Value key, std::uint64_t code, Value value) {
+    if (index_[slot] == kEmpty) ++used_slots_;
+    index_[slot] = static_cast<std::int32_t>(entries_.size());
     entries_.push_back(Entry{std::move(key), std::move(value), code, true});
 }
 
 void Hash::Set(const Value& key, Value value) {
+    MakeRoomForOne();
     const std::uint64_t code = KeyCode(key);
-    const std::int64_t s = Slot(key, code);
-    if (s >= 0) {
+    std::size_t free_slot = 0;
+    const std::int64_t s = Slot(key, code, &free_slot);
+    if (s >= 0)
         entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = std::move(value);
-        return;
-    }
-    Insert(key, code, std::move(value));
+    else
+        Place(free_slot, key, code, std::move(value));
 }
 
 void Hash::SetPair(const Entry& pair) {
-    const std::int64_t s = Slot(pair.key, pair.code);
-    if (s >= 0) {
+    MakeRoomForOne();
+    std::size_t free_slot = 0;
+    const std::int64_t s = Slot(pair.key, pair.code, &free_slot);
+    if (s >= 0)
         entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = pair.value;
-        return;
-    }
-    Insert(pair.key, pair.code, pair.value);
+    else
+        Place(free_slot, pair.key, pair.code, pair.value);
 }
 
 void Hash::Set(std::string_view key, Value value) {
+    MakeRoomForOne();
     const std::uint64_t code = TextKeyCode(key);
-    const std::int64_t s = Slot(key, code);
-    if (s >= 0) {
+    std::size_t free_slot = 0;
+    const std::int64_t s = Slot(key, code, &free_slot);
+    if (s >= 0)
         entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = std::move(value);
-        return;
-    }
-    Insert(Value(key), code, std::move(value));
+    else
+        Place(free_slot, Value(key), code, std::move(value));
 }
 
 void Hash::Delete(const Value& key) noexcept { EraseSlot(Slot(key, KeyCode(key))); }

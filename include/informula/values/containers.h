@@ -121,9 +121,12 @@ public:
     }
 
 private:
-    std::int64_t Slot(const Value& key, std::uint64_t code) const noexcept;
-    std::int64_t Slot(std::string_view key, std::uint64_t code) const noexcept;
-    void Insert(Value key, std::uint64_t code, Value value);
+    template <typename Matches>
+    std::int64_t Probe(std::uint64_t code, const Matches& matches, std::size_t* free_slot) const noexcept;
+    std::int64_t Slot(const Value& key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
+    std::int64_t Slot(std::string_view key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
+    void MakeRoomForOne();
+    void Place(std::size_t slot, Value key, std::uint64_t code, Value value);
     void Rehash(std::size_t capacity);
     void RebuildIndex() noexcept;
     void Compact() noexcept;
