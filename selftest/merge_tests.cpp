@@ -57,7 +57,7 @@ Value GeneratedValue(std::int64_t n) {
         case 2: return Value(0);
         case 3: return Value(false);
         case 4: return Value::Date(2461265);  // 2026-08-12
-        case 5: return Value(MakeArray({n, "V" + Text(n)}));
+        case 5: return Value(MakeArray({n, std::string("V").append(Text(n))}));
         default: return H({{"VALUE", n}});
     }
 }

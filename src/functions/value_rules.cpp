@@ -41,7 +41,7 @@ std::string_view ValueToTextView(const Value& x, std::string& scratch) {
             scratch.clear();
             return scratch;
         case Kind::Logical:
-            scratch = x.AsLogical() ? "1" : "";
+            scratch.assign(x.AsLogical() ? 1 : 0, '1');
             return scratch;
         case Kind::Number:
             AppendNumberText(x.AsNumber(), scratch);
