@@ -11,7 +11,7 @@ namespace informula {
 namespace {
 
 enum class Fn : std::uint8_t {
-    AllTrim, At, Chr, Contains, Left, Len, Lower, LTrim, RAt, StrPos, Right, RTrim, StrTran, SubStr, Upper,
+    AllTrim, At, Barcode, Chr, Contains, Left, Len, Lower, LTrim, RAt, StrPos, Right, RTrim, StrTran, SubStr, Upper,
 };
 
 struct Row {
@@ -21,8 +21,8 @@ struct Row {
 
 // The names Ejecutar answers, in registry order. Every name of the registry that is missing here answers
 // "[Funcion no implementada: ...]" until its function exists, rather than a made-up result.
-constexpr std::array<Row, 15> kTable{{
-    {"ALLTRIM", Fn::AllTrim}, {"AT", Fn::At},         {"CHR", Fn::Chr},       {"CONTAINS", Fn::Contains},
+constexpr std::array<Row, 16> kTable{{
+    {"ALLTRIM", Fn::AllTrim}, {"AT", Fn::At},         {"BARCODE", Fn::Barcode}, {"CHR", Fn::Chr},       {"CONTAINS", Fn::Contains},
     {"LEFT", Fn::Left},       {"LEN", Fn::Len},       {"LOWER", Fn::Lower},   {"LTRIM", Fn::LTrim},
     {"RAT", Fn::RAt},         {"STRPOS", Fn::StrPos}, {"RIGHT", Fn::Right},   {"RTRIM", Fn::RTrim},
     {"STRTRAN", Fn::StrTran}, {"SUBSTR", Fn::SubStr}, {"UPPER", Fn::Upper},
@@ -74,6 +74,7 @@ Value TFuncFormulas::Ejecutar(std::string_view cNombre, std::span<const Value> a
     switch (row->fn) {
         case Fn::AllTrim: return AllTrim(a1Empty);
         case Fn::At: return At(a1Empty, a2);
+        case Fn::Barcode: return Barcode(ArgAt(aArgs, 1, kNil), a2);
         case Fn::Chr: return Chr(ArgAt(aArgs, 1, kNil));
         case Fn::Contains: return Contains(a1Empty, a2);
         case Fn::Left: return Left(a1Empty, a2);

@@ -10,7 +10,6 @@ using funclib::NotImplemented;
 
 Value TFuncFormulas::Abs(const Value&) { return NotImplemented("Abs"); }
 Value TFuncFormulas::AddDays(const Value&, const Value&) { return NotImplemented("AddDays"); }
-Value TFuncFormulas::Barcode(const Value&, const Value&) { return NotImplemented("Barcode"); }
 Value TFuncFormulas::CToD(const Value&) { return NotImplemented("CToD"); }
 Value TFuncFormulas::Date() { return NotImplemented("Date"); }
 Value TFuncFormulas::DateYMD(const Value&, const Value&, const Value&) { return NotImplemented("DateYMD"); }

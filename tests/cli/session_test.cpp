@@ -60,6 +60,15 @@ TEST(Session, StateIsMergedOverTheDefaults) {
               R"j("hRegistroSiguiente":{},"hPaginacionPorClave":{}}})j");
 }
 
+TEST(Session, BarcodeAnswersTheRecord) {
+    Session s(TextMode::Windows1252);
+    EXPECT_EQ(s.Handle(R"j({"op":"barcode","value":"123"})j"),
+              R"j({"kind":"H","text":"","display":"","value":{"tipo":"barcode","error":"Funcion Barcode no valida"},"lastError":""})j");
+    const std::string ean = s.Handle(R"j({"op":"barcode","value":"400638133393","type":"EAN-13"})j");
+    EXPECT_NE(ean.find(R"j("barcodeTipo":"EAN13")j"), std::string::npos) << ean;
+    EXPECT_NE(ean.find("4006381333931"), std::string::npos) << ean;
+}
+
 TEST(Session, MalformedLineAnswersAnErrorAndTheSessionGoesOn) {
     Session s(TextMode::Windows1252);
     EXPECT_NE(s.Handle("{\"op\":").find("\"error\":\"invalid JSON"), std::string::npos);

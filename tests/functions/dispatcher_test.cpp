@@ -97,10 +97,10 @@ TEST(Dispatcher, NameIsMatchedTrimmedAndUpperCased) {
 }
 
 // Every name of the registry is either answered by its function or openly not implemented; the text
-// functions are the ones answered so far.
-TEST(Dispatcher, AnswersExactlyTheTextFunctions) {
+// functions and Barcode are the ones answered so far.
+TEST(Dispatcher, AnswersExactlyTheBuiltFunctions) {
     auto lib = TFuncFormulas::New();
-    const std::set<std::string> answered = {"ALLTRIM", "AT",    "CHR",    "CONTAINS", "LEFT",
+    const std::set<std::string> answered = {"ALLTRIM", "AT",    "BARCODE", "CHR",    "CONTAINS", "LEFT",
                                             "LEN",     "LOWER", "LTRIM",  "RAT",      "STRPOS",
                                             "RIGHT",   "RTRIM", "STRTRAN", "SUBSTR",  "UPPER"};
     for (const auto& e : TFuncFormulas::Registry()) {
@@ -153,6 +153,25 @@ TEST(Dispatcher, CallsCompose) {
     auto lib = TFuncFormulas::New();
     const Value inner = lib->Ejecutar("Left", Args{"\xF1" "and\xFA", 3});
     EXPECT_TRUE(SameValue(lib->Ejecutar("Upper", Args{inner}), "\xD1" "AN"));
+}
+
+}  // namespace
+}  // namespace informula
+
+namespace informula {
+namespace {
+
+TEST(BarcodeFunction, HandsOverToTheBarcodeClassOrRefusesNil) {
+    auto lib = TFuncFormulas::New();
+    const Value missing = lib->Ejecutar("Barcode", Args{"123"});
+    ASSERT_TRUE(missing.IsHash());
+    EXPECT_EQ(missing.AsHash().At("tipo").AsText(), "barcode");
+    EXPECT_EQ(missing.AsHash().At("error").AsText(), "Funcion Barcode no valida");
+    EXPECT_EQ(missing.AsHash().Len(), 2u);
+    const Value qr = lib->Ejecutar("barcode", Args{"HELLO", "qr"});
+    ASSERT_TRUE(qr.IsHash());
+    EXPECT_FALSE(qr.AsHash().Has("error"));
+    EXPECT_TRUE(qr.AsHash().Has("matriz"));
 }
 
 }  // namespace

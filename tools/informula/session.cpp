@@ -138,7 +138,12 @@ std::string Session::Accumulator(const Value&) {
     return ErrorObject("op \"accumulator\" is not available yet", mode_);
 }
 
-std::string Session::Barcode(const Value&) { return ErrorObject("op \"barcode\" is not available yet", mode_); }
+std::string Session::Barcode(const Value& request) {
+    std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator_->oFuncFormulas);
+    if (!library) return ErrorObject("the evaluator has no function library (ended?)", mode_);
+    const Value record = library->Barcode(Field(request, "value"), Field(request, "type"));
+    return ResultObject(record, evaluator_->cLastError, mode_);
+}
 
 void Session::Run(std::istream& in, std::ostream& out) {
     std::string line;

@@ -1,0 +1,16 @@
+// Barcode: hands the value over to the barcode class, one fresh object per call.
+#include "informula/barcode/barcode_util.h"
+#include "informula/functions/func_formulas.h"
+#include "informula/values/containers.h"
+
+namespace informula {
+
+Value TFuncFormulas::Barcode(const Value& xValor, const Value& cTipo) {
+    // A record, not a bracketed text: the renderer reads "error" from it, and the evaluator passes records
+    // through untouched.
+    if (xValor.IsNil() || cTipo.IsNil())
+        return Value(MakeHash({{"tipo", "barcode"}, {"error", "Funcion Barcode no valida"}}));
+    return TBarcodeUtil::New().Crear(xValor, cTipo);
+}
+
+}  // namespace informula
