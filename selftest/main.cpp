@@ -13,6 +13,7 @@ int Main(std::ostream& out) {
 
     failures += TestBasicMerges(out, cases);
     failures += TestGeneratedMerges(out, cases);
+    failures += TestPreviousAndGroupChanged(out);
 
     const BenchmarkResult bench = BenchmarkMerges();
     PrintLine(out, "differential_cases=" + TrimmedNumberText(Number::Int(cases)));

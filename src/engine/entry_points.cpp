@@ -1,4 +1,5 @@
 // The public entry points, the top-level dispatch of EvaluarFormula and the error convention.
+#include "compiled_plan.h"
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/value_rules.h"
@@ -43,21 +44,37 @@ std::string TEvaluadorFormulas::ResolverTexto(const Value& formula, const Value&
 // into that text.
 Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& variables) {
     if (lProfundidadExcedida) return Value();
-    const Value tabla = variables.IsHash() ? variables : Value::NewHash();
     std::string conversion;
     const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(formula, conversion)));
     if (texto.empty()) return Value("");
+    return EvaluarAcotado(texto, variables, nullptr);
+}
+
+Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan) {
+    if (lProfundidadExcedida) return Value();
     if (nProfundidad >= kMaxProfundidad) {
         lProfundidadExcedida = true;
         return Value();
     }
+    // The host's table is only read, and outlives the evaluation: it is used in place, not shared again.
+    Value vacia;
+    if (!variables.IsHash()) vacia = Value::NewHash();
+    const Value& tabla = variables.IsHash() ? variables : vacia;
 
     const bool lExterior = nProfundidad == 0;
     GuardaProfundidad guarda(nProfundidad);
     auto evaluar = [&]() -> Value {
-        // Compiled plans, when they come, are tried first here; the interpreter takes what does not compile.
-        const HashPtr plan = PlanFormula(texto);
-        return InterpretarPlan(texto, *plan, tabla);
+        if (pPlan != nullptr) return EvaluateFormulaPlanInternal(*pPlan, tabla);
+        // Compiled first: a text that compiles is evaluated by its plan, with the plan's own truth rule,
+        // and the interpreter takes only what does not compile.
+        if (const Value* entrada = EntradaPlanEjecutable(cTexto); entrada != nullptr && entrada->IsHash()) {
+            if (const PlanCompilado* compilado = Registro().Plan(&entrada->AsHash()))
+                return EvaluadorCompilado(*this, *compilado, tabla).Raiz();
+            const Value ajeno = *entrada;  // a host's own plan; copied, as the cache may change below
+            return EvaluateFormulaPlanInternal(ajeno, tabla);
+        }
+        const HashPtr plan = PlanFormula(cTexto);
+        return InterpretarPlan(cTexto, *plan, tabla);
     };
     if (!lExterior) return evaluar();
 
@@ -70,7 +87,7 @@ Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& vari
     }
     if (!lProfundidadExcedida) return resultado;
     lProfundidadExcedida = false;
-    return ErrorValue(Value("[Expresion no valida: " + std::string(texto) + "]"));
+    return ErrorValue(Value("[Expresion no valida: " + std::string(cTexto) + "]"));
 }
 
 // ---- error convention ----

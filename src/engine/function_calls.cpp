@@ -3,21 +3,13 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_rules.h"
+#include "text_helpers.h"
 
 namespace informula {
 
 using engine::CampoPlan;
 
-namespace {
-
-// The library's failure texts: "[Funcion " in any case at the start and "]" at the end.
-bool EsFalloDeBiblioteca(const Value& v) {
-    if (!v.IsText()) return false;
-    const std::string& t = v.AsText();
-    return t.size() >= 10 && t.back() == ']' && LowerCase(std::string_view(t).substr(0, 9)) == "[funcion ";
-}
-
-}  // namespace
+using engine::EsFalloDeBiblioteca;
 
 Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan, const Value& variables) {
     const Value& funcion = CampoPlan(plan, engine::kFuncion);

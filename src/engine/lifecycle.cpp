@@ -1,4 +1,5 @@
 // The evaluator's life: New, Init, Create, End, and the host's settings.
+#include "compiled_plan.h"
 #include "constants.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
@@ -25,6 +26,7 @@ TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const V
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
+    oRegistroCompilado = std::make_shared<RegistroCompilado>();
     cLastError.clear();
     oFuncFormulas = oBiblioteca;
     lCreated = false;
@@ -53,6 +55,7 @@ Value TEvaluadorFormulas::End() {
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
+    oRegistroCompilado = std::make_shared<RegistroCompilado>();
     if (TFuncFormulas* biblioteca = Biblioteca()) biblioteca->End();
     oFuncFormulas = Value();
     lCreated = false;

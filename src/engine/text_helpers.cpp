@@ -29,4 +29,10 @@ bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept 
     return true;
 }
 
+bool EsFalloDeBiblioteca(const Value& v) {
+    if (!v.IsText()) return false;
+    const std::string& t = v.AsText();
+    return t.size() >= 10 && t.back() == ']' && LowerCase(std::string_view(t).substr(0, 9)) == "[funcion ";
+}
+
 }  // namespace informula::engine

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "informula/values/value.h"
+
 namespace informula::engine {
 
 // The numeric-text rule on a text: trimmed, not empty, only digits, "." and "," plus one leading "+" or
@@ -12,5 +14,9 @@ bool EsTextoNumerico(std::string_view cTexto) noexcept;
 // Whether the normal form (trimmed, upper-cased) of `clave` is exactly `normal`, which must itself be a
 // normal form. Compares in place: the scans of case-insensitive lookups run it once per stored key.
 bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept;
+
+// The function library's failure texts: "[Funcion " in any case at the start and "]" at the end. The
+// interpreter and the compiled plans both record them as the last error.
+bool EsFalloDeBiblioteca(const Value& v);
 
 }  // namespace informula::engine

@@ -9,15 +9,11 @@
 
 namespace informula {
 
-namespace {
-
-const Value* BuscarPorFormaNormal(const Hash& tabla, std::string_view normal) {
+const Value* engine::BuscarPorFormaNormal(const Hash& tabla, std::string_view normal) {
     for (const auto& e : tabla)
         if (e.key.IsText() && engine::FormaNormalIgual(e.key.AsText(), normal)) return &e.value;
     return nullptr;
 }
-
-}  // namespace
 
 const Value* engine::BuscarVariable(const Hash& tabla, std::string_view clave) {
     if (const Value* v = tabla.Find(clave)) return v;

@@ -11,6 +11,9 @@ namespace informula::engine {
 // the first text key, in key order, whose normal form (trimmed, upper-cased) equals the key's normal
 // form. nullptr when neither exists. Hosts that spell names as stored never pay for the scan.
 const Value* BuscarVariable(const Hash& tabla, std::string_view clave);
+// Only the second half: the first text key, in key order, whose normal form is `normal` (itself a normal
+// form). For callers that tried the exact key already, or know it misses.
+const Value* BuscarPorFormaNormal(const Hash& tabla, std::string_view normal);
 // The same for a key of any kind; the normal form is taken of its text form.
 const Value* BuscarVariablePorValor(const Hash& tabla, const Value& clave);
 

@@ -39,8 +39,13 @@ TEST(Conditions, TruthRules) {
         {"MISSING", false, "condicion no valida"},
         {"XB", false, "condicion no valida"},  // any "[" makes the value invalid
         {"1 < 2", true, ""},
-        {"!MISSING", true, ""},  // an invalid part is false, so its negation holds
-        {"NOT MISSING .OR. .F.", true, ""},
+        // A formula that compiles decides truth on values: the error text is not empty, so it holds and
+        // its negation does not. Interpreted (a part still in parentheses does not compile), the invalid
+        // part is false and its negation holds.
+        {"!MISSING", false, "condicion falsa"},
+        {"NOT MISSING .OR. .F.", false, "condicion falsa"},
+        {"!(MISSING)", true, ""},
+        {"NOT (MISSING) .OR. .F.", true, ""},
     };
     for (const ConditionCase& c : cases) {
         SCOPED_TRACE(Describe(c.condition));
@@ -117,7 +122,8 @@ TEST(ConditionalFunctions, ArgumentCountsAndBranches) {
         {"iif(0, 'a', 'b')", "b"},
         {"IF(a > 1, 'x', 'y')", "x"},
         {"COND(.F., 1, 2)", 2},
-        {"IIF(, 1, 2)", 1},  // an empty condition holds
+        {"IIF(, 1, 2)", 2},    // compiled: the empty text is the false truth word
+        {"IIF(, 1, (2))", 1},  // interpreted (a parenthesised branch does not compile): an empty condition holds
         {"IIF(a > 1, IIF(b, 'x', 'y'), 'z')", "x"},
         {"IIF(1, 'a')", "[Formula IIf no valida: IIF(1, 'a')]"},
         {"COND(1, 2)", "[Formula IIf no valida: COND(1, 2)]"},
@@ -131,9 +137,13 @@ TEST(ConditionalFunctions, OnlyTheChosenBranchIsEvaluated) {
     auto ev = Created();
     EXPECT_TRUE(SameValue(ev->Evaluar("IIF(1, 'a', MISSING)", Value()), "a"));
     EXPECT_EQ(ev->GetLastError(), "");
-    EXPECT_TRUE(SameValue(ev->Evaluar("IIF(MISSING, 'a', 'b')", Value()),
-                          "[Formula IIf no valida: IIF(MISSING, 'a', 'b')]"));
-    EXPECT_EQ(ev->GetLastError(), "[Formula IIf no valida: IIF(MISSING, 'a', 'b')]");
+    // Interpreted, a condition whose value is an error text makes the call invalid; compiled, the error
+    // text is a non-empty value and holds.
+    EXPECT_TRUE(SameValue(ev->Evaluar("IIF(MISSING, 'a', ('b'))", Value()),
+                          "[Formula IIf no valida: IIF(MISSING, 'a', ('b'))]"));
+    EXPECT_EQ(ev->GetLastError(), "[Formula IIf no valida: IIF(MISSING, 'a', ('b'))]");
+    EXPECT_TRUE(SameValue(ev->Evaluar("IIF(MISSING, 'a', 'b')", Value()), "a"));
+    EXPECT_EQ(ev->GetLastError(), "[Variable no encontrada: MISSING]");
 
     const Value args = ArrayOf({"1", "'a'", "'b'"});
     EXPECT_TRUE(SameValue(Peer::IIf(*ev, "F", args, Value()), "a"));

@@ -190,7 +190,7 @@ private:
     static std::optional<bool> ValorBooleanoCondicion(std::string_view cTexto);
     static bool EsFuncionInternaMotor(std::string_view cNombre);
     Value ResolverFuncionInternaMotor(std::string_view cNombre, const Value& aArgumentos, const Value& variables);
-    // ---- report functions (arrive with their own change) ----
+    // ---- report functions: the position, neighbours, pages, prompts and project of the report ----
     std::string AskString(const Value& aArgumentos, const Value& variables);
     std::string ProjectPath(const Value& aArgumentos, const Value& variables);
     Value Sum(const Value& cExpresion, const Value& variables);
@@ -238,11 +238,43 @@ private:
     Value EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan, const Value& variables);
     // EvaluarCondicion without building the result hash.
     ResultadoCondicion EvaluarCondicionInterna(const Value& condicion, const Value& variables);
+
+    // ---- compiled plans: the native form beside the plan hashes (src/engine/compiled_plan.h) ----
+    // Each plan this object compiles keeps a native copy of its tree (operators decoded, variable names
+    // hashed once, children by position) that evaluation walks instead of the hashes; accumulator plans
+    // keep one as well. The plan hashes stay what hosts see.
+    struct PlanCompilado;
+    struct AcumuladorCompilado;
+    struct RegistroCompilado;
+    class ConstructorPlan;
+    class ConstructorCompilado;
+    class EvaluadorCompilado;
+    std::shared_ptr<RegistroCompilado> oRegistroCompilado;
+    RegistroCompilado& Registro();
+    const AcumuladorCompilado* AcumuladorDe(const Array& plan);
+    // The entry of hExecutablePlanCache for a text already trimmed and stripped, compiled on first sight:
+    // a plan hash, or the false marker. The pointer is good until the cache changes.
+    const Value* EntradaPlanEjecutable(std::string_view cClave);
+    // One level of evaluation, bounded by kMaxProfundidad: the compiled plan `pPlan` when given, else the
+    // text's compiled plan when it has one, else the interpreter. The outermost level turns a nesting cut-off
+    // into "[Expresion no valida: " + cTexto + "]".
+    Value EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan);
     // Whether a nested evaluation ran past kMaxProfundidad and the outermost one has not answered yet.
     bool Abortando() const noexcept { return lProfundidadExcedida; }
 
+    // Sum (once per detail row), GroupChanged and LASTPAGEBY (twice each) evaluate one expression more
+    // than once, so each of them nested inside another multiplies the work: forty nested GroupChanged calls
+    // would run 2^40 evaluations while staying far inside kMaxProfundidad. While such a function runs, a
+    // MarcoRepeticion counts the evaluations made by the ones nested in it and cuts the formula off, as the
+    // nesting bound does, past kMaxEvaluacionesRepetidas plus four per detail row. A single Sum over any
+    // number of rows is not counted. (src/engine/report_functions.h)
+    class MarcoRepeticion;
+    static constexpr std::int64_t kMaxEvaluacionesRepetidas = std::int64_t{1} << 16;
+
     int nProfundidad = 0;              // EvaluarFormula calls in progress
     bool lProfundidadExcedida = false; // set by the call that would exceed kMaxProfundidad
+    int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
+    std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
 };
 
 }  // namespace informula

@@ -56,6 +56,10 @@ public:
     // nullptr when the key is missing.
     const Value* Find(const Value& key) const noexcept;
     const Value* Find(std::string_view key) const noexcept;
+    // A text key whose code the caller computed beforehand with TextKeyCode(key): a name looked up in
+    // table after table (a compiled formula's variable, one table per record) is hashed once, not per
+    // lookup.
+    const Value* FindHashed(std::string_view key, std::uint64_t code) const noexcept;
     Value* Find(const Value& key) noexcept;
     Value* Find(std::string_view key) noexcept;
     // Subscript of a key known to be present; a missing key (a fault) gives nil.

@@ -1,0 +1,130 @@
+// Fuzz target: the barcode records and the two matrix encoders.
+//
+// The first byte picks the symbology (its low three bits) and whether the matrix encoders are also called
+// directly (its high bit); the rest is the content. Kind 6 takes the type name from the content itself
+// (up to the first '|'), kind 7 hands the content over as a number, the way a formula passes a numeric
+// field. Every record is checked against the shape barcode_util.h promises, every matrix against the one
+// matrix_codes.h promises; a mismatch traps so that the fuzzer keeps the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "informula/barcode.h"
+#include "informula/values.h"
+
+namespace {
+
+using namespace informula;
+
+[[noreturn]] void Fail(const char* what, std::string_view content) {
+    std::fprintf(stderr, "%s (content of %zu bytes)\n", what, content.size());
+    __builtin_trap();
+}
+
+bool IsModuleText(std::string_view s) {
+    return s.find_first_not_of("01") == std::string_view::npos;
+}
+
+// Rows of n texts of n modules each; n itself is checked by the caller.
+std::size_t CheckSquare(const Array& matrix, std::string_view content) {
+    const std::size_t n = matrix.Len();
+    for (const Value& row : matrix.items) {
+        if (!row.IsText() || row.AsText().size() != n || !IsModuleText(row.AsText()))
+            Fail("matrix row is not a text of n modules", content);
+    }
+    return n;
+}
+
+// Codewords of the ASCII encodation: a pair of digits is one, a byte of 128 or more two, any other one.
+std::size_t DataMatrixCodewords(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < text.size(); ++count) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        const bool pair = k + 1 < text.size() && c >= '0' && c <= '9' && text[k + 1] >= '0' && text[k + 1] <= '9';
+        if (c >= 128) ++count;
+        k += pair ? 2 : 1;
+    }
+    return count;
+}
+
+void CheckQr(const ArrayPtr& matrix, std::string_view text) {
+    const std::size_t n = CheckSquare(*matrix, text);
+    if ((n == 0) != (text.size() > static_cast<std::size_t>(kQrMaxBytes))) Fail("QR: empty iff too long", text);
+    if (n != 0 && (n < 21 || n > 57 || (n - 21) % 4 != 0)) Fail("QR: not a version 1-10 size", text);
+}
+
+void CheckDataMatrix(const ArrayPtr& matrix, std::string_view text) {
+    const std::size_t n = CheckSquare(*matrix, text);
+    const bool too_long = DataMatrixCodewords(text) > static_cast<std::size_t>(kDataMatrixMaxCodewords);
+    if ((n == 0) != too_long) Fail("Data Matrix: empty iff too many codewords", text);
+    static constexpr std::size_t kSizes[] = {10, 12, 14, 16, 18, 20, 22, 24, 26, 32, 36, 40, 44};
+    bool known = n == 0;
+    for (std::size_t s : kSizes) known = known || n == s;
+    if (!known) Fail("Data Matrix: not a square symbol size", text);
+}
+
+void CheckRecord(const Value& record, std::string_view content) {
+    if (!record.IsHash()) Fail("record is not a hash", content);
+    const Hash& h = record.AsHash();
+    const Value* tipo = h.Find("tipo");
+    const Value* canonical = h.Find("barcodeTipo");
+    const Value* texto = h.Find("texto");
+    if (!tipo || !tipo->IsText() || tipo->AsText() != "barcode") Fail("record without tipo barcode", content);
+    if (!canonical || !canonical->IsText() || !texto || !texto->IsText()) Fail("record head", content);
+
+    if (const Value* error = h.Find("error")) {
+        if (!error->IsText() || error->AsText().empty() || !canonical->AsText().empty() || h.Has("mostrarTexto"))
+            Fail("error record shape", content);
+        return;
+    }
+    const std::string& kind = canonical->AsText();
+    if (kind == "QR" || kind == "DATAMATRIX") {
+        const Value* matrix = h.Find("matriz");
+        if (!matrix || !matrix->IsArray() || matrix->AsArray().Len() == 0) Fail("matrix record without matrix", content);
+        if (kind == "QR")
+            CheckQr(matrix->ArrayRef(), texto->AsText());
+        else
+            CheckDataMatrix(matrix->ArrayRef(), texto->AsText());
+        return;
+    }
+    const Value* bits = h.Find("bits");
+    if (!bits || !bits->IsText() || !IsModuleText(bits->AsText())) Fail("linear record without module string", content);
+    const std::size_t modules = bits->AsText().size();
+    if (kind == "EAN13" && (modules != 95 || texto->AsText().size() != 13)) Fail("EAN-13 shape", content);
+    if (kind == "EAN8" && (modules != 67 || texto->AsText().size() != 8)) Fail("EAN-8 shape", content);
+    if ((kind == "CODE128" || kind == "EAN128") && (modules < 13 + 11 || (modules - 13) % 11 != 0))
+        Fail("Code 128 shape", content);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t selector = data[0];
+    const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    // Spellings a host might use; NormalizarTipo accepts them all.
+    static constexpr std::string_view kTypes[] = {"EAN13", "ean-8", "Code 128", "GS1-128", "Data Matrix", "QR-Code"};
+    const TBarcodeUtil util = TBarcodeUtil::New();
+    const int kind = selector & 7;
+    Value record;
+    if (kind < 6) {
+        record = util.Crear(Value(content), Value(kTypes[kind]));
+    } else if (kind == 6) {
+        const std::size_t bar = content.find('|');
+        const std::string_view type = bar == std::string_view::npos ? content : content.substr(0, bar);
+        const std::string_view rest = bar == std::string_view::npos ? std::string_view() : content.substr(bar + 1);
+        record = util.Crear(Value(rest), Value(type));
+    } else {
+        record = util.Crear(Value(TextToNumber(content)), Value(kTypes[(selector >> 3) % 6]));
+    }
+    CheckRecord(record, content);
+
+    if (selector & 0x80) {
+        CheckQr(KVNEXQRMATRIX(content), content);
+        CheckDataMatrix(KVNEXDATAMATRIX(content), content);
+    }
+    return 0;
+}

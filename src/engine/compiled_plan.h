@@ -1,0 +1,269 @@
+// Compiled formula plans: the plan hashes that hosts see, and the native form the evaluator walks.
+//
+// A plan node is a hash whose "tipo" names its kind, with the fields of that kind, in this order:
+//   "value"            "valor"                          a literal, truth word or constant, already a value
+//   "variable"         "nombre"                         a name read from the variable table
+//   "comparison"       "left", "operator", "right"
+//   "not"              "child"
+//   "and", "or", "sum" "children"
+//   "if"               "condition", "true", "false"     IF, IIF and COND with three arguments
+//   "engine_function"  "name", "arguments"              the argument texts, not compiled
+//   "function"         "name", "children"               a call of the function library
+//
+// Walking those hashes per record would cost a keyed lookup per field, a text comparison per kind and a
+// hash of every variable name at every node. So beside each plan hash it makes, the evaluator keeps a
+// native copy of the tree: kinds and operators decoded, variable names hashed and normalized once, the
+// truth of constant nodes decided once, children by position in one array. Evaluation returns references
+// to the constants and to the table's own values, so a node that is a value costs no copy and no
+// allocation. The copy is made from the finished plan hash, so the two cannot disagree; a plan hash that
+// the evaluator did not make (a host's own) is copied afresh for each evaluation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "comparison.h"
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/values/containers.h"
+
+namespace informula {
+
+namespace engine {
+
+// Node kinds and field names of the plan hashes.
+inline constexpr std::string_view kNodoTipo = "tipo";
+inline constexpr std::string_view kNodoValor = "value";
+inline constexpr std::string_view kNodoVariable = "variable";
+inline constexpr std::string_view kNodoComparacion = "comparison";
+inline constexpr std::string_view kNodoNot = "not";
+inline constexpr std::string_view kNodoAnd = "and";
+inline constexpr std::string_view kNodoOr = "or";
+inline constexpr std::string_view kNodoSuma = "sum";
+inline constexpr std::string_view kNodoIf = "if";
+inline constexpr std::string_view kNodoFuncionMotor = "engine_function";
+inline constexpr std::string_view kNodoFuncion = "function";
+
+inline constexpr std::string_view kCampoValor = "valor";
+inline constexpr std::string_view kCampoNombre = "nombre";
+inline constexpr std::string_view kCampoLeft = "left";
+inline constexpr std::string_view kCampoOperator = "operator";
+inline constexpr std::string_view kCampoRight = "right";
+inline constexpr std::string_view kCampoChild = "child";
+inline constexpr std::string_view kCampoChildren = "children";
+inline constexpr std::string_view kCampoCondition = "condition";
+inline constexpr std::string_view kCampoTrue = "true";
+inline constexpr std::string_view kCampoFalse = "false";
+inline constexpr std::string_view kCampoName = "name";
+inline constexpr std::string_view kCampoArguments = "arguments";
+
+// Desconocido: anything that is not a node of the kinds above (it evaluates to nil). Excedido: a node
+// deeper than kMaxProfundidad in a plan a host built; reaching it cuts the formula off like any
+// evaluation nested too deep.
+enum class TipoNodo : std::uint8_t {
+    Valor, Variable, Comparacion, Not, And, Or, Suma, If, FuncionMotor, Funcion, Desconocido, Excedido
+};
+
+struct NodoCompilado {
+    TipoNodo tipo = TipoNodo::Desconocido;
+    OperadorComparacion operador = OperadorComparacion::Ninguno;  // Comparacion
+    bool lVariableFormula = false;  // Variable: the name starts with VAR. or SUM., so a text value is a formula
+    bool lVerdad = false;           // Valor: the truth of the value, as FormulaPlanTruthy decides it
+    std::uint32_t nPrimerHijo = 0;  // children: positions nPrimerHijo .. + nHijos - 1 of PlanCompilado::aHijos
+    std::uint32_t nHijos = 0;
+    std::uint64_t nCodigo = 0;      // Variable: TextKeyCode(cNombre)
+    Value valor;                    // Valor: the value; FuncionMotor: the array of argument texts
+    std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
+    std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
+};
+
+// An accumulator operand: a constant, or a field with its name hashed and normalized once.
+struct OperandoAcumulador {
+    bool lCampo = false;
+    Value constante;
+    std::string cNombre;
+    std::uint64_t nCodigo = 0;
+    std::string cNormal;
+};
+
+struct CondicionAcumulador {
+    OperandoAcumulador izquierdo;
+    OperadorComparacion operador = OperadorComparacion::Ninguno;
+    OperandoAcumulador derecho;
+};
+
+}  // namespace engine
+
+// The native form of one plan. aNodos[0] is the root.
+struct TEvaluadorFormulas::PlanCompilado {
+    HashPtr plan;        // the plan hash; held so that its identity, the registry's key, is never reused
+    std::string cTexto;  // the formula text it was compiled from; "" for a plan a host built
+    std::vector<engine::NodoCompilado> aNodos;
+    std::vector<std::uint32_t> aHijos;
+};
+
+// The native form of one accumulator plan (see accumulator_plan.cpp).
+struct TEvaluadorFormulas::AcumuladorCompilado {
+    ArrayPtr plan;  // held for the same reason as PlanCompilado::plan
+    std::vector<engine::CondicionAcumulador> aCondiciones;
+    engine::OperandoAcumulador siCumple;
+    engine::OperandoAcumulador siNoCumple;
+};
+
+namespace engine {
+
+// Native forms by the identity of the container they were made from. Looked up once per evaluation, so
+// it is an open-addressing table over a power of two with a multiplicative hash of the address (no
+// division), remembering the last hit: a host evaluates one formula over many records in a row. Entries
+// are never removed; the whole registry is replaced instead.
+template <typename Clave, typename Nativo>
+class MapaIdentidad {
+public:
+    const Nativo* Buscar(const Clave* clave) const noexcept {
+        if (clave == ultimaClave_) return ultimo_;
+        if (ranuras_.empty()) return nullptr;
+        const std::size_t mascara = ranuras_.size() - 1;
+        for (std::size_t s = Mezcla(clave) & mascara;; s = (s + 1) & mascara) {
+            const Ranura& r = ranuras_[s];
+            if (r.clave == clave) {
+                ultimaClave_ = clave;
+                ultimo_ = r.nativo;
+                return r.nativo;
+            }
+            if (r.clave == nullptr) return nullptr;
+        }
+    }
+
+    void Poner(const Clave* clave, std::unique_ptr<Nativo> nativo) {
+        if (2 * (nUsadas_ + 1) > ranuras_.size()) Crecer();
+        Nativo* propio = nativo.get();
+        propios_.push_back(std::move(nativo));
+        Colocar(clave, propio);
+        ultimaClave_ = nullptr;
+    }
+
+private:
+    struct Ranura {
+        const Clave* clave = nullptr;
+        const Nativo* nativo = nullptr;
+    };
+
+    static std::size_t Mezcla(const Clave* clave) noexcept {
+        const auto x = reinterpret_cast<std::uintptr_t>(clave);
+        return static_cast<std::size_t>((x >> 4) * 0x9E3779B97F4A7C15ULL >> 20);
+    }
+
+    void Colocar(const Clave* clave, const Nativo* nativo) {
+        const std::size_t mascara = ranuras_.size() - 1;
+        std::size_t s = Mezcla(clave) & mascara;
+        while (ranuras_[s].clave != nullptr && ranuras_[s].clave != clave) s = (s + 1) & mascara;
+        if (ranuras_[s].clave == nullptr) ++nUsadas_;
+        ranuras_[s] = {clave, nativo};
+    }
+
+    void Crecer() {
+        std::vector<Ranura> viejas(ranuras_.empty() ? 16 : 2 * ranuras_.size());
+        viejas.swap(ranuras_);
+        nUsadas_ = 0;
+        for (const Ranura& r : viejas)
+            if (r.clave != nullptr) Colocar(r.clave, r.nativo);
+    }
+
+    std::vector<Ranura> ranuras_;
+    std::vector<std::unique_ptr<Nativo>> propios_;
+    std::size_t nUsadas_ = 0;
+    mutable const Clave* ultimaClave_ = nullptr;
+    mutable const Nativo* ultimo_ = nullptr;
+};
+
+}  // namespace engine
+
+// Everything compiled by one evaluator, by plan identity. Emptied with the plan caches (Init, End).
+struct TEvaluadorFormulas::RegistroCompilado {
+    engine::MapaIdentidad<Hash, PlanCompilado> planes;
+    engine::MapaIdentidad<Array, AcumuladorCompilado> acumuladores;
+    // The formula plans of each compiled plan's parts, by the part's position. A formula nested too deep to
+    // compile is tried again at every level the interpreter goes down, over the same parts; with these the
+    // parts' plans are found by position instead of by hashing their texts, which are as long as the
+    // formula, once per level and attempt.
+    struct PartesPlan {
+        HashPtr plan;  // held, so that the key stays this plan's
+        std::vector<HashPtr> partes;
+    };
+    std::unordered_map<const Hash*, PartesPlan> partesDePlan;
+    int nProfundidadConstruccion = 0;  // levels of the plan tree being built
+
+    const PlanCompilado* Plan(const Hash* plan) const noexcept { return planes.Buscar(plan); }
+};
+
+// Builds the plan tree of a formula text from its formula plan and, recursively, its parts' plans.
+class TEvaluadorFormulas::ConstructorPlan {
+public:
+    explicit ConstructorPlan(TEvaluadorFormulas& ev) noexcept : ev_(ev), registro_(ev.Registro()) {}
+    // The node of `cTexto`, whose formula plan is `plan`; nullptr when it does not compile.
+    HashPtr Nodo(std::string_view cTexto, const HashPtr& plan);
+
+private:
+    // The node of part `k` of `padre`, whose text is `cTexto`.
+    HashPtr Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto);
+    HashPtr Todos(std::string_view tipo, const HashPtr& plan, std::string_view campo);
+
+    TEvaluadorFormulas& ev_;
+    RegistroCompilado& registro_;
+};
+
+// Makes the native form of a plan hash.
+class TEvaluadorFormulas::ConstructorCompilado {
+public:
+    // lArbol: the plan is one this evaluator built, a tree. Otherwise it may be a host's hash in which a
+    // node is met twice, or even contains itself; each node is then copied once and shared.
+    ConstructorCompilado(TEvaluadorFormulas& ev, PlanCompilado& destino, bool lArbol) noexcept
+        : ev_(ev), destino_(destino), lArbol_(lArbol) {}
+    void Raiz(const Value& nodo) { Nodo(nodo, 1); }
+
+private:
+    std::uint32_t Nodo(const Value& nodo, int nNivel);
+    void Hijos(std::uint32_t nPosicion, const std::vector<const Value*>& hijos, int nNivel);
+
+    TEvaluadorFormulas& ev_;
+    PlanCompilado& destino_;
+    bool lArbol_;
+    std::unordered_map<const Hash*, std::uint32_t> vistos_;
+};
+
+// Walks a native plan against one variable table. Every node below the root is one more nesting level,
+// as every part of an interpreted formula is one more EvaluarFormula, so both paths meet kMaxProfundidad
+// at the same depth; once a formula is cut off, each node answers at once.
+class TEvaluadorFormulas::EvaluadorCompilado {
+public:
+    // `variables` must hold a hash.
+    EvaluadorCompilado(TEvaluadorFormulas& ev, const PlanCompilado& plan, const Value& variables) noexcept
+        : ev_(ev), nodos_(plan.aNodos.data()), hijos_(plan.aHijos.data()), variables_(variables),
+          tabla_(variables.AsHash()) {}
+
+    // The root, at the level the caller has already counted.
+    Value Raiz();
+
+private:
+    const Value& Evaluar(std::uint32_t i, Value& tmp);
+    bool Decidir(std::uint32_t i);
+    const Value& Hijo(std::uint32_t i, Value& tmp);
+    bool DecidirHijo(std::uint32_t i);
+    const Value& Variable(const engine::NodoCompilado& n, Value& tmp);
+    const Value& Suma(const engine::NodoCompilado& n, Value& tmp);
+    const Value& Funcion(const engine::NodoCompilado& n, Value& tmp);
+    std::uint32_t HijoNumero(const engine::NodoCompilado& n, std::uint32_t k) const noexcept {
+        return hijos_[n.nPrimerHijo + k];
+    }
+
+    TEvaluadorFormulas& ev_;
+    const engine::NodoCompilado* nodos_;
+    const std::uint32_t* hijos_;
+    const Value& variables_;
+    const Hash& tabla_;
+};
+
+}  // namespace informula

@@ -1,0 +1,227 @@
+// Evaluating compiled plans, and the truth rule of compiled plans.
+#include <array>
+#include <span>
+
+#include "compiled_plan.h"
+#include "informula/functions/func_formulas.h"
+#include "informula/functions/value_rules.h"
+#include "informula/values/number_text.h"
+#include "text_helpers.h"
+#include "variable_tables.h"
+
+namespace informula {
+
+using engine::NodoCompilado;
+using engine::TipoNodo;
+
+namespace {
+
+const Value kNil;
+
+class Nivel {
+public:
+    explicit Nivel(int& n) noexcept : n_(n) { ++n_; }
+    ~Nivel() { --n_; }
+    Nivel(const Nivel&) = delete;
+    Nivel& operator=(const Nivel&) = delete;
+
+private:
+    int& n_;
+};
+
+}  // namespace
+
+Value TEvaluadorFormulas::EvaluateFormulaPlan(const Value& plan, const Value& variables) {
+    if (!plan.IsHash()) return Value();
+    const PlanCompilado* compilado = Registro().Plan(&plan.AsHash());
+    return EvaluarAcotado(compilado != nullptr ? std::string_view(compilado->cTexto) : std::string_view(), variables,
+                          &plan);
+}
+
+// One node at the level the caller counts. A plan this evaluator compiled has its native copy already;
+// any other hash is copied for this evaluation only, since nothing says it will not change afterwards.
+Value TEvaluadorFormulas::EvaluateFormulaPlanInternal(const Value& nodo, const Value& variables) {
+    Value vacia;
+    if (!variables.IsHash()) vacia = Value::NewHash();
+    const Value& tabla = variables.IsHash() ? variables : vacia;
+    if (nodo.IsHash()) {
+        if (const PlanCompilado* compilado = Registro().Plan(&nodo.AsHash()))
+            return EvaluadorCompilado(*this, *compilado, tabla).Raiz();
+    }
+    PlanCompilado copia;
+    ConstructorCompilado(*this, copia, false).Raiz(nodo);
+    return EvaluadorCompilado(*this, copia, tabla).Raiz();
+}
+
+// Truth on values: a logical is itself, a truth word decides, and anything else holds when it is not
+// empty. So an error text counts as true here, where the interpreter's conditions count it as invalid;
+// and the empty text is the false truth word, where the interpreter's empty condition holds.
+bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) {
+    if (xValor.IsLogical()) return xValor.AsLogical();
+    // An integral number's text is its digits: "1" and "0" are truth words and every other one is
+    // neither empty nor a word, so its truth is whether it is zero.
+    if (xValor.IsInt()) return xValor.AsNumber().i != 0;
+    std::string conversion;
+    if (const std::optional<bool> b = ValorBooleanoCondicion(ValueToTextView(xValor, conversion))) return *b;
+    return !xValor.IsEmpty();
+}
+
+// ---- the walk ----
+
+Value TEvaluadorFormulas::EvaluadorCompilado::Raiz() {
+    Value tmp;
+    const Value& resultado = Evaluar(0, tmp);
+    if (&resultado == &tmp) return tmp;
+    return resultado;
+}
+
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Hijo(std::uint32_t i, Value& tmp) {
+    if (ev_.nProfundidad >= kMaxProfundidad) {
+        ev_.lProfundidadExcedida = true;
+        return kNil;
+    }
+    const Nivel nivel(ev_.nProfundidad);
+    return Evaluar(i, tmp);
+}
+
+bool TEvaluadorFormulas::EvaluadorCompilado::DecidirHijo(std::uint32_t i) {
+    if (ev_.nProfundidad >= kMaxProfundidad) {
+        ev_.lProfundidadExcedida = true;
+        return false;
+    }
+    const Nivel nivel(ev_.nProfundidad);
+    return Decidir(i);
+}
+
+// Values are answered by reference: a constant node's own value, the table's own value for a variable,
+// `tmp` for anything computed. Once the formula is cut off (Abortando) every answer is thrown away, so a
+// node stops at the first part that comes back cut off.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Value& tmp) {
+    const NodoCompilado& n = nodos_[i];
+    switch (n.tipo) {
+        case TipoNodo::Valor: return n.valor;
+        case TipoNodo::Variable: return Variable(n, tmp);
+        case TipoNodo::Comparacion:
+        case TipoNodo::Not:
+        case TipoNodo::And:
+        case TipoNodo::Or: {
+            const bool lCumple = Decidir(i);
+            if (ev_.Abortando()) return kNil;
+            tmp = Value(lCumple);
+            return tmp;
+        }
+        case TipoNodo::Suma: return Suma(n, tmp);
+        case TipoNodo::If: {
+            const bool lCumple = DecidirHijo(HijoNumero(n, 0));
+            if (ev_.Abortando()) return kNil;
+            return Hijo(HijoNumero(n, lCumple ? 1 : 2), tmp);
+        }
+        case TipoNodo::FuncionMotor:
+            tmp = ev_.ResolverFuncionInternaMotor(n.cNombre, n.valor, variables_);
+            return tmp;
+        case TipoNodo::Funcion: return Funcion(n, tmp);
+        case TipoNodo::Excedido: ev_.lProfundidadExcedida = true; return kNil;
+        case TipoNodo::Desconocido: return kNil;
+    }
+    return kNil;
+}
+
+// The truth of node i, without making a value of it where the node is itself a decision.
+bool TEvaluadorFormulas::EvaluadorCompilado::Decidir(std::uint32_t i) {
+    const NodoCompilado& n = nodos_[i];
+    switch (n.tipo) {
+        case TipoNodo::Valor: return n.lVerdad;
+        case TipoNodo::Comparacion: {
+            Value a, b;
+            const Value& izquierdo = Hijo(HijoNumero(n, 0), a);
+            if (ev_.Abortando()) return false;
+            const Value& derecho = Hijo(HijoNumero(n, 1), b);
+            if (ev_.Abortando()) return false;
+            return engine::CompararConOperador(izquierdo, n.operador, derecho);
+        }
+        case TipoNodo::Not: return !DecidirHijo(HijoNumero(n, 0));
+        case TipoNodo::And:
+            for (std::uint32_t k = 0; k < n.nHijos; ++k)
+                if (!DecidirHijo(HijoNumero(n, k)) || ev_.Abortando()) return false;
+            return true;
+        case TipoNodo::Or:
+            for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+                if (DecidirHijo(HijoNumero(n, k))) return true;
+                if (ev_.Abortando()) return false;
+            }
+            return false;
+        default: {
+            Value tmp;
+            return ev_.FormulaPlanTruthy(Evaluar(i, tmp));
+        }
+    }
+}
+
+// Exact key first (hashed when the plan was compiled), then the first key with the same normal form. A
+// report or sum variable whose value is a text is a formula, evaluated once per execution state.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Variable(const NodoCompilado& n, Value& tmp) {
+    const Value* raw = tabla_.FindHashed(n.cNombre, n.nCodigo);
+    if (raw == nullptr) raw = engine::BuscarPorFormaNormal(tabla_, n.cNormal);
+    if (raw == nullptr) {
+        tmp = ev_.VariableNoEncontrada(n.cNombre);
+        return tmp;
+    }
+    if (n.lVariableFormula && raw->IsText()) {
+        tmp = ev_.ResolveVariableValue(n.cNombre, *raw, variables_);
+        return tmp;
+    }
+    return *raw;
+}
+
+// Every part is evaluated, in order; numbers add (each through its text form, so that it keeps the places
+// it shows) and anything else makes the whole a concatenation of the parts' display texts.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n, Value& tmp) {
+    constexpr std::size_t kEnLinea = 4;
+    std::array<Value, kEnLinea> enLinea;
+    std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
+    std::array<const Value*, kEnLinea> partesEnLinea{};
+    std::vector<const Value*> partesResto(resto.size());
+    bool lNumeros = true;
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+        Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
+        const Value& parte = Hijo(HijoNumero(n, k), ranura);
+        if (ev_.Abortando()) return kNil;
+        (k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]) = &parte;
+        lNumeros = lNumeros && parte.IsNumber();
+    }
+    const auto parteNumero = [&](std::uint32_t k) -> const Value& {
+        return *(k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]);
+    };
+    if (lNumeros) {
+        Number suma = Number::Int(0);
+        for (std::uint32_t k = 0; k < n.nHijos; ++k) suma = Add(suma, TextToNumber(ValorAString(parteNumero(k))));
+        tmp = Value(Normalize(suma));
+        return tmp;
+    }
+    std::string unido;
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) unido += ValorATexto(parteNumero(k));
+    tmp = Value(std::move(unido));
+    return tmp;
+}
+
+// A library call: every argument evaluated, then the library's answer, whose failure texts are recorded.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
+    std::vector<Value> valores;
+    valores.reserve(n.nHijos);
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+        Value propio;
+        const Value& valor = Hijo(HijoNumero(n, k), propio);
+        if (ev_.Abortando()) return kNil;
+        valores.push_back(&valor == &propio ? std::move(propio) : valor);
+    }
+    TFuncFormulas* biblioteca = ev_.Biblioteca();
+    if (biblioteca == nullptr) {
+        tmp = ev_.ErrorValue(Value("[Funcion no implementada: " + n.cNombre + "]"));
+        return tmp;
+    }
+    Value resultado = biblioteca->Ejecutar(std::string_view(n.cNombre), std::span<const Value>(valores));
+    tmp = engine::EsFalloDeBiblioteca(resultado) ? ev_.ErrorValue(resultado) : std::move(resultado);
+    return tmp;
+}
+
+}  // namespace informula

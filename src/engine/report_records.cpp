@@ -1,0 +1,58 @@
+// Record-relative functions: Previous and Next evaluate against a neighbouring record, GroupChanged
+// compares the current record with the previous one.
+#include <string>
+
+#include "informula/functions/value_rules.h"
+#include "informula/values/text_ops.h"
+#include "report_functions.h"
+
+namespace informula {
+
+namespace {
+
+// An expression is taken in its text form, so nil and false are empty too.
+bool ExpresionVacia(const Value& cExpresion) {
+    std::string conversion;
+    return TrimView(ValueToTextView(cExpresion, conversion)).empty();
+}
+
+// The not-equal test between the value now and the value on the previous record: the negation of loose
+// equality with the current value on the left, so a current "AB" after a previous "A" is no change, and
+// neither is anything after a previous empty text. Two values of different kinds have nothing in common
+// and count as a change; arrays, hashes and objects are unchanged only when they are the very same one.
+bool Distintos(const Value& ahora, const Value& antes) {
+    if ((ahora.IsArray() || ahora.IsHash() || ahora.IsObject()) && ahora.kind() == antes.kind())
+        return ahora.Identity() != antes.Identity();
+    return !LooseEquals(ahora, antes);
+}
+
+}  // namespace
+
+// The neighbour's variables are laid over the current table with the case-insensitive merge: a current
+// variable whose normal name the neighbour also holds is dropped first, so a neighbour that spells
+// "omemquery.familia" in lower case still wins over the current "OMEMQUERY.FAMILIA". Without a neighbour
+// the answer is nil, never an error.
+Value TEvaluadorFormulas::EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables,
+                                                           const Value& hRegistro) {
+    if (ExpresionVacia(cExpresion) || !hRegistro.IsHash() || hRegistro.AsHash().Len() == 0) return Value();
+    return EvaluarFormula(cExpresion, Value(HashMergeVariables(variables, hRegistro)));
+}
+
+// The first record, and a record with nothing before it, always start a group. Both evaluations go
+// through EvaluarFormula without any value kept between them (only formula variables are cached, once per
+// execution state), so a plain field really is read from each table.
+bool TEvaluadorFormulas::GroupChanged(const Value& cExpresion, const Value& variables, std::int64_t nIndice) {
+    if (ExpresionVacia(cExpresion)) return false;
+    if (nIndice <= 0) return true;
+    const Value anterior = HashGet(Value(hEstadoEjecucion), Value("hRegistroAnterior"), Value::NewHash());
+    if (!anterior.IsHash() || anterior.AsHash().Len() == 0) return true;
+
+    MarcoRepeticion marco(*this);
+    if (!marco.Permitir()) return false;
+    const Value ahora = EvaluarFormula(cExpresion, variables);
+    if (!marco.Permitir()) return false;
+    const Value antes = EvaluarFormula(cExpresion, Value(HashMergeVariables(variables, anterior)));
+    return Distintos(ahora, antes);
+}
+
+}  // namespace informula
