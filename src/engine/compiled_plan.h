@@ -185,10 +185,10 @@ private:
 struct TEvaluadorFormulas::RegistroCompilado {
     engine::MapaIdentidad<Hash, PlanCompilado> planes;
     engine::MapaIdentidad<Array, AcumuladorCompilado> acumuladores;
-    // The formula plans of each compiled plan's parts, by the part's position. A formula nested too deep to
-    // compile is tried again at every level the interpreter goes down, over the same parts; with these the
-    // parts' plans are found by position instead of by hashing their texts, which are as long as the
-    // formula, once per level and attempt.
+    // The formula plans of long parts, by the plan they are part of and their position in it. A formula
+    // nested too deep to compile is tried again at every level the interpreter goes down, over the same
+    // parts; with these, their plans are found by position instead of by hashing their texts, which are
+    // nearly as long as the formula, once per level and attempt.
     struct PartesPlan {
         HashPtr plan;  // held, so that the key stays this plan's
         std::vector<HashPtr> partes;

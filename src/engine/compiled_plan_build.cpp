@@ -14,8 +14,10 @@ using engine::TipoPlan;
 
 namespace {
 
+// No node has more than four fields: room for them at once instead of growing the hash field by field.
 HashPtr NuevoNodo(std::string_view tipo) {
     auto nodo = MakeHash();
+    nodo->Reserve(4);
     nodo->Set(engine::kNodoTipo, Value(tipo));
     return nodo;
 }
@@ -106,6 +108,9 @@ HashPtr TEvaluadorFormulas::BuildExecutablePlan(std::string_view cTexto) {
 
 HashPtr TEvaluadorFormulas::ConstructorPlan::Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
+    // A short part is found by its text as cheaply as by its position.
+    constexpr std::size_t kLargo = 256;
+    if (cTexto.size() < kLargo) return Nodo(cTexto, ev_.PlanFormula(cTexto));
     RegistroCompilado::PartesPlan& partes = registro_.partesDePlan[padre.get()];
     if (!partes.plan) partes.plan = padre;
     if (partes.partes.size() <= k) partes.partes.resize(k + 1);

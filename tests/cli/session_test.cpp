@@ -69,6 +69,18 @@ TEST(Session, BarcodeAnswersTheRecord) {
     EXPECT_NE(ean.find("4006381333931"), std::string::npos) << ean;
 }
 
+TEST(Session, AccumulatorRunsTheReducedPlanPerRecord) {
+    Session s(TextMode::Windows1252);
+    EXPECT_EQ(s.Handle(R"j({"op":"accumulator","formula":"IIF(OMEMQUERY.FAMILIA == 'A', OMEMQUERY.PRECIO, 0)",)j"
+                       R"j("records":[{"OMEMQUERY.FAMILIA":"A","OMEMQUERY.PRECIO":12.50},)j"
+                       R"j({"OMEMQUERY.FAMILIA":"B","OMEMQUERY.PRECIO":3}]})j"),
+              R"j({"simple":true,"falseIsZero":true,"results":[{"condition":true,"value":12.50},)j"
+              R"j({"condition":false,"value":0}]})j");
+    // Not the simple shape: a function call as the condition.
+    EXPECT_EQ(s.Handle(R"j({"op":"accumulator","formula":"IIF(Upper(X) == 'A', 1, 0)","records":[]})j"),
+              R"j({"simple":false,"falseIsZero":false,"results":[]})j");
+}
+
 TEST(Session, MalformedLineAnswersAnErrorAndTheSessionGoesOn) {
     Session s(TextMode::Windows1252);
     EXPECT_NE(s.Handle("{\"op\":").find("\"error\":\"invalid JSON"), std::string::npos);

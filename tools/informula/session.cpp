@@ -134,8 +134,29 @@ std::string Session::Call(const Value& request) {
     return ResultObject(result, evaluator_->cLastError, mode_);
 }
 
-std::string Session::Accumulator(const Value&) {
-    return ErrorObject("op \"accumulator\" is not available yet", mode_);
+std::string Session::Accumulator(const Value& request) {
+    const Value& records = Field(request, "records");
+    if (!records.IsNil() && !records.IsArray()) return ErrorObject("\"records\" must be an array", mode_);
+    const Value plan(evaluator_->CompileFormulaPlan(Field(request, "formula")));
+    const Value accumulator(evaluator_->CompileSimpleAccumulatorPlan(plan));
+    std::string out = "{\"simple\":";
+    out += accumulator.IsNil() ? "false" : "true";
+    out += ",\"falseIsZero\":";
+    out += evaluator_->SimpleAccumulatorFalseIsZero(accumulator) ? "true" : "false";
+    out += ",\"results\":[";
+    if (records.IsArray()) {
+        bool first = true;
+        for (const Value& record : records.AsArray().items) {
+            const bool holds = evaluator_->EvaluateSimpleAccumulatorCondition(accumulator, record);
+            const Value value = evaluator_->EvaluateSimpleAccumulatorValue(accumulator, holds, record);
+            out += first ? "" : ",";
+            first = false;
+            out += std::string("{\"condition\":") + (holds ? "true" : "false") + ",\"value\":" +
+                   WriteTypedJson(value, mode_) + "}";
+        }
+    }
+    out += "]}";
+    return out;
 }
 
 std::string Session::Barcode(const Value& request) {
