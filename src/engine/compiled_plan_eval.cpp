@@ -198,8 +198,20 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
         tmp = Value(Normalize(suma));
         return tmp;
     }
+    // Texts are joined in place: copying each part first would hold every long text twice at the peak.
+    std::size_t nLargo = 0;
+    for (std::uint32_t k = 0; k < n.nHijos; ++k)
+        if (parteNumero(k).IsText()) nLargo += parteNumero(k).AsText().size();
     std::string unido;
-    for (std::uint32_t k = 0; k < n.nHijos; ++k) unido += ValorATexto(parteNumero(k));
+    unido.reserve(nLargo);
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+        const Value& parte = parteNumero(k);
+        if (parte.IsText()) {
+            unido += parte.AsText();
+        } else {
+            unido += ValorATexto(parte);
+        }
+    }
     tmp = Value(std::move(unido));
     return tmp;
 }

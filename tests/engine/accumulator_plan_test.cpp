@@ -17,10 +17,10 @@ ArrayPtr Acumulador(TEvaluadorFormulas& ev, const std::string& formula) {
 std::string Render(const Value& v) {
     if (v.IsArray()) {
         std::string s = "(";
-        for (const Value& x : v.AsArray().items) s += (s.size() > 1 ? " " : "") + Render(x);
+        for (const Value& x : v.AsArray().items) s.append(s.size() > 1 ? " " : "").append(Render(x));
         return s + ")";
     }
-    if (v.IsText()) return "'" + v.AsText() + "'";
+    if (v.IsText()) return std::string("'").append(v.AsText()).append("'");
     if (v.IsNumber()) return Peer::ValorAString(v) + (v.AsNumber().integral ? "" : "d");
     return Describe(v);
 }
@@ -136,14 +136,17 @@ TEST(AccumulatorPlans, FalseIsZeroOnlyForTheNumberZero) {
 TEST(AccumulatorPlans, MalformedPlans) {
     auto ev = Created();
     const Value record = Table({{"Q.A", 1}});
-    for (const Value& plan : {ArrayOf({ArrayOf({}), ArrayOf({1, 0})}), Value(), Value("plan"),
-                              ArrayOf({"no conditions", ArrayOf({1, 1}), ArrayOf({1, 0})})}) {
+    for (const Value& plan : {ArrayOf({ArrayOf({}), ArrayOf({1, 0})}), Value(), Value("plan")}) {
         SCOPED_TRACE(Describe(plan));
         EXPECT_FALSE(ev->EvaluateSimpleAccumulatorCondition(plan, record));
         EXPECT_FALSE(ev->SimpleAccumulatorFalseIsZero(plan));
+        EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(plan, true, record), Value()));
     }
-    EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(ArrayOf({ArrayOf({}), ArrayOf({1, 0})}), true, record),
-                          Value()));
+    // Three elements whose conditions are no array: the condition fails, the branches still read.
+    const Value sinCondiciones = ArrayOf({"no conditions", ArrayOf({1, 1}), ArrayOf({1, 0})});
+    EXPECT_FALSE(ev->EvaluateSimpleAccumulatorCondition(sinCondiciones, record));
+    EXPECT_TRUE(ev->SimpleAccumulatorFalseIsZero(sinCondiciones));
+    EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(sinCondiciones, true, record), 1));
     // An operand of no known kind is nil.
     EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(ArrayOf({ArrayOf({}), ArrayOf({3, 0}), ArrayOf({1, 0})}),
                                                              true, record),

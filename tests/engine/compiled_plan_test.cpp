@@ -1,5 +1,6 @@
 // Compiled formula plans: their shapes, the cache that holds them, how they evaluate, where their truth
 // rule differs from the interpreter's on purpose, and that they agree with it everywhere else.
+#include <limits>
 #include <random>
 
 #include "engine_test_support.h"
@@ -18,8 +19,10 @@ std::string Render(const Value& v) {
         bool lPrimero = true;
         for (const auto& e : v.AsHash()) {
             if (lPrimero) {
-                s = (e.key.IsText() && e.key.AsText() == "tipo" && e.value.IsText()) ? e.value.AsText() + "("
-                                                                                        : "?" + Render(e.key) + "(";
+                // Built by appending: GCC 12 misreports "literal" + std::string (-Wrestrict).
+                const bool lTipo = e.key.IsText() && e.key.AsText() == "tipo" && e.value.IsText();
+                s = lTipo ? e.value.AsText() : std::string("?").append(Render(e.key));
+                s += '(';
                 lPrimero = false;
                 continue;
             }
@@ -30,7 +33,7 @@ std::string Render(const Value& v) {
     }
     if (v.IsArray()) {
         std::string s = "[";
-        for (const Value& x : v.AsArray().items) s += (s.size() > 1 ? ", " : "") + Render(x);
+        for (const Value& x : v.AsArray().items) s.append(s.size() > 1 ? ", " : "").append(Render(x));
         return s + "]";
     }
     if (v.IsNil()) return "nil";
@@ -198,6 +201,30 @@ TEST(CompiledPlanEvaluation, PublicEntryPoints) {
     ev->SetFuncFormulas(Value());
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("Upper('a')", Value()), "[Funcion no implementada: UPPER]"));
     EXPECT_EQ(ev->GetLastError(), "[Funcion no implementada: UPPER]");
+}
+
+// Integral numbers are compared directly, without the round trip through their text, which reads them back
+// unchanged; except the smallest one, whose text reads back as a decimal of the nearest double, so that it
+// equals its neighbour there.
+TEST(CompiledPlanEvaluation, IntegralNumbersCompareAsTheirTextsRead) {
+    const std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        Value left;
+        std::string op;
+        Value right;
+        bool expected;
+    };
+    const Case cases[] = {
+        {kMax, ">", kMax - 1, true},  {kMax, "==", kMax - 1, false}, {kMin + 1, ">", kMin + 2, false},
+        {kMin, "==", kMin + 1, true}, {kMin, "<", kMin + 1, false},   {-1, "<", 0, true},
+        {3, "<=", 3, true},           {3, "==", "3", true},           {3, "<>", "3.0", false},
+        {3, "=", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.left) + " " + c.op + " " + Describe(c.right));
+        EXPECT_EQ(Peer::Comparar(c.left, c.op, c.right), c.expected);
+    }
 }
 
 // Where the compiled truth rule differs from the interpreter's. Each formula compiles; its interpreted

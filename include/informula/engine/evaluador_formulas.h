@@ -128,14 +128,23 @@ public:
     // Clears cLastError and returns "".
     std::string ResetLastError();
 
-    // ---- compiled formula plans (arrive with the report functions) ----
-    // Trimmed, parenthesis-stripped text => a cached tree of plan nodes; nullptr when the text has none.
+    // ---- compiled formula plans ----
+    // Trimmed, parenthesis-stripped text => a cached tree of plan nodes ({"tipo" => "value", "variable",
+    // "comparison", "not", "and", "or", "sum", "if", "engine_function" or "function", ...}); nullptr when
+    // the text has no compiled form (a subtraction or product chain, an atom that is no name, a part in
+    // parentheses, IF/IIF/COND without three arguments, nesting past kMaxProfundidad). EvaluarFormula
+    // tries this first, so a formula that compiles gets the plan's truth rule: a logical is itself, a truth
+    // word decides, anything else holds when not empty (an error text holds, the empty text does not).
     HashPtr CompileFormulaPlan(const Value& formula);
-    // nil when the plan is not a hash.
+    // The plan against a variable table, as the outermost evaluation; nil when the plan is not a hash.
     Value EvaluateFormulaPlan(const Value& plan, const Value& variables);
 
-    // ---- simple accumulator plans (arrive with the report functions) ----
+    // ---- simple accumulator plans ----
+    // For a compiled IIF whose condition is comparisons joined by .AND. over fields (names with a dot, not
+    // VAR. or SUM.) and constants, and whose branches are a field or a constant: {conditions, operand if
+    // true, operand if false}, to run per record with table reads and comparisons only. nullptr otherwise.
     ArrayPtr CompileSimpleAccumulatorPlan(const Value& plan);
+    // Whether records that fail the condition contribute the number zero.
     bool SimpleAccumulatorFalseIsZero(const Value& plan);
     bool EvaluateSimpleAccumulatorCondition(const Value& plan, const Value& variables);
     Value EvaluateSimpleAccumulatorValue(const Value& plan, bool lCumple, const Value& variables);
