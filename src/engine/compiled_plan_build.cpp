@@ -1,6 +1,7 @@
 // Compiling a formula text into a plan tree, once per text, and the native copy of each tree.
 #include "compiled_plan.h"
 #include "formula_plan.h"
+#include "nesting_level.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -35,17 +36,6 @@ const std::vector<Value>& Textos(const Hash& plan, std::string_view campo) {
 }
 
 std::string_view Texto(const Value& v) noexcept { return v.IsText() ? std::string_view(v.AsText()) : std::string_view(); }
-
-class NivelConstruccion {
-public:
-    explicit NivelConstruccion(int& n) noexcept : n_(n) { ++n_; }
-    ~NivelConstruccion() { --n_; }
-    NivelConstruccion(const NivelConstruccion&) = delete;
-    NivelConstruccion& operator=(const NivelConstruccion&) = delete;
-
-private:
-    int& n_;
-};
 
 TipoNodo TipoDeNodo(const Hash& nodo) noexcept {
     static constexpr std::pair<std::string_view, TipoNodo> kTipos[] = {
@@ -135,7 +125,7 @@ HashPtr TEvaluadorFormulas::ConstructorPlan::Todos(std::string_view tipo, const 
 
 HashPtr TEvaluadorFormulas::ConstructorPlan::Nodo(std::string_view cTexto, const HashPtr& plan) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
-    const NivelConstruccion nivel(registro_.nProfundidadConstruccion);
+    const engine::NivelAnidado nivel(registro_.nProfundidadConstruccion);
 
     switch (engine::TipoDePlan(*plan)) {
         case TipoPlan::Literal:

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "compiled_plan.h"
+#include "nesting_level.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
@@ -17,17 +18,6 @@ using engine::TipoNodo;
 namespace {
 
 const Value kNil;
-
-class Nivel {
-public:
-    explicit Nivel(int& n) noexcept : n_(n) { ++n_; }
-    ~Nivel() { --n_; }
-    Nivel(const Nivel&) = delete;
-    Nivel& operator=(const Nivel&) = delete;
-
-private:
-    int& n_;
-};
 
 }  // namespace
 
@@ -80,7 +70,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Hijo(std::uint32_t i, Value
         ev_.lProfundidadExcedida = true;
         return kNil;
     }
-    const Nivel nivel(ev_.nProfundidad);
+    const engine::NivelAnidado nivel(ev_.nProfundidad);
     return Evaluar(i, tmp);
 }
 
@@ -89,7 +79,7 @@ bool TEvaluadorFormulas::EvaluadorCompilado::DecidirHijo(std::uint32_t i) {
         ev_.lProfundidadExcedida = true;
         return false;
     }
-    const Nivel nivel(ev_.nProfundidad);
+    const engine::NivelAnidado nivel(ev_.nProfundidad);
     return Decidir(i);
 }
 

@@ -1,6 +1,7 @@
 // The public entry points, the top-level dispatch of EvaluarFormula and the error convention.
 #include "compiled_plan.h"
 #include "formula_plan.h"
+#include "nesting_level.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
@@ -9,17 +10,6 @@
 namespace informula {
 
 namespace {
-
-class GuardaProfundidad {
-public:
-    explicit GuardaProfundidad(int& n) noexcept : n_(n) { ++n_; }
-    ~GuardaProfundidad() { --n_; }
-    GuardaProfundidad(const GuardaProfundidad&) = delete;
-    GuardaProfundidad& operator=(const GuardaProfundidad&) = delete;
-
-private:
-    int& n_;
-};
 
 }  // namespace
 
@@ -62,7 +52,7 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     const Value& tabla = variables.IsHash() ? variables : vacia;
 
     const bool lExterior = nProfundidad == 0;
-    GuardaProfundidad guarda(nProfundidad);
+    engine::NivelAnidado guarda(nProfundidad);
     auto evaluar = [&]() -> Value {
         if (pPlan != nullptr) return EvaluateFormulaPlanInternal(*pPlan, tabla);
         // Compiled first: a text that compiles is evaluated by its plan, with the plan's own truth rule,

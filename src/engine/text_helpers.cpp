@@ -1,24 +1,12 @@
 #include "text_helpers.h"
 
+#include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 
 namespace informula::engine {
 
-bool EsTextoNumerico(std::string_view cTexto) noexcept {
-    const std::string_view t = TrimView(cTexto);
-    if (t.empty()) return false;
-    bool lDigito = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            lDigito = true;
-        } else if (c != '.' && c != ',' && !(i == 0 && (c == '+' || c == '-'))) {
-            return false;
-        }
-    }
-    return lDigito;
-}
+bool EsTextoNumerico(std::string_view cTexto) noexcept { return IsNumericText(cTexto); }
 
 bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept {
     const std::string_view t = TrimView(clave);

@@ -67,9 +67,11 @@ std::string ValueToText(const Value& x) {
 }
 
 bool IsNumericValue(const Value& x) noexcept {
-    if (x.IsNumber()) return true;
-    if (!x.IsText()) return false;
-    const std::string_view t = TrimView(x.AsText());
+    return x.IsNumber() || (x.IsText() && IsNumericText(x.AsText()));
+}
+
+bool IsNumericText(std::string_view text) noexcept {
+    const std::string_view t = TrimView(text);
     if (t.empty()) return false;
     bool digit = false;
     for (std::size_t i = 0; i < t.size(); ++i) {

@@ -21,7 +21,7 @@ std::string Render(const Value& v) {
         return s + ")";
     }
     if (v.IsText()) return std::string("'").append(v.AsText()).append("'");
-    if (v.IsNumber()) return Peer::ValorAString(v) + (v.AsNumber().integral ? "" : "d");
+    if (v.IsNumber()) return Peer::ValorAString(v).append(v.AsNumber().integral ? "" : "d");
     return Describe(v);
 }
 

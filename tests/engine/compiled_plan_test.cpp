@@ -38,7 +38,7 @@ std::string Render(const Value& v) {
     }
     if (v.IsNil()) return "nil";
     if (v.IsLogical()) return v.AsLogical() ? ".T." : ".F.";
-    if (v.IsNumber()) return Peer::ValorAString(v) + (v.AsNumber().integral ? "" : "d");
+    if (v.IsNumber()) return Peer::ValorAString(v).append(v.AsNumber().integral ? "" : "d");
     if (v.IsText()) {
         std::string s = "'";
         for (char c : v.AsText()) s += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);

@@ -27,6 +27,8 @@ std::string_view ValueToTextView(const Value& x, std::string& scratch);
 // (anywhere, any number of times) plus one optional leading "+" or "-", and holds at least one digit.
 // Every other kind is not.
 bool IsNumericValue(const Value& x) noexcept;
+// The same test on a text.
+bool IsNumericText(std::string_view text) noexcept;
 
 // The element at 1-based position `pos` when 1 <= pos <= args.size() (a present nil included), else
 // `fallback`. The reference points into `args` or is `fallback` itself: both must outlive it.
