@@ -6,6 +6,7 @@
 #include "nesting_level.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
+#include "informula/values/text_ops.h"
 #include "informula/values/number_text.h"
 #include "text_helpers.h"
 #include "variable_tables.h"
@@ -193,6 +194,14 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
     for (std::uint32_t k = 0; k < n.nHijos; ++k)
         if (parteNumero(k).IsText()) nLargo += parteNumero(k).AsText().size();
     std::string unido;
+    const auto excedido = [&] {
+        // A text past the engine's limit ends the evaluation like a too-deep formula does.
+        if (unido.size() <= static_cast<std::size_t>(kMaxTextBytes) && nLargo <= static_cast<std::size_t>(kMaxTextBytes))
+            return false;
+        ev_.lProfundidadExcedida = true;
+        return true;
+    };
+    if (excedido()) return kNil;
     unido.reserve(nLargo);
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         const Value& parte = parteNumero(k);
@@ -201,6 +210,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
         } else {
             unido += ValorATexto(parte);
         }
+        if (excedido()) return kNil;
     }
     tmp = Value(std::move(unido));
     return tmp;

@@ -1,6 +1,7 @@
 // The interpreter: a formula plan evaluated by its kind, each part through EvaluarFormula again.
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/values/text_ops.h"
 #include "informula/values/number_text.h"
 
 namespace informula {
@@ -61,7 +62,14 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
                 return Value(Normalize(suma));
             }
             std::string unido;
-            for (const Value& v : valores) unido += ValorATexto(v);
+            for (const Value& v : valores) {
+                unido += ValorATexto(v);
+                // A text past the engine's limit ends the evaluation like a too-deep formula does.
+                if (unido.size() > static_cast<std::size_t>(kMaxTextBytes)) {
+                    lProfundidadExcedida = true;
+                    return Value();
+                }
+            }
             return Value(std::move(unido));
         }
 

@@ -2,6 +2,8 @@
 // failure texts.
 #pragma once
 
+#include "informula/values/text_ops.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +43,6 @@ Value NotImplemented(std::string_view written_name);
 
 // Largest text a library function builds. Formulas nest, and one StrTran inside another can multiply a
 // text's size at every level; past this bound the function answers its failure text instead of growing.
-inline constexpr std::size_t kMaxResultBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxResultBytes = static_cast<std::size_t>(kMaxTextBytes);
 
 }  // namespace informula::funclib

@@ -16,7 +16,7 @@ void RunCases(std::initializer_list<Case> cases) {
     auto lib = TFuncFormulas::New();
     for (const Case& c : cases) {
         std::string label = c.name;
-        for (const Value& a : c.args) label += " " + Describe(a);
+        for (const Value& a : c.args) label.append(" ").append(Describe(a));
         SCOPED_TRACE(label);
         EXPECT_TRUE(SameValue(lib->Ejecutar(c.name, c.args), c.expected));
     }

@@ -9,6 +9,10 @@
 
 namespace informula {
 
+// The longest text the engine builds: 16 MiB, far beyond any report field. Operations that would build a
+// longer one (repeats, paddings, replacements, concatenations) refuse instead of exhausting memory.
+inline constexpr std::int64_t kMaxTextBytes = std::int64_t{16} << 20;
+
 // Removes trailing blanks (byte 32 only), then leading blanks, tabs, line feeds and carriage returns.
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s) noexcept;
