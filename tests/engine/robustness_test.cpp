@@ -126,3 +126,25 @@ TEST(MalformedInput, RandomFormulasOverTheLanguageCharacters) {
 
 }  // namespace
 }  // namespace informula
+
+namespace informula {
+namespace {
+
+// Concatenation past the engine's text limit ends the evaluation with the invalid-expression text, on the
+// compiled path and on the interpreted one, instead of doubling a text until memory runs out.
+TEST(TextLimit, ConcatenationPastTheLimitIsAnInvalidExpression) {
+    auto ev = TEvaluadorFormulas::New();
+    ev->Create();
+    const Value vars(MakeHash({{"BIG", std::string(static_cast<std::size_t>(kMaxTextBytes / 2 + 1), 'x')}}));
+    for (const char* formula : {"BIG + BIG", "BIG + (BIG + '')", "Len(BIG + BIG)"}) {
+        const Value r = ev->Evaluar(formula, vars);
+        ASSERT_TRUE(r.IsText()) << formula;
+        EXPECT_EQ(r.AsText(), std::string("[Expresion no valida: ") + formula + "]");
+        EXPECT_EQ(ev->GetLastError(), r.AsText());
+    }
+    const Value half = ev->Evaluar("BIG + 'y'", vars);  // just under the limit still joins
+    EXPECT_EQ(half.AsText().size(), static_cast<std::size_t>(kMaxTextBytes / 2 + 2));
+}
+
+}  // namespace
+}  // namespace informula
