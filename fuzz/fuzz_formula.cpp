@@ -6,6 +6,11 @@
 // the fuzzer can build its own graphs of variables that refer to each other; a line "#state" moves the
 // report to the next record, which starts a new resolved-variable cache.
 //
+// Each line also goes through the host's own entry points for compiled plans: CompileFormulaPlan and
+// EvaluateFormulaPlan, and, when the plan is a simple accumulator, the per-record condition and value.
+// The options carry the detail rows of Sum, AskString answers and the project's paths; the state carries
+// neighbouring records and the page lists of PageBy, so the report functions have something to read.
+//
 // Whatever the text, the engine must answer with a value (an error is a text in brackets): no crash, no
 // sanitizer report, no exception, no hang, no runaway memory.
 #include <cstddef>
@@ -47,20 +52,44 @@ HashPtr FixedVariables() {
     });
 }
 
+HashPtr Options(bool detect_cycles) {
+    auto row = [](std::int64_t cantidad, const char* familia) {
+        return Value(MakeHash({{"OMEMQUERY.CANTIDAD", cantidad}, {"omemquery.familia", familia}, {"A", cantidad}}));
+    };
+    return MakeHash({
+        {"detectarCircularidad", detect_cycles},
+        {"aRegistrosDetalleRuntime", Value(MakeArray({row(1, "A"), row(2, "A"), row(5, "B"), Value("no row")}))},
+        {"hAskStringValues", Value(MakeHash({{"CLIENTE", "Ana"}, {"desde", Value::Date(2460311)}}))},
+        {"cProjectPath", "/srv/informes/"},
+        {"cProjectFileName", "ventas.rep"},
+    });
+}
+
 HashPtr State(std::int64_t index) {
     return MakeHash({
-        {"nPaginaActual", 1 + index / 10},
+        {"nPaginaActual", 1 + index / 2},
         {"nTotalPaginas", 3},
+        {"lTotalPaginasConocido", index % 3 != 0},
         {"nIndiceRegistro", index},
-        {"nTotalRegistros", 30},
+        {"nTotalRegistros", 4},
         {"hRegistroAnterior", Value(MakeHash({{"OMEMQUERY.PRECIO", Value::Dec(99.90, 2)}, {"A", 1}}))},
         {"hRegistroSiguiente", Value(MakeHash({{"OMEMQUERY.PRECIO", 5}, {"VAR.X", "A * 10"}}))},
+        {"hPaginacionPorClave",
+         Value(MakeHash({{"texto", Value(MakeArray({1, 2, 3}))},
+                         {"2", Value(MakeHash({{"aPaginas", Value(MakeArray({5, "2", Value::Dec(3.7, 1), true}))}}))}}))},
     });
 }
 
 void EvaluateLine(TEvaluadorFormulas& ev, std::string_view line, const Value& table) {
     ev.EvaluarFormula(Value(line), table);
     ev.EvaluarCondicion(Value(line), table);
+
+    const Value plan(ev.CompileFormulaPlan(Value(line)));
+    ev.EvaluateFormulaPlan(plan, table);
+    const Value accumulator(ev.CompileSimpleAccumulatorPlan(plan));
+    ev.SimpleAccumulatorFalseIsZero(accumulator);
+    const bool holds = ev.EvaluateSimpleAccumulatorCondition(accumulator, table);
+    ev.EvaluateSimpleAccumulatorValue(accumulator, holds, table);
 }
 
 }  // namespace
@@ -69,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     // Circularity detection is the host's choice; both settings are worth reaching.
-    const Value options(MakeHash({{"detectarCircularidad", size % 2 == 0}}));
+    const Value options(Options(size % 2 == 0));
     std::shared_ptr<TEvaluadorFormulas> ev = TEvaluadorFormulas::New(options);
     ev->Create();
     std::int64_t record = 0;
