@@ -173,10 +173,18 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
     std::array<const Value*, kEnLinea> partesEnLinea{};
     std::vector<const Value*> partesResto(resto.size());
     bool lNumeros = true;
+    std::size_t nTexto = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
         const Value& parte = Hijo(HijoNumero(n, k), ranura);
         if (ev_.Abortando()) return kNil;
+        // Texts in the parts all end up in the concatenation: past the limit there is no point in holding
+        // more of them.
+        if (parte.IsText()) nTexto += parte.AsText().size();
+        if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
+            ev_.lProfundidadExcedida = true;
+            return kNil;
+        }
         (k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]) = &parte;
         lNumeros = lNumeros && parte.IsNumber();
     }

@@ -51,10 +51,18 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
             std::vector<Value> valores;
             valores.reserve(Partes(plan).size());
             bool lNumeros = true;
+            std::size_t nTexto = 0;
             for (const Value& parte : Partes(plan)) {
                 valores.push_back(EvaluarFormula(parte, variables));
                 if (Abortando()) return Value();
                 lNumeros = lNumeros && valores.back().IsNumber();
+                // Texts in the parts all end up in the concatenation: past the limit there is no point in
+                // holding more of them.
+                if (valores.back().IsText()) nTexto += valores.back().AsText().size();
+                if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
+                    lProfundidadExcedida = true;
+                    return Value();
+                }
             }
             if (lNumeros) {
                 Number suma = Number::Int(0);
