@@ -228,10 +228,16 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
 const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
     std::vector<Value> valores;
     valores.reserve(n.nHijos);
+    std::size_t nBytes = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
         const Value& valor = Hijo(HijoNumero(n, k), propio);
         if (ev_.Abortando()) return kNil;
+        nBytes += engine::BytesDeTexto(valor);
+        if (nBytes > engine::kMaxBytesRetenidos) {
+            ev_.lProfundidadExcedida = true;
+            return kNil;
+        }
         valores.push_back(&valor == &propio ? std::move(propio) : valor);
     }
     TFuncFormulas* biblioteca = ev_.Biblioteca();

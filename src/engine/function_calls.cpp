@@ -29,10 +29,16 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
     std::vector<Value> valores;
     if (argumentos.IsArray()) {
         valores.reserve(argumentos.AsArray().Len());
+        std::size_t nBytes = 0;
         for (const Value& argumento : argumentos.AsArray().items) {
             const bool lVacio = argumento.IsText() && argumento.AsText().empty();
             valores.push_back(lVacio ? Value("") : EvaluarFormula(argumento, variables));
             if (Abortando()) return Value();
+            nBytes += engine::BytesDeTexto(valores.back());
+            if (nBytes > engine::kMaxBytesRetenidos) {
+                lProfundidadExcedida = true;
+                return Value();
+            }
         }
     }
 

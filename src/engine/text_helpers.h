@@ -1,6 +1,8 @@
 // Small text tests the evaluator needs on views, without building values or normalized copies.
 #pragma once
 
+#include "informula/values/text_ops.h"
+
 #include <string_view>
 
 #include "informula/values/value.h"
@@ -10,6 +12,12 @@ namespace informula::engine {
 // The numeric-text rule on a text: trimmed, not empty, only digits, "." and "," plus one leading "+" or
 // "-", and at least one digit. «-1.234,5», «+.5» and «1.2.3» are numeric; «1-2», «.» and «1e3» are not.
 bool EsTextoNumerico(std::string_view cTexto) noexcept;
+
+// What one evaluation may hold at once in the evaluated arguments of a call, and what the resolved-variable
+// cache may hold in texts: a few of the largest texts the engine builds, so that formulas that copy such a
+// text many times end as invalid instead of exhausting memory.
+inline constexpr std::size_t kMaxBytesRetenidos = 4 * static_cast<std::size_t>(kMaxTextBytes);
+inline std::size_t BytesDeTexto(const Value& v) noexcept { return v.IsText() ? v.AsText().size() : 0; }
 
 // Whether the normal form (trimmed, upper-cased) of `clave` is exactly `normal`, which must itself be a
 // normal form. Compares in place: the scans of case-insensitive lookups run it once per stored key.

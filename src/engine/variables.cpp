@@ -1,5 +1,6 @@
 // Variables: reading them from the table of the evaluation, and formula variables.
 #include "informula/engine/evaluador_formulas.h"
+#include "text_helpers.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "variable_tables.h"
@@ -40,7 +41,16 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
     Value valor = EvaluarFormula(Value(std::move(cFormula)), variables);
     Asegurar(hVariablesResolviendo).Delete(nombre);
     // An evaluation cut short by the nesting bound has no value worth keeping.
-    if (!Abortando()) Asegurar(hResolvedVariableCache).Set(nombre, valor);
+    // Past a few of the largest texts in total, values are no longer kept: evaluating a variable again costs
+    // time, while keeping everything could cost all the memory there is.
+    if (!Abortando()) {
+        Hash& cache = Asegurar(hResolvedVariableCache);
+        if (cache.Len() == 0) nBytesResueltos = 0;
+        if (nBytesResueltos + engine::BytesDeTexto(valor) <= engine::kMaxBytesRetenidos) {
+            nBytesResueltos += engine::BytesDeTexto(valor);
+            cache.Set(nombre, valor);
+        }
+    }
     return valor;
 }
 

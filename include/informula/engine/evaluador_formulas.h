@@ -281,6 +281,7 @@ private:
     static constexpr std::int64_t kMaxEvaluacionesRepetidas = std::int64_t{1} << 16;
 
     int nProfundidad = 0;              // EvaluarFormula calls in progress
+    std::size_t nBytesResueltos = 0;   // text bytes held by hResolvedVariableCache
     bool lProfundidadExcedida = false; // set by the call that would exceed kMaxProfundidad
     int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
     std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
