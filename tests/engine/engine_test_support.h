@@ -2,6 +2,8 @@
 // readable failures, and small builders.
 #pragma once
 
+#include "common/describe_value.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -85,22 +87,7 @@ inline Value Dec(double v, int places) { return Value::Dec(v, places); }
 inline Value ArrayOf(std::initializer_list<Value> items) { return Value(MakeArray(items)); }
 inline Value Table(std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); }
 
-inline std::string Describe(const Value& v) {
-    std::string s(1, v.KindCode());
-    if (v.IsNumber()) s += v.AsNumber().integral ? "(int)" : "(dec " + std::to_string(v.AsNumber().places) + ")";
-    s += " <";
-    for (unsigned char c : v.IsText() ? v.AsText() : DisplayText(v)) {
-        if (c >= 32 && c < 127) {
-            s += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789ABCDEF";
-            s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        }
-    }
-    return s + ">";
-}
+using test_common::Describe;
 
 // Same kind and value; numbers also the same nature and, for decimals, the same places (the places are
 // what the text form shows).

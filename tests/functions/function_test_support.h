@@ -2,6 +2,8 @@
 // value, and the door to the library's private helpers.
 #pragma once
 
+#include "common/describe_value.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -34,23 +36,7 @@ using Args = std::vector<Value>;
 
 inline Value ArrayOf(std::initializer_list<Value> items) { return Value(MakeArray(items)); }
 
-// Kind, nature and value, readable in a failure message.
-inline std::string Describe(const Value& v) {
-    std::string s(1, v.KindCode());
-    if (v.IsNumber()) s += v.AsNumber().integral ? "(int)" : "(dec " + std::to_string(v.AsNumber().places) + ")";
-    s += " <";
-    for (unsigned char c : v.IsText() ? v.AsText() : DisplayText(v)) {
-        if (c >= 32 && c < 127) {
-            s += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789ABCDEF";
-            s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        }
-    }
-    return s + ">";
-}
+using test_common::Describe;
 
 // Same kind, same value; numbers also the same nature (integral or decimal).
 inline ::testing::AssertionResult SameValue(const Value& actual, const Value& expected) {
