@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "input_lines.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values.h"
 
@@ -109,27 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ev->Evaluar(Value(input), table);
 
-    std::size_t start = 0;
-    while (start <= size) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string_view::npos) end = size;
-        const std::string_view line = input.substr(start, end - start);
-        start = end + 1;
-
+    informula::fuzz::ForEachLine(input, [&](std::string_view line) {
         const std::size_t define = line.find(":=");
         if ((line.starts_with("VAR.") || line.starts_with("SUM.")) && define != std::string_view::npos) {
             variables->Set(TrimView(line.substr(0, define)), Value(line.substr(define + 2)));
             ev->ClearResolvedVariableCache();
-            continue;
+            return;
         }
         if (line == "#state") {
             ev->SetEstadoEjecucion(Value(State(++record)));
-            continue;
+            return;
         }
         EvaluateLine(*ev, line, table);
         // The same text again: now answered from the caches.
         EvaluateLine(*ev, line, table);
-    }
+    });
 
     ev->End();
     // An ended evaluator must still answer (with its error texts), not fault.

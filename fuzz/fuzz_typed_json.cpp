@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "input_lines.h"
 #include "informula/values.h"
 #include "session.h"
 #include "typed_json.h"
@@ -105,19 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextMode session_mode = input.starts_with("#bytes\n") ? TextMode::Bytes : TextMode::Windows1252;
     Session session(session_mode);
 
-    std::size_t start = 0;
-    while (start <= size) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string_view::npos) end = size;
-        const std::string_view line = input.substr(start, end - start);
-        start = end + 1;
-
+    informula::fuzz::ForEachLine(input, [&](std::string_view line) {
         RoundTrip(line, TextMode::Windows1252);
         RoundTrip(line, TextMode::Bytes);
 
         const std::string answer = session.Handle(line);
         if (answer.find('\n') != std::string::npos) Fail("a session answer spans lines", line, answer);
         if (!nlohmann::json::accept(answer)) Fail("a session answer is not JSON", line, answer);
-    }
+    });
     return 0;
 }

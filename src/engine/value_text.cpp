@@ -11,11 +11,7 @@ std::string TEvaluadorFormulas::ValorAString(const Value& xValor) { return Value
 
 // The form in which results are shown and joined: logicals read as words here, where ValorAString gives
 // "1" and "" so that conditions and numbers can use them.
-std::string TEvaluadorFormulas::ValorATexto(const Value& xValor) {
-    if (xValor.IsNil()) return "";
-    if (xValor.IsLogical()) return xValor.AsLogical() ? "true" : "false";
-    return ValorAString(xValor);
-}
+std::string TEvaluadorFormulas::ValorATexto(const Value& xValor) { return ValueToDisplayText(xValor); }
 
 bool TEvaluadorFormulas::EsNumerico(const Value& xValor) noexcept {
     if (xValor.IsNumber()) return true;

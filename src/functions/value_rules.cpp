@@ -66,6 +66,12 @@ std::string ValueToText(const Value& x) {
     return scratch;
 }
 
+std::string ValueToDisplayText(const Value& x) {
+    if (x.IsNil()) return "";
+    if (x.IsLogical()) return x.AsLogical() ? "true" : "false";
+    return ValueToText(x);
+}
+
 bool IsNumericValue(const Value& x) noexcept {
     return x.IsNumber() || (x.IsText() && IsNumericText(x.AsText()));
 }

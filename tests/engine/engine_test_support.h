@@ -2,7 +2,7 @@
 // readable failures, and small builders.
 #pragma once
 
-#include "common/describe_value.h"
+#include "common/value_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,7 @@ inline Value ArrayOf(std::initializer_list<Value> items) { return Value(MakeArra
 inline Value Table(std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); }
 
 using test_common::Describe;
+inline std::vector<std::string> Keys(const HashPtr& h) { return test_common::KeysOf(*h); }
 
 // Same kind and value; numbers also the same nature and, for decimals, the same places (the places are
 // what the text form shows).

@@ -7,11 +7,6 @@ namespace {
 
 using namespace engine_testing;
 
-std::vector<std::string> Keys(const HashPtr& h) {
-    std::vector<std::string> out;
-    for (const auto& e : *h) out.push_back(e.key.AsText());
-    return out;
-}
 
 const std::vector<std::string> kStateKeys = {
     "nPaginaActual",   "nTotalPaginas",     "lTotalPaginasConocido", "lLastPageDisponible", "nIndiceRegistro",

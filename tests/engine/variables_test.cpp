@@ -6,11 +6,6 @@ namespace {
 
 using namespace engine_testing;
 
-std::vector<std::string> Keys(const HashPtr& h) {
-    std::vector<std::string> out;
-    for (const auto& e : *h) out.push_back(e.key.AsText());
-    return out;
-}
 
 TEST(VariableTables, CaseInsensitiveReadsPreferTheExactKeyThenTheFirstMatch) {
     const Value t = Table({{"Precio", 10}, {"PRECIO", 20}, {" CLIENTE ", "c"}, {"\xD1" "ANDU", "n"}, {"1", "uno"}});

@@ -2,7 +2,7 @@
 // value, and the door to the library's private helpers.
 #pragma once
 
-#include "common/describe_value.h"
+#include "common/value_helpers.h"
 
 #include <gtest/gtest.h>
 

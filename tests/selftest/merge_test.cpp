@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "informula/engine/merge.h"
+#include "common/value_helpers.h"
 #include "informula/values.h"
 
 namespace informula {
@@ -9,11 +10,7 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-Keys KeysOf(const Hash& h) {
-    Keys out;
-    for (const auto& e : h) out.push_back(e.key.IsText() ? e.key.AsText() : DisplayText(e.key));
-    return out;
-}
+using test_common::KeysOf;
 
 Keys MergedKeys(const Value& base, const Value& extra) { return KeysOf(*MergeVariableTables(base, extra)); }
 

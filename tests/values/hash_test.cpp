@@ -1,16 +1,13 @@
 // The ordered hash: key rules, order, deletion and cloning.
 #include <gtest/gtest.h>
 
+#include "common/value_helpers.h"
 #include "informula/values.h"
 
 namespace informula {
 namespace {
 
-std::vector<std::string> KeysOf(const Hash& h) {
-    std::vector<std::string> out;
-    for (const auto& e : h) out.push_back(e.key.IsText() ? e.key.AsText() : DisplayText(e.key));
-    return out;
-}
+using test_common::KeysOf;
 
 using Keys = std::vector<std::string>;
 

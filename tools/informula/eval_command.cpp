@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/value_rules.h"
 #include "session.h"
 #include "typed_json.h"
 
@@ -67,7 +68,7 @@ int RunEval(const EvalRequest& request, std::ostream& out, std::ostream& err) {
     if (request.json)
         out << ResultObject(result, evaluator->cLastError, request.mode) << "\n";
     else
-        out << ToUtf8(DisplayForm(result), request.mode) << "\n";
+        out << ToUtf8(ValueToDisplayText(result), request.mode) << "\n";
     evaluator->End();
     return 0;
 }

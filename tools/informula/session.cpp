@@ -8,21 +8,13 @@
 
 namespace informula::cli {
 
-std::string TextForm(const Value& v) { return ValueToText(v); }
-
-std::string DisplayForm(const Value& v) {
-    if (v.IsNil()) return "";
-    if (v.IsLogical()) return v.AsLogical() ? "true" : "false";
-    return ValueToText(v);
-}
-
 std::string ResultObject(const Value& result, const std::string& last_error, TextMode mode) {
     std::string out = "{\"kind\":\"";
     out += result.KindCode();
     out += "\",\"text\":";
-    AppendJsonString(out, TextForm(result), mode);
+    AppendJsonString(out, ValueToText(result), mode);
     out += ",\"display\":";
-    AppendJsonString(out, DisplayForm(result), mode);
+    AppendJsonString(out, ValueToDisplayText(result), mode);
     out += ",\"value\":" + WriteTypedJson(result, mode) + ",\"lastError\":";
     AppendJsonString(out, last_error, mode);
     out += '}';

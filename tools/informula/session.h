@@ -44,8 +44,4 @@ std::string ResultObject(const Value& result, const std::string& last_error, Tex
 // {"error": message}
 std::string ErrorObject(std::string_view message, TextMode mode);
 
-// The evaluator's two text forms: ValorAString (compare/convert) and ValorATexto (show/concatenate).
-std::string TextForm(const Value& v);
-std::string DisplayForm(const Value& v);
-
 }  // namespace informula::cli

@@ -19,6 +19,10 @@ namespace informula {
 // is "/  /"); arrays, hashes, objects -> "".
 std::string ValueToText(const Value& x);
 
+// The form in which results are shown and joined: nil -> "", logicals as the words "true" and "false",
+// anything else as ValueToText.
+std::string ValueToDisplayText(const Value& x);
+
 // Like ValueToText, but a text value is viewed in place instead of copied. `scratch` holds the converted
 // text of every other kind and must outlive the returned view.
 std::string_view ValueToTextView(const Value& x, std::string& scratch);

@@ -1,12 +1,14 @@
-// A value's kind, nature and content, readable in a failure message (bytes outside ASCII as \xNN).
+// Helpers the test areas share: a value readable in a failure message, the keys of a hash.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "informula/values.h"
 
 namespace informula::test_common {
 
+// Kind, nature and content; bytes outside ASCII as \xNN.
 inline std::string Describe(const Value& v) {
     std::string s(1, v.KindCode());
     if (v.IsNumber()) s += v.AsNumber().integral ? "(int)" : "(dec " + std::to_string(v.AsNumber().places) + ")";
@@ -22,6 +24,13 @@ inline std::string Describe(const Value& v) {
         }
     }
     return s + ">";
+}
+
+// The keys of a hash in order; a key that is not a text by its display text.
+inline std::vector<std::string> KeysOf(const Hash& h) {
+    std::vector<std::string> out;
+    for (const auto& e : h) out.push_back(e.key.IsText() ? e.key.AsText() : DisplayText(e.key));
+    return out;
 }
 
 }  // namespace informula::test_common

@@ -1,0 +1,21 @@
+// Fuzz inputs are read as a whole and then line by line.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace informula::fuzz {
+
+// Calls f with every line of the input (without its "\n"), the last one included even when empty.
+template <typename F>
+void ForEachLine(std::string_view input, F&& f) {
+    std::size_t start = 0;
+    while (start <= input.size()) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string_view::npos) end = input.size();
+        f(input.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+}  // namespace informula::fuzz
