@@ -1,6 +1,7 @@
 // Subtraction and product chains.
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
+#include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
 
 namespace informula {
@@ -37,8 +38,8 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
             continue;
         }
 
-        const Number a = TextToNumber(ValorAString(acumulado));
-        const Number b = TextToNumber(ValorAString(v));
+        const Number a = NumberThroughText(acumulado);
+        const Number b = NumberThroughText(v);
         if (cOp == "-") {
             acumulado = Value(Subtract(a, b));
         } else if (cOp == "*") {

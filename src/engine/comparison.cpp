@@ -71,8 +71,8 @@ bool CompararConOperador(const Value& izquierdo, OperadorComparacion op, const V
         return SegunOrden(a < b ? -1 : (a > b ? 1 : 0), op);
     }
     if (Numerico(izquierdo) && Numerico(derecho)) {
-        const Value a(TextToNumber(ValueToText(izquierdo)));
-        const Value b(TextToNumber(ValueToText(derecho)));
+        const Value a(NumberThroughText(izquierdo));
+        const Value b(NumberThroughText(derecho));
         return CompararMismaForma(a, op, b);
     }
     return CompararMismaForma(izquierdo, op, derecho);

@@ -78,6 +78,7 @@ struct NodoCompilado {
     Value valor;                    // Valor: the value; FuncionMotor: the array of argument texts
     std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
     std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
+    const funclib::LibraryFunction* funcion = nullptr;  // Funcion: the library row, looked up once
 };
 
 // An accumulator operand: a constant, or a field with its name hashed and normalized once.

@@ -1,6 +1,7 @@
 // Compiling a formula text into a plan tree, once per text, and the native copy of each tree.
 #include "compiled_plan.h"
 #include "formula_plan.h"
+#include "functions/function_table.h"
 #include "nesting_level.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
@@ -272,7 +273,10 @@ std::uint32_t TEvaluadorFormulas::ConstructorCompilado::Nodo(const Value& nodo, 
         case TipoNodo::Suma:
         case TipoNodo::Funcion:
             for (const Value& hijo : Textos(h, engine::kCampoChildren)) hijos.push_back(&hijo);
-            if (tipo == TipoNodo::Funcion) nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));
+            if (tipo == TipoNodo::Funcion) {
+                nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));
+                nodos[posicion].funcion = funclib::FindLibraryFunction(NormalizedText(nodos[posicion].cNombre));
+            }
             break;
         case TipoNodo::FuncionMotor:
             nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));

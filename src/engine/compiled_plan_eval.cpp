@@ -193,7 +193,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
     };
     if (lNumeros) {
         Number suma = Number::Int(0);
-        for (std::uint32_t k = 0; k < n.nHijos; ++k) suma = Add(suma, TextToNumber(ValorAString(parteNumero(k))));
+        for (std::uint32_t k = 0; k < n.nHijos; ++k) suma = Add(suma, NumberThroughText(parteNumero(k)));
         tmp = Value(Normalize(suma));
         return tmp;
     }
@@ -240,13 +240,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado
         }
         valores.push_back(&valor == &propio ? std::move(propio) : valor);
     }
-    TFuncFormulas* biblioteca = ev_.Biblioteca();
-    if (biblioteca == nullptr) {
-        tmp = ev_.ErrorValue(Value("[Funcion no implementada: " + n.cNombre + "]"));
-        return tmp;
-    }
-    Value resultado = biblioteca->Ejecutar(std::string_view(n.cNombre), std::span<const Value>(valores));
-    tmp = engine::EsFalloDeBiblioteca(resultado) ? ev_.ErrorValue(resultado) : std::move(resultado);
+    tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     return tmp;
 }
 

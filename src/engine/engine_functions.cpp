@@ -2,7 +2,9 @@
 // that answers them from the report position the host set.
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "functions/library_support.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_rules.h"
 #include "report_functions.h"
@@ -11,16 +13,51 @@ namespace informula {
 
 using engine::EnteroODefecto;
 
+namespace {
+
+enum class FuncionMotor : std::uint8_t {
+    Page, Pages, LastPage, PageBy, TotalPagesBy, LastPageBy, AskString, ProjectPath, Sum, Previous, Next, RecNo,
+    RecCount, GroupChanged, IsFirstRecord, IsLastRecord,
+};
+
+struct FilaMotor {
+    std::string_view cNombre;
+    FuncionMotor funcion;
+};
+
+// The engine's own names, the one list both the planner's test and the dispatcher below read.
+constexpr std::array<FilaMotor, 17> kFuncionesMotor{{
+    {"PAGE", FuncionMotor::Page},
+    {"PAGES", FuncionMotor::Pages},
+    {"TOTALPAGES", FuncionMotor::Pages},
+    {"LASTPAGE", FuncionMotor::LastPage},
+    {"PAGEBY", FuncionMotor::PageBy},
+    {"TOTALPAGESBY", FuncionMotor::TotalPagesBy},
+    {"LASTPAGEBY", FuncionMotor::LastPageBy},
+    {"ASKSTRING", FuncionMotor::AskString},
+    {"PROJECTPATH", FuncionMotor::ProjectPath},
+    {"SUM", FuncionMotor::Sum},
+    {"PREVIOUS", FuncionMotor::Previous},
+    {"NEXT", FuncionMotor::Next},
+    {"RECNO", FuncionMotor::RecNo},
+    {"RECCOUNT", FuncionMotor::RecCount},
+    {"GROUPCHANGED", FuncionMotor::GroupChanged},
+    {"ISFIRSTRECORD", FuncionMotor::IsFirstRecord},
+    {"ISLASTRECORD", FuncionMotor::IsLastRecord},
+}};
+
 // Whole names, in any case and with blanks around: PAG is not PAGE and goes to the library.
-bool TEvaluadorFormulas::EsFuncionInternaMotor(std::string_view cNombre) {
-    static constexpr std::array<std::string_view, 17> kNombres = {
-        "PAGE",       "PAGES",     "TOTALPAGES",   "LASTPAGE",      "PAGEBY",      "TOTALPAGESBY",
-        "LASTPAGEBY", "ASKSTRING", "PROJECTPATH",  "SUM",           "PREVIOUS",    "NEXT",
-        "RECNO",      "RECCOUNT",  "GROUPCHANGED", "ISFIRSTRECORD", "ISLASTRECORD"};
+std::optional<FuncionMotor> BuscarFuncionMotor(std::string_view cNombre) {
     const std::string n = NormalizedText(cNombre);
-    for (std::string_view nombre : kNombres)
-        if (n == nombre) return true;
-    return false;
+    for (const FilaMotor& fila : kFuncionesMotor)
+        if (n == fila.cNombre) return fila.funcion;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TEvaluadorFormulas::EsFuncionInternaMotor(std::string_view cNombre) {
+    return BuscarFuncionMotor(cNombre).has_value();
 }
 
 // The arguments arrive as unevaluated texts: each function decides what to evaluate and against which
@@ -43,47 +80,49 @@ Value TEvaluadorFormulas::ResolverFuncionInternaMotor(std::string_view cNombre, 
 
     const std::int64_t idx = entero("nIndiceRegistro", -1);
     const std::int64_t total = entero("nTotalRegistros", 0);
-    const std::string n = NormalizedText(cNombre);
     const Value a1 = ArgAt(aArgumentos, 1, Value(""));
 
     const auto pagina = [&] { return std::max<std::int64_t>(1, entero("nPaginaActual", 1)); };
     const auto paginas = [&] { return std::max<std::int64_t>(1, entero("nTotalPaginas", 1)); };
     const auto esUltimoRegistro = [&] { return idx >= 0 && total > 0 && idx == total - 1; };
 
-    if (n == "PAGE") return Value(pagina());
-    if (n == "PAGES" || n == "TOTALPAGES") return Value(paginas());
-    if (n == "LASTPAGE") {
-        if (!logico("lLastPageDisponible", true)) return Value(false);
-        // While the page count is still being found out, the last record stands for the last page.
-        if (!logico("lTotalPaginasConocido", true)) return Value(esUltimoRegistro());
-        return Value(pagina() >= paginas());
+    const std::optional<FuncionMotor> funcion = BuscarFuncionMotor(cNombre);
+    if (!funcion) return ErrorValue(funclib::NotImplemented(cNombre));
+    switch (*funcion) {
+        case FuncionMotor::Page: return Value(pagina());
+        case FuncionMotor::Pages: return Value(paginas());
+        case FuncionMotor::LastPage:
+            if (!logico("lLastPageDisponible", true)) return Value(false);
+            // While the page count is still being found out, the last record stands for the last page.
+            if (!logico("lTotalPaginasConocido", true)) return Value(esUltimoRegistro());
+            return Value(pagina() >= paginas());
+        case FuncionMotor::PageBy: return Value(PageBy(a1, variables));
+        case FuncionMotor::TotalPagesBy: return Value(TotalPagesBy(a1, variables));
+        case FuncionMotor::LastPageBy: {
+            // The key is resolved once for each half, so nested LASTPAGEBY calls double the work per level.
+            MarcoRepeticion marco(*this);
+            if (!marco.Permitir()) return Value();
+            const std::int64_t nPagina = PageBy(a1, variables);
+            if (!marco.Permitir()) return Value();
+            return Value(nPagina >= TotalPagesBy(a1, variables));
+        }
+        case FuncionMotor::AskString: return Value(AskString(aArgumentos, variables));
+        case FuncionMotor::ProjectPath: return Value(ProjectPath(aArgumentos, variables));
+        case FuncionMotor::Sum: return Sum(a1, variables);
+        // An index at the very top of the range still counts one more, as a decimal, instead of wrapping.
+        case FuncionMotor::RecNo: return idx >= 0 ? Value(Add(Number::Int(idx), Number::Int(1))) : Value(0);
+        case FuncionMotor::RecCount: return Value(std::max<std::int64_t>(0, total));
+        case FuncionMotor::IsFirstRecord: return Value(idx == 0);
+        case FuncionMotor::IsLastRecord: return Value(esUltimoRegistro());
+        case FuncionMotor::Previous:
+            return EvaluarExpresionRegistroRelativo(
+                a1, variables, HashGet(estado, Value("hRegistroAnterior"), Value::NewHash()));
+        case FuncionMotor::Next:
+            return EvaluarExpresionRegistroRelativo(
+                a1, variables, HashGet(estado, Value("hRegistroSiguiente"), Value::NewHash()));
+        case FuncionMotor::GroupChanged: return Value(GroupChanged(a1, variables, idx));
     }
-    if (n == "PAGEBY") return Value(PageBy(a1, variables));
-    if (n == "TOTALPAGESBY") return Value(TotalPagesBy(a1, variables));
-    if (n == "LASTPAGEBY") {
-        // The key is resolved once for each half, so nested LASTPAGEBY calls double the work per level.
-        MarcoRepeticion marco(*this);
-        if (!marco.Permitir()) return Value();
-        const std::int64_t nPagina = PageBy(a1, variables);
-        if (!marco.Permitir()) return Value();
-        return Value(nPagina >= TotalPagesBy(a1, variables));
-    }
-    if (n == "ASKSTRING") return Value(AskString(aArgumentos, variables));
-    if (n == "PROJECTPATH") return Value(ProjectPath(aArgumentos, variables));
-    if (n == "SUM") return Sum(a1, variables);
-    // An index at the very top of the range still counts one more, as a decimal, instead of wrapping.
-    if (n == "RECNO") return idx >= 0 ? Value(Add(Number::Int(idx), Number::Int(1))) : Value(0);
-    if (n == "RECCOUNT") return Value(std::max<std::int64_t>(0, total));
-    if (n == "ISFIRSTRECORD") return Value(idx == 0);
-    if (n == "ISLASTRECORD") return Value(esUltimoRegistro());
-    if (n == "PREVIOUS")
-        return EvaluarExpresionRegistroRelativo(
-            a1, variables, HashGet(estado, Value("hRegistroAnterior"), Value::NewHash()));
-    if (n == "NEXT")
-        return EvaluarExpresionRegistroRelativo(
-            a1, variables, HashGet(estado, Value("hRegistroSiguiente"), Value::NewHash()));
-    if (n == "GROUPCHANGED") return Value(GroupChanged(a1, variables, idx));
-    return ErrorValue(Value("[Funcion no implementada: " + std::string(cNombre) + "]"));
+    return ErrorValue(funclib::NotImplemented(cNombre));
 }
 
 }  // namespace informula

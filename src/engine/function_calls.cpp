@@ -1,5 +1,7 @@
 // Function calls: the conditional functions, the engine's own report functions, then the library.
 #include "formula_plan.h"
+#include "functions/function_table.h"
+#include "functions/library_support.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_rules.h"
@@ -42,9 +44,17 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
         }
     }
 
+    const funclib::LibraryFunction* fila =
+        clave.IsText() ? funclib::FindLibraryFunction(clave.AsText()) : nullptr;
+    return LlamarBiblioteca(fila, nombre, valores);
+}
+
+Value TEvaluadorFormulas::LlamarBiblioteca(const funclib::LibraryFunction* fila, std::string_view cNombre,
+                                           std::span<const Value> valores) {
     TFuncFormulas* biblioteca = Biblioteca();
-    if (biblioteca == nullptr) return ErrorValue(Value("[Funcion no implementada: " + nombre + "]"));
-    Value resultado = biblioteca->Ejecutar(std::string_view(nombre), std::span<const Value>(valores));
+    Value resultado = biblioteca == nullptr || fila == nullptr
+                          ? funclib::NotImplemented(cNombre)
+                          : fila->call(*biblioteca, funclib::CallArgs(valores));
     if (EsFalloDeBiblioteca(resultado)) return ErrorValue(resultado);
     return resultado;
 }

@@ -2,6 +2,7 @@
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
+#include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
 
 namespace informula {
@@ -66,7 +67,7 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
             }
             if (lNumeros) {
                 Number suma = Number::Int(0);
-                for (const Value& v : valores) suma = Add(suma, TextToNumber(ValorAString(v)));
+                for (const Value& v : valores) suma = Add(suma, NumberThroughText(v));
                 return Value(Normalize(suma));
             }
             std::string unido;

@@ -1,6 +1,7 @@
 // Sum: the running total of an expression over the detail rows printed so far.
 #include <algorithm>
 
+#include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
@@ -23,7 +24,7 @@ Value TEvaluadorFormulas::Sum(const Value& cExpresion, const Value& variables) {
     if (expresion.empty()) return Value(0);
     if (!filas.IsArray() || filas.AsArray().Len() == 0) {
         const Value v = EvaluarFormula(formula, tabla);
-        return EsNumerico(v) ? Value(TextToNumber(ValorAString(v))) : Value(0);
+        return EsNumerico(v) ? Value(NumberThroughText(v)) : Value(0);
     }
 
     const std::vector<Value>& items = filas.AsArray().items;
@@ -43,7 +44,7 @@ Value TEvaluadorFormulas::Sum(const Value& cExpresion, const Value& variables) {
         for (const auto& e : fila.AsHash()) contexto->Set(e.key, e.value);
         const Value v = EvaluarFormula(formula, Value(std::move(contexto)));
         if (Abortando()) return Value();
-        if (EsNumerico(v)) total = Add(total, TextToNumber(ValorAString(v)));
+        if (EsNumerico(v)) total = Add(total, NumberThroughText(v));
     }
     return Value(Normalize(total));
 }

@@ -1,5 +1,6 @@
 // Shape tests on a whole formula text: one quoted literal, an identifier, a function call; and the
 // normal form of a function name.
+#include "functions/function_table.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -50,16 +51,15 @@ bool TEvaluadorFormulas::EsLlamadaFuncion(std::string_view cTexto) {
     return IsIdentifier(cTexto.substr(0, p));
 }
 
-// Function names are case- and blank-insensitive, a trailing "$" is dropped, and a few historical names
-// stand for their modern ones. DATE keeps its meaning without the dollar sign and is DTOC with it.
+// Function names are case- and blank-insensitive, a trailing "$" is dropped, and the historical names of
+// the function table stand for their modern ones (DATE keeps its meaning without the dollar sign and is
+// DTOC with it).
 std::string TEvaluadorFormulas::NormalizarNombreFuncion(std::string_view cNombre) {
     std::string n = NormalizedText(cNombre);
     const bool lDolar = !n.empty() && n.back() == '$';
     if (lDolar) n.pop_back();
-    if (n == "MID") return "SUBSTR";
-    if (n == "ATRIM") return "ALLTRIM";
-    if (n == "FSTR") return "TRANSFORM";
-    if (n == "DATE") return lDolar ? "DTOC" : "DATE";
+    if (const std::string_view destino = funclib::LibraryAliasTarget(n, lDolar); !destino.empty())
+        return std::string(destino);
     return n;
 }
 

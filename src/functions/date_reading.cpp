@@ -10,9 +10,13 @@
 namespace informula {
 
 std::int64_t TFuncFormulas::FechaDesdeValor(const Value& x) {
-    if (x.IsDate()) return x.DayNumber();
-    // A timestamp is not a date value here: it goes on as its display text, month first, and is then read
-    // day first like any visible text.
+    // A date value or a timestamp is its own calendar date. Its display text is month first and would be
+    // misread day first below (5 March as 3 May, 15 March as no date at all), so it never goes through it.
+    // Day numbers of 0 and below are the empty date, as their serial text (all blanks) says.
+    if (x.IsDate() || x.IsTimestamp()) {
+        const std::int64_t d = x.DayNumber();
+        return d > 0 ? d : 0;
+    }
     const std::string v = Trim(funclib::TextOf(x).view());
     if (v.size() == 8 && v.find('/') == std::string::npos && TextToNumber(v).AsDouble() > 0) {
         const std::int64_t d = FechaDesdeTextoSerial(v);

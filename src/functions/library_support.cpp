@@ -7,10 +7,7 @@
 
 namespace informula::funclib {
 
-Number NumberOf(const Value& v) {
-    const TextOf text(v);
-    return TextToNumber(text.view());
-}
+Number NumberOf(const Value& v) { return NumberThroughText(v); }
 
 std::int64_t CountOf(const Value& v) {
     const Number n = Truncate(NumberOf(v));

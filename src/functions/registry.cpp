@@ -1,35 +1,22 @@
 // The library object: its registry of names, its life cycle and the value rules its functions share.
 #include <array>
 
+#include "function_table.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/containers.h"
 
 namespace informula {
 
-namespace {
-
-// Every name a formula may call, in the order the library lists them. Ejecutar matches names on its own;
-// this listing exists for hosts that want to show or check what the library offers.
-constexpr std::array<TFuncFormulas::RegistryEntry, 42> kRegistry{{
-    {"ABS", "Abs"},           {"ADDDAYS", "AddDays"},   {"ALLTRIM", "AllTrim"},
-    {"AT", "At"},             {"BARCODE", "Barcode"},   {"CHR", "Chr"},
-    {"CONTAINS", "Contains"}, {"CTOD", "CToD"},         {"DATE", "Date"},
-    {"DATEYMD", "DateYMD"},   {"DOW", "Dow"},           {"DTOC", "DToC"},
-    {"DTOS", "DToS"},         {"EMPTY", "Empty"},       {"EXP10", "Exp10"},
-    {"HB_MEMOREAD", "hb_MemoRead"}, {"HOUR", "Hour"},   {"INT", "Int"},
-    {"ISNULL", "IsNull"},     {"LEFT", "Left"},         {"LEN", "Len"},
-    {"LOADFILE", "LoadFile"}, {"LOWER", "Lower"},       {"LTRIM", "LTrim"},
-    {"MAX", "Max"},           {"MONTH", "Month"},       {"NOW", "Now"},
-    {"NULL", "NULL"},         {"RAT", "RAt"},           {"STRPOS", "StrPos"},
-    {"RIGHT", "Right"},       {"RGB", "RGB"},           {"ROUND", "Round"},
-    {"RTRIM", "RTrim"},       {"STOD", "SToD"},         {"STR", "Str"},
-    {"STRTRAN", "StrTran"},   {"SUBSTR", "SubStr"},     {"TRANSFORM", "Transform"},
-    {"UPPER", "Upper"},       {"VAL", "Val"},           {"YEAR", "Year"},
-}};
-
-}  // namespace
-
-std::span<const TFuncFormulas::RegistryEntry> TFuncFormulas::Registry() noexcept { return kRegistry; }
+std::span<const TFuncFormulas::RegistryEntry> TFuncFormulas::Registry() noexcept {
+    // The listing hosts read, in the function table's order.
+    static const auto kRegistry = [] {
+        std::array<RegistryEntry, funclib::kLibraryFunctionCount> out{};
+        const auto rows = funclib::LibraryFunctions();
+        for (std::size_t i = 0; i < out.size() && i < rows.size(); ++i) out[i] = {rows[i].name, rows[i].method};
+        return out;
+    }();
+    return kRegistry;
+}
 
 std::shared_ptr<TFuncFormulas> TFuncFormulas::New() {
     // The constructor is private so that every library lives in a shared_ptr (it travels as an object value).
@@ -40,8 +27,9 @@ std::shared_ptr<TFuncFormulas> TFuncFormulas::New() {
 
 TFuncFormulas& TFuncFormulas::Init() {
     hFunciones = MakeHash();
-    hFunciones->Reserve(kRegistry.size());
-    for (const RegistryEntry& e : kRegistry) hFunciones->Set(e.name, Value(e.method));
+    const auto registry = Registry();
+    hFunciones->Reserve(registry.size());
+    for (const RegistryEntry& e : registry) hFunciones->Set(e.name, Value(e.method));
     hTransformPlanCache = MakeHash();
     lCreated = false;
     return *this;

@@ -72,6 +72,13 @@ std::string ValueToDisplayText(const Value& x) {
     return ValueToText(x);
 }
 
+Number NumberThroughText(const Value& x) {
+    std::string scratch;
+    const std::string_view text = ValueToTextView(x, scratch);
+    if (x.IsNumber() && !text.empty() && text.front() == '*') return x.AsNumber();
+    return TextToNumber(text);
+}
+
 bool IsNumericValue(const Value& x) noexcept {
     return x.IsNumber() || (x.IsText() && IsNumericText(x.AsText()));
 }

@@ -96,18 +96,13 @@ TEST(Dispatcher, NameIsMatchedTrimmedAndUpperCased) {
     }
 }
 
-// Every name of the registry is either answered by its function or openly not implemented; the text
-// functions and Barcode are the ones answered so far.
-TEST(Dispatcher, AnswersExactlyTheBuiltFunctions) {
+// Every name the registry lists reaches a function: none answers as not implemented.
+TEST(Dispatcher, EveryRegistryNameDispatches) {
     auto lib = TFuncFormulas::New();
-    const std::set<std::string> answered = {"ALLTRIM", "AT",    "BARCODE", "CHR",    "CONTAINS", "LEFT",
-                                            "LEN",     "LOWER", "LTRIM",  "RAT",      "STRPOS",
-                                            "RIGHT",   "RTRIM", "STRTRAN", "SUBSTR",  "UPPER"};
     for (const auto& e : TFuncFormulas::Registry()) {
         SCOPED_TRACE(std::string(e.name));
         const Value r = lib->Ejecutar(e.name, Args{"abc", 1});
-        const bool notImplemented = SameValue(r, NotImplemented(std::string(e.name)));
-        EXPECT_EQ(!notImplemented, answered.count(std::string(e.name)) == 1) << Describe(r);
+        EXPECT_FALSE(SameValue(r, NotImplemented(std::string(e.name)))) << Describe(r);
     }
 }
 
@@ -135,6 +130,16 @@ TEST(Dispatcher, MissingArgumentsTakeTheirDefaults) {
         {"STRTRAN", {"banana", "a", Value(), Value()}, "bnn"},  // nil replacement "", nil start 1
         {"STRTRAN", {"banana", "a", "o", Value(), Value()}, "bonono"},  // nil count: every occurrence
         {"LEFT", {"abcdef", 2, "x", "y", "z", "extra"}, "ab"},  // arguments past what a function takes are ignored
+        {"ROUND", {Value::Dec(2.567, 3)}, 3},            // decimals 0
+        {"ROUND", {Value::Dec(2.567, 3), Value()}, 3},   // a nil count of decimals is 0 too
+        {"ABS", {}, Invalid("Abs")},                     // a1 or nil
+        {"MAX", {}, Value()},                            // the whole (empty) list
+        {"MAX", {3, 9, 4, 1, 2, 12}, 12},                // every argument, not only the first five
+        {"LOADFILE", {"/informula/no/such/file"}, ""},    // default ""
+        {"LOADFILE", {"/informula/no/such/file", Value()}, ""},
+        {"ISNULL", {}, true},
+        {"EMPTY", {}, true},
+        {"STR", {}, "          "},                       // nil value: ten blanks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.args.size()) + " arguments");

@@ -63,6 +63,7 @@ int RunEval(const EvalRequest& request, std::ostream& out, std::ostream& err) {
     }
     auto evaluator = TEvaluadorFormulas::New(options);
     evaluator->Create();
+    ConfineFileReads(*evaluator, request.files_root);
     if (!request.state.empty()) evaluator->SetEstadoEjecucion(state);
     const Value result = evaluator->EvaluarFormula(Value(std::move(*formula)), vars);
     if (request.json)

@@ -13,6 +13,7 @@ struct EvalRequest {
     std::string vars;     // inline JSON, or @file
     std::string state;
     std::string options;
+    std::string files_root;  // confines LoadFile/hb_MemoRead to this folder ("" = not confined)
     bool json = false;
     TextMode mode = TextMode::Windows1252;
 };

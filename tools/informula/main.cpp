@@ -22,12 +22,15 @@ int main(int argc, char** argv) {
     eval_cmd->add_option("--state", eval.state, "Execution state: JSON object, or @file");
     eval_cmd->add_option("--options", eval.options, "Evaluator options: JSON object, or @file");
     eval_cmd->add_flag("--json", eval.json, "Print a JSON result object instead of the display text");
+    eval_cmd->add_option("--files-root", eval.files_root, "Let LoadFile and hb_MemoRead read only inside DIR");
     eval_cmd->add_flag("--bytes", bytes, "Strings carry bytes as code points U+0000..U+00FF");
 
     bool session_bytes = false;
     CLI::App* session_cmd =
         app.add_subcommand("session", "Answer JSON Lines requests from stdin, one JSON line per request");
     session_cmd->add_flag("--bytes", session_bytes, "Strings carry bytes as code points U+0000..U+00FF");
+    std::string session_files_root;
+    session_cmd->add_option("--files-root", session_files_root, "Let LoadFile and hb_MemoRead read only inside DIR");
 
     try {
         app.parse(argc, argv);
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
         return RunEval(eval, std::cout, std::cerr);
     }
     std::ios::sync_with_stdio(false);
-    Session session(session_bytes ? TextMode::Bytes : TextMode::Windows1252);
+    Session session(session_bytes ? TextMode::Bytes : TextMode::Windows1252, session_files_root);
     session.Run(std::cin, std::cout);
     return 0;
 }

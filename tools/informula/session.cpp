@@ -40,7 +40,15 @@ const char kOk[] = "{\"ok\":true}";
 
 }  // namespace
 
-Session::Session(TextMode mode) : mode_(mode) { Restart(Value()); }
+Session::Session(TextMode mode, std::string files_root) : mode_(mode), files_root_(std::move(files_root)) {
+    Restart(Value());
+}
+
+void ConfineFileReads(TEvaluadorFormulas& evaluator, const std::string& root) {
+    if (root.empty()) return;
+    if (std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator.oFuncFormulas))
+        library->SetFilesRoot(root);
+}
 
 Session::~Session() {
     if (evaluator_) evaluator_->End();
@@ -51,6 +59,7 @@ void Session::Restart(const Value& options) {
     options_ = options;
     evaluator_ = TEvaluadorFormulas::New(options_);
     evaluator_->Create();
+    ConfineFileReads(*evaluator_, files_root_);
 }
 
 std::string Session::Handle(std::string_view line) {

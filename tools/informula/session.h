@@ -18,7 +18,8 @@ namespace informula::cli {
 
 class Session {
 public:
-    explicit Session(TextMode mode);
+    // `files_root`: the folder LoadFile and hb_MemoRead are confined to ("" = not confined).
+    explicit Session(TextMode mode, std::string files_root = {});
     ~Session();
 
     // Answers one request line (without its newline) with one JSON text (without newline).
@@ -35,9 +36,13 @@ private:
     void Restart(const Value& options);
 
     TextMode mode_;
+    std::string files_root_;
     std::shared_ptr<TEvaluadorFormulas> evaluator_;
     Value options_;  // kept alive: the evaluator holds the options hash by reference
 };
+
+// Confines the file functions of the evaluator's library to `root` (nothing when `root` is empty).
+void ConfineFileReads(TEvaluadorFormulas& evaluator, const std::string& root);
 
 // {"kind":..., "text":..., "display":..., "value":..., "lastError":...}
 std::string ResultObject(const Value& result, const std::string& last_error, TextMode mode);

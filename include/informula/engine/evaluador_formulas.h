@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@
 namespace informula {
 
 class TFuncFormulas;
+namespace funclib {
+struct LibraryFunction;
+}
 struct TEvaluadorFormulasTestPeer;  // the unit tests' door to the private operations
 
 // The sixteen colour constants, "KV.COLOR.ALICEBLUE" => "#f0f8ff" ... "KV.COLOR.YELLOW" => "#ffff00", as a
@@ -245,6 +249,10 @@ private:
     Value InterpretarPlan(std::string_view cTexto, const Hash& plan, const Value& variables);
     // A "funcion" plan: IF/IIF/COND, the engine's own functions, then the library.
     Value EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan, const Value& variables);
+    // The library's answer to a call with evaluated arguments, its failure texts recorded as errors. The
+    // row is the function `cNombre` names, looked up once by the caller (nullptr: no such function).
+    Value LlamarBiblioteca(const funclib::LibraryFunction* fila, std::string_view cNombre,
+                           std::span<const Value> valores);
     // EvaluarCondicion without building the result hash.
     ResultadoCondicion EvaluarCondicionInterna(const Value& condicion, const Value& variables);
 

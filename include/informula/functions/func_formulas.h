@@ -78,11 +78,21 @@ public:
     // The same without building an array: the arguments in order.
     Value Ejecutar(std::string_view cNombre, std::span<const Value> aArgs);
 
+    // ---- files ----
+    // LoadFile and hb_MemoRead read the path a formula names. By default any path the process can open
+    // is read (relative to the current directory, with the fallback folder "public"). A host that takes
+    // formulas from others confines the reads to one folder: once set, a path that resolves outside
+    // `dir` (after following "..", symbolic links included) counts as missing. The empty text lifts
+    // the confinement. Init and End keep the setting.
+    void SetFilesRoot(std::string_view dir);
+    const std::string& FilesRoot() const noexcept { return cFilesRoot_; }
+
+    // Largest file LoadFile and hb_MemoRead read; a larger one counts as missing (the default text).
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t{16} << 20;
+    // Widest field Str writes and longest Transform template; beyond it the function's failure text.
+    static constexpr std::int64_t kMaxFieldWidth = std::int64_t{1} << 20;
+
     // ---- functions, in the order of the class definition ----
-    // The date, number and other functions (Abs, AddDays, Barcode, CToD, Date, DateYMD, Dow, DToC, DToS,
-    // Empty, Exp10, hb_MemoRead, Hour, Int, IsNull, LoadFile, Max, Month, Now, Null, RGB, Round, SToD, Str,
-    // Transform, Val, Year) are not built yet: called directly they answer
-    // "[Funcion no implementada: <name>]", and Ejecutar does not reach them.
     Value Abs(const Value& nValor);
     Value AddDays(const Value& xFecha, const Value& nDias);
     Value AllTrim(const Value& x);
@@ -142,6 +152,8 @@ public:
 private:
     TFuncFormulas() = default;
     friend struct TFuncFormulasTestPeer;
+
+    std::string cFilesRoot_;  // "" or the folder file reads are confined to (canonical, see SetFilesRoot)
 
     // ---- the value rules every function uses ----
     static std::string ValorAString(const Value& xValor);

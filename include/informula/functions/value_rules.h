@@ -27,6 +27,11 @@ std::string ValueToDisplayText(const Value& x);
 // text of every other kind and must outlive the returned view.
 std::string_view ValueToTextView(const Value& x, std::string& scratch);
 
+// The number a value reads as: text to number of ValueToText(x), so a computed number keeps exactly the
+// places its text shows (1 / 3 reads back as 0.33). A number too large for its text (which then shows
+// asterisks) is taken as itself rather than read as 0.
+Number NumberThroughText(const Value& x);
+
 // A number is numeric. A text is numeric when, trimmed, it is non-empty, made only of digits, "." and ","
 // (anywhere, any number of times) plus one optional leading "+" or "-", and holds at least one digit.
 // Every other kind is not.
