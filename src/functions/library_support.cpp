@@ -10,6 +10,8 @@ namespace informula::funclib {
 Number NumberOf(const Value& v) { return NumberThroughText(v); }
 
 std::int64_t CountOf(const Value& v) {
+    // An integral number is its own count: its text reads back as itself.
+    if (v.IsInt()) return v.AsNumber().i;
     const Number n = Truncate(NumberOf(v));
     if (n.integral) return n.i;
     const double d = n.d;

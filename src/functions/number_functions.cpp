@@ -27,15 +27,23 @@ namespace {
 // decimals, narrow enough that an absurd value shows as asterisks instead of a long run of zeros.
 constexpr int kNumberTextWidth = 30;
 
-}  // namespace
-
-std::string TFuncFormulas::NumeroATexto(const Number& nValor, std::int64_t nDecimales) {
+// The field NumeroATexto trims: right-aligned, so its text is what follows the leading blanks.
+std::string CampoNumerico(const Number& nValor, std::int64_t nDecimales) {
     // From 29 decimals on the field has no room left for the point and one digit, so every larger count
     // gives the same asterisks: clamping keeps a count in the billions from reaching the field writer.
     const int decimals = static_cast<int>(std::clamp<std::int64_t>(nDecimales, 0, kNumberTextWidth));
-    std::string text = FixedNumberText(nValor, kNumberTextWidth, decimals);
-    // The field is right-aligned and ends in a digit or an asterisk: only leading blanks can be trimmed.
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    return FixedNumberText(nValor, kNumberTextWidth, decimals);
+}
+
+std::size_t BlancosIniciales(const std::string& campo) {
+    return std::min(campo.find_first_not_of(' '), campo.size());
+}
+
+}  // namespace
+
+std::string TFuncFormulas::NumeroATexto(const Number& nValor, std::int64_t nDecimales) {
+    std::string text = CampoNumerico(nValor, nDecimales);
+    text.erase(0, BlancosIniciales(text));
     return text;
 }
 
@@ -101,11 +109,18 @@ Value TFuncFormulas::Str(const Value& nValor, const Value& nAncho, const Value& 
     if (nValor.IsNil() || (nValor.IsText() && IsBlankText(nValor.AsText()))) return Value(Blanks(width));
     if (!EsNumerico(nValor)) return InvalidCall("Str");
 
-    std::string text = NumeroATexto(NumberOf(nValor), decimals);
+    // The text of NumeroATexto padded to the width is the tail of its right-aligned field whenever the
+    // width is within the field: cut in place rather than trimmed and padded again.
+    std::string campo = CampoNumerico(NumberOf(nValor), decimals);
+    const std::size_t blancos = BlancosIniciales(campo);
     // Digits are never cut: a number wider than the field shows as the field in asterisks.
-    if (static_cast<std::int64_t>(text.size()) > width)
+    if (static_cast<std::int64_t>(campo.size() - blancos) > width)
         return Value(std::string(static_cast<std::size_t>(width), '*'));
-    return Value(PadLeft(text, width));
+    if (width <= static_cast<std::int64_t>(campo.size())) {
+        campo.erase(0, campo.size() - static_cast<std::size_t>(width));
+        return Value(std::move(campo));
+    }
+    return Value(PadLeft(std::string_view(campo).substr(blancos), width));
 }
 
 }  // namespace informula

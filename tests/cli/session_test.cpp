@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "session.h"
 
@@ -39,6 +41,10 @@ TEST(Session, Ops) {
         {R"j({"op":"condition","condition":"NO"})j", R"j({"lVisible":false,"cMotivo":"condicion falsa"})j"},
         {R"j({"op":"call","name":"upper","args":["abc"]})j",
          R"j({"kind":"C","text":"ABC","display":"ABC","value":"ABC","lastError":""})j"},
+        {R"j({"op":"call","name":"Transform","args":[1234.5,"@E 9,999.99"]})j",
+         R"j({"kind":"C","text":"1.234,50","display":"1.234,50","value":"1.234,50","lastError":""})j"},
+        {R"j({"op":"call","name":"Str","args":[{"$date":"2024-01-15"}]})j",
+         R"j({"kind":"C","text":"[Funcion Str no valida]","display":"[Funcion Str no valida]","value":"[Funcion Str no valida]","lastError":""})j"},
         {R"j({"op":"options","options":{"detectarCircularidad":true}})j", R"j({"ok":true})j"},
         {R"j({"op":"clearCache"})j", R"j({"ok":true})j"},
         {R"j({"op":"resetError"})j", R"j({"ok":true})j"},
@@ -89,7 +95,8 @@ TEST(Session, MalformedLineAnswersAnErrorAndTheSessionGoesOn) {
 }
 
 std::string RunBinary(const std::string& args, const std::string& input, int& exit_code) {
-    const std::string in_path = ::testing::TempDir() + "informula_cli_input.txt";
+    // One input file per process: CTest runs the tests of this program side by side.
+    const std::string in_path = ::testing::TempDir() + "informula_cli_input_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(in_path, std::ios::binary) << input;
     const std::string command = std::string(INFORMULA_BIN_DIR) + "/informula " + args + " < " + in_path + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -98,7 +105,30 @@ std::string RunBinary(const std::string& args, const std::string& input, int& ex
     while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     const int status = pclose(pipe);
     exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::remove(in_path.c_str());
     return output;
+}
+
+// --files-root confines LoadFile to one folder, in a session (also after "new") and in eval.
+TEST(Binary, FilesRootConfinesFileReads) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("informula_root_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "inside.txt") << "in";
+    std::ofstream(root.parent_path() / (root.filename().string() + "_outside.txt")) << "out";
+    const std::string outside = "../" + root.filename().string() + "_outside.txt";
+
+    int code = 0;
+    const std::string flag = " --files-root " + root.string();
+    EXPECT_EQ(RunBinary("eval \"LoadFile('inside.txt', 'none')\"" + flag, "", code), "in\n");
+    EXPECT_EQ(RunBinary("eval \"LoadFile('" + outside + "', 'none')\"" + flag, "", code), "none\n");
+    const std::string request = "{\"formula\":\"LoadFile('" + outside + "', 'none')\"}\n";
+    EXPECT_EQ(RunBinary("session" + flag, request + "{\"op\":\"new\"}\n" + request, code),
+              "{\"kind\":\"C\",\"text\":\"none\",\"display\":\"none\",\"value\":\"none\",\"lastError\":\"\"}\n"
+              "{\"ok\":true}\n"
+              "{\"kind\":\"C\",\"text\":\"none\",\"display\":\"none\",\"value\":\"none\",\"lastError\":\"\"}\n");
+    fs::remove_all(root);
+    fs::remove(root.parent_path() / (root.filename().string() + "_outside.txt"));
 }
 
 TEST(Binary, EvalAndSession) {
