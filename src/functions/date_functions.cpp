@@ -77,6 +77,14 @@ std::optional<Number> HoraDeTexto(std::string_view texto) {
     return h;
 }
 
+// The answer of a function that reads one date: `escribir` of the day, or the function's failure text
+// when no date could be read.
+template <typename Escribir>
+Value SegunFecha(std::int64_t dia, std::string_view nombre, Escribir escribir) {
+    if (dia == 0) return InvalidCall(nombre);
+    return Value(escribir(dia));
+}
+
 }  // namespace
 
 // ---- writing dates ----
@@ -151,34 +159,18 @@ Value TFuncFormulas::DateYMD(const Value& nAnio, const Value& nMes, const Value&
 // ---- reading dates ----
 
 Value TFuncFormulas::DToC(const Value& xFecha) {
-    const std::int64_t d = FechaDesdeValor(xFecha);
-    if (d == 0) return InvalidCall("DToC");
-    return Value(FormatearFechaVisibleLarga(d));
+    return SegunFecha(FechaDesdeValor(xFecha), "DToC", [this](std::int64_t d) { return FormatearFechaVisibleLarga(d); });
 }
 
 Value TFuncFormulas::DToS(const Value& xFecha) {
-    const std::int64_t d = FechaDesdeValor(xFecha);
-    if (d == 0) return InvalidCall("DToS");
-    return Value(SerialDateText(d));
+    return SegunFecha(FechaDesdeValor(xFecha), "DToS", SerialDateText);
 }
 
-Value TFuncFormulas::Dow(const Value& xFecha) {
-    const std::int64_t d = FechaDesdeValor(xFecha);
-    if (d == 0) return InvalidCall("Dow");
-    return Value(DayOfWeekOf(d));
-}
+Value TFuncFormulas::Dow(const Value& xFecha) { return SegunFecha(FechaDesdeValor(xFecha), "Dow", DayOfWeekOf); }
 
-Value TFuncFormulas::Month(const Value& xFecha) {
-    const std::int64_t d = FechaDesdeValor(xFecha);
-    if (d == 0) return InvalidCall("Month");
-    return Value(MonthOf(d));
-}
+Value TFuncFormulas::Month(const Value& xFecha) { return SegunFecha(FechaDesdeValor(xFecha), "Month", MonthOf); }
 
-Value TFuncFormulas::Year(const Value& xFecha) {
-    const std::int64_t d = FechaDesdeValor(xFecha);
-    if (d == 0) return InvalidCall("Year");
-    return Value(YearOf(d));
-}
+Value TFuncFormulas::Year(const Value& xFecha) { return SegunFecha(FechaDesdeValor(xFecha), "Year", YearOf); }
 
 // ---- the hour ----
 
