@@ -1,6 +1,10 @@
 #include "eval_command.h"
 
+#include "commands.h"
+
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "informula/engine/evaluador_formulas.h"
@@ -47,16 +51,26 @@ bool ParseArgument(const std::string& name, const std::string& argument, TextMod
     return true;
 }
 
+// An error record: a hash that holds "error", as a barcode that cannot be made answers.
+bool IsErrorRecord(const Value& v) { return v.IsHash() && v.AsHash().Find("error") != nullptr; }
+
 }  // namespace
 
-int RunEval(const EvalRequest& request, std::ostream& out, std::ostream& err) {
+int RunEval(const EvalRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
     Value vars, state, options;
     if (!ParseArgument("vars", request.vars, request.mode, vars, err) ||
         !ParseArgument("state", request.state, request.mode, state, err) ||
         !ParseArgument("options", request.options, request.mode, options, err))
         return 2;
     std::string error;
-    std::optional<std::string> formula = FromUtf8(request.formula, request.mode, error);
+    std::string written = request.formula;
+    if (written == "-") {
+        std::ostringstream all;
+        all << in.rdbuf();
+        written = all.str();
+        while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
+    }
+    std::optional<std::string> formula = FromUtf8(written, request.mode, error);
     if (!formula) {
         err << "informula eval: FORMULA: " << error << "\n";
         return 2;
@@ -68,10 +82,31 @@ int RunEval(const EvalRequest& request, std::ostream& out, std::ostream& err) {
     const Value result = evaluator->EvaluarFormula(Value(std::move(*formula)), vars);
     if (request.json)
         out << ResultObject(result, evaluator->cLastError, request.mode) << "\n";
+    else if (result.IsHash() || result.IsArray())
+        out << WriteTypedJson(result, request.mode) << "\n";
     else
         out << ToUtf8(ValueToDisplayText(result), request.mode) << "\n";
+    const bool failed = !evaluator->cLastError.empty() || IsErrorRecord(result);
     evaluator->End();
-    return 0;
+    return request.strict && failed ? 1 : 0;
+}
+
+Command AddEvalCommand(CLI::App& app) {
+    auto request = std::make_shared<EvalRequest>();
+    auto bytes = std::make_shared<bool>(false);
+    CLI::App* sub = app.add_subcommand("eval", "Evaluate one formula and print its result");
+    sub->add_option("FORMULA", request->formula, "The formula text, or - to read it from stdin")->required();
+    sub->add_option("--vars", request->vars, "Variable table: JSON object, or @file");
+    sub->add_option("--state", request->state, "Execution state: JSON object, or @file");
+    sub->add_option("--options", request->options, "Evaluator options: JSON object, or @file");
+    sub->add_option("--files-root", request->files_root, "Let LoadFile and hb_MemoRead read only inside DIR");
+    sub->add_flag("--json", request->json, "Print a JSON result object instead of the display text");
+    sub->add_flag("--strict", request->strict, "Exit 1 when the result is an error text or an error record");
+    sub->add_flag("--bytes", *bytes, "Strings carry bytes as code points U+0000..U+00FF");
+    return {sub, [request, bytes] {
+                request->mode = *bytes ? TextMode::Bytes : TextMode::Windows1252;
+                return RunEval(*request, std::cin, std::cout, std::cerr);
+            }};
 }
 
 }  // namespace informula::cli
