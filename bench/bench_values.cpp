@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "informula/engine/merge.h"
+#include "informula/engine/variables.h"
 #include "informula/values.h"
 #include "../selftest/selftest.h"
 

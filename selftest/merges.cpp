@@ -1,4 +1,4 @@
-#include "informula/engine/merge.h"
+#include "informula/engine/variables.h"
 #include "informula/values/containers.h"
 #include "informula/values/text_rules.h"
 #include "selftest.h"

@@ -3,6 +3,7 @@
 
 #include "informula/values/containers.h"
 #include "informula/values/dates.h"
+#include "informula/values/encoding.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"

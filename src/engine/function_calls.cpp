@@ -49,12 +49,23 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
     return LlamarBiblioteca(fila, nombre, valores);
 }
 
+Value TEvaluadorFormulas::DefineFunction(std::string_view cNombre,
+                                         std::function<Value(std::span<const Value>)> fn) {
+    const std::string clave = NormalizedText(cNombre);
+    if (EsFuncionInternaMotor(clave) || clave == "IF" || clave == "IIF" || clave == "COND")
+        return Value("[Funcion ya definida: " + clave + "]");
+    TFuncFormulas* biblioteca = Biblioteca();
+    if (biblioteca == nullptr) return funclib::NotImplemented(cNombre);
+    return biblioteca->DefineFunction(cNombre, std::move(fn));
+}
+
 Value TEvaluadorFormulas::LlamarBiblioteca(const funclib::LibraryFunction* fila, std::string_view cNombre,
                                            std::span<const Value> valores) {
     TFuncFormulas* biblioteca = Biblioteca();
-    Value resultado = biblioteca == nullptr || fila == nullptr
-                          ? funclib::NotImplemented(cNombre)
-                          : fila->call(*biblioteca, funclib::CallArgs(valores));
+    // A name outside the table may still be a function the host added: Ejecutar knows those.
+    Value resultado = biblioteca == nullptr ? funclib::NotImplemented(cNombre)
+                      : fila == nullptr     ? biblioteca->Ejecutar(cNombre, valores)
+                                            : fila->call(*biblioteca, funclib::CallArgs(valores));
     if (EsFalloDeBiblioteca(resultado)) return ErrorValue(resultado);
     return resultado;
 }

@@ -1,4 +1,4 @@
-#include "informula/engine/merge.h"
+#include "informula/engine/variables.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "variable_tables.h"
 
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/engine/merge.h"
+#include "informula/engine/variables.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_rules.h"
 #include "text_helpers.h"
@@ -27,6 +27,10 @@ const Value* engine::BuscarVariablePorValor(const Hash& tabla, const Value& clav
         if (const Value* v = tabla.Find(clave)) return v;
     }
     return BuscarPorFormaNormal(tabla, NormalizedText(ValueToText(clave)));
+}
+
+const Value* FindVariable(const Value& table, std::string_view name) {
+    return table.IsHash() ? engine::BuscarVariable(table.AsHash(), name) : nullptr;
 }
 
 bool TEvaluadorFormulas::HashHasKey(const Value& hTabla, const Value& xClave) {

@@ -25,6 +25,8 @@ Value TFuncFormulas::Ejecutar(std::string_view cNombre, std::span<const Value> a
         if (const funclib::LibraryFunction* fn = funclib::FindLibraryFunction(std::string_view(buf, trimmed.size())))
             return fn->call(*this, funclib::CallArgs(aArgs));
     }
+    if (!hostFunctions_.empty())
+        if (std::optional<Value> answer = CallHostFunction(NormalizedText(trimmed), aArgs)) return std::move(*answer);
     return funclib::NotImplemented(cNombre);
 }
 

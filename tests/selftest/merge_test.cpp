@@ -1,7 +1,7 @@
 // The keyed merge of variable tables, the one the engine uses.
 #include <gtest/gtest.h>
 
-#include "informula/engine/merge.h"
+#include "informula/engine/variables.h"
 #include "common/value_helpers.h"
 #include "informula/values.h"
 
@@ -21,6 +21,20 @@ TEST(Merge, ExtraWinsOverEveryNormalFormMatch) {
     EXPECT_EQ(MergedKeys(Value(), extra), (Keys{" cliente ", "Cliente"}));
     EXPECT_EQ(MergedKeys(base, Value(3)), (Keys{"Cliente", "CLIENTE", "OTRO"}));
     EXPECT_EQ(base.AsHash().Len(), 3u);  // arguments untouched
+}
+
+// A merged table spells a key as the table that won it did; FindVariable reads it whatever the spelling.
+TEST(Merge, FindVariableReadsAMergedTableAsFormulasDo) {
+    const Value record(MakeHash({{"OMEMQUERY.FAMILIA", "A"}, {"OMEMQUERY.PRECIO", 10}}));
+    const Value previous(MakeHash({{"omemquery.familia", "B"}}));
+    const Value merged(MergeVariableTables(record, previous));
+    EXPECT_EQ(merged.AsHash().Find("OMEMQUERY.FAMILIA"), nullptr);
+    const Value* familia = FindVariable(merged, "OMEMQUERY.FAMILIA");
+    ASSERT_NE(familia, nullptr);
+    EXPECT_EQ(familia->AsText(), "B");
+    ASSERT_NE(FindVariable(merged, " omemquery.precio "), nullptr);
+    EXPECT_EQ(FindVariable(merged, "OMEMQUERY.NADA"), nullptr);
+    EXPECT_EQ(FindVariable(Value(5), "X"), nullptr);
 }
 
 TEST(Merge, NonTextKeysSurviveAndAreReplacedInPlace) {

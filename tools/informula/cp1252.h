@@ -1,20 +1,12 @@
-// Texts cross the JSON boundary as UTF-8; inside the engine they are Windows-1252 bytes.
+// Texts cross the tool's JSON boundary as UTF-8; the conversion is the library's own.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "informula/values/encoding.h"
 
 namespace informula::cli {
 
-enum class TextMode {
-    Windows1252,  // UTF-8 <-> Windows-1252; a character without a Windows-1252 byte is an error
-    Bytes,        // U+0000..U+00FF <-> bytes 0..255, one to one (lossless for any byte string)
-};
-
-// UTF-8 to bytes. On failure answers nullopt and says why in `error`.
-std::optional<std::string> FromUtf8(std::string_view utf8, TextMode mode, std::string& error);
-// Bytes to UTF-8 (always possible).
-std::string ToUtf8(std::string_view bytes, TextMode mode);
+using informula::FromUtf8;
+using informula::TextMode;
+using informula::ToUtf8;
 
 }  // namespace informula::cli

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <optional>
@@ -114,6 +115,11 @@ public:
     // beside "nIndiceRegistro", and readers find the default first. Clears the resolved-variable cache.
     TEvaluadorFormulas& SetEstadoEjecucion(const Value& hEstado);
     TEvaluadorFormulas& ClearResolvedVariableCache();
+    // Adds a function of the host's own to the library held (see TFuncFormulas::DefineFunction): formulas
+    // and compiled plans reach it like the library's. Also refuses the engine's own names and IF, IIF and
+    // COND ("[Funcion ya definida: <NAME>]"); with no library held (before Create),
+    // "[Funcion no implementada: <name>]". Answers nil when added.
+    Value DefineFunction(std::string_view cNombre, std::function<Value(std::span<const Value>)> fn);
 
     // ---- evaluation ----
     // Clears the last error, then EvaluarFormula. The only entry point that clears it.

@@ -33,11 +33,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "informula/functions/value_rules.h"
@@ -77,6 +79,19 @@ public:
     Value Ejecutar(const Value& cNombre, const Value& aArgs);
     // The same without building an array: the arguments in order.
     Value Ejecutar(std::string_view cNombre, std::span<const Value> aArgs);
+
+    // ---- host functions ----
+    // A function the host adds: the evaluated arguments in, a value out. A text that starts "[Funcion "
+    // and ends "]" is an error like the built-in functions' failure texts; an exception it throws becomes
+    // "[Funcion <NAME> no valida]" and never leaves the engine.
+    using HostFunction = std::function<Value(std::span<const Value> args)>;
+    // Adds `fn` under `name`, matched trimmed and upper-cased like the built-in names, so formulas,
+    // compiled plans and Ejecutar reach it. Answers nil when added (a second definition of a host name
+    // replaces the first), else an error text: "[Funcion ya definida: <NAME>]" for one of the 42 names or
+    // the historical names the evaluator maps (MID, ATRIM, FSTR, DATE$), "[Nombre de funcion no valido:
+    // <name>]" for a name that is not a letter or "_" followed by letters, digits and "_", or no callable.
+    // Host functions stay through End and Init.
+    Value DefineFunction(std::string_view name, HostFunction fn);
 
     // ---- files ----
     // LoadFile and hb_MemoRead read the path a formula names. By default any path the process can open
@@ -154,6 +169,10 @@ private:
     friend struct TFuncFormulasTestPeer;
 
     std::string cFilesRoot_;  // "" or the folder file reads are confined to (canonical, see SetFilesRoot)
+    std::unordered_map<std::string, HostFunction> hostFunctions_;  // by upper-case name
+
+    // The host function `key` (trimmed, upper-cased) names, called; nullopt when there is none.
+    std::optional<Value> CallHostFunction(const std::string& key, std::span<const Value> args);
 
     // ---- the value rules every function uses ----
     static std::string ValorAString(const Value& xValor);

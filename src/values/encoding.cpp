@@ -1,9 +1,9 @@
-#include "cp1252.h"
+#include "informula/values/encoding.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace informula::cli {
+namespace informula {
 namespace {
 
 // Code points of the bytes 0x80..0x9F in Windows-1252. The five bytes the code page leaves undefined map
@@ -43,36 +43,53 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The code point of a well-formed UTF-8 sequence at the start of `s` and its length; 0 length when the
+// sequence is malformed (a stray continuation byte, a truncated or overlong sequence, a surrogate, or a
+// value beyond U+10FFFF).
+std::size_t DecodeUtf8(std::string_view s, char32_t& cp) noexcept {
+    const auto b = static_cast<unsigned char>(s[0]);
+    std::size_t len;
+    char32_t min;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        len = 2;
+        min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        len = 3;
+        min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        len = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (len > s.size()) return 0;
+    for (std::size_t j = 1; j < len; ++j) {
+        const auto c = static_cast<unsigned char>(s[j]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
 }  // namespace
 
 std::optional<std::string> FromUtf8(std::string_view utf8, TextMode mode, std::string& error) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t k = 0; k < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[k]);
-        char32_t cp;
-        std::size_t len;
-        if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            len = 4;
-        } else {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(utf8.substr(k), cp);
+        if (len == 0) {
             error = "invalid UTF-8 in a string";
             return std::nullopt;
         }
-        if (k + len > utf8.size()) {
-            error = "invalid UTF-8 in a string";
-            return std::nullopt;
-        }
-        for (std::size_t j = 1; j < len; ++j) cp = (cp << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3F);
         const int byte = CodePointToByte(cp, mode);
         if (byte < 0) {
             char buf[96];
@@ -94,4 +111,4 @@ std::string ToUtf8(std::string_view bytes, TextMode mode) {
     return out;
 }
 
-}  // namespace informula::cli
+}  // namespace informula

@@ -1,0 +1,25 @@
+// Variable tables as the evaluator reads and merges them: names match case-insensitively (trimmed and
+// upper-cased), so a host may spell OMEMQUERY.FAMILIA as omemquery.familia, or keep the spelling a
+// previous record had.
+#pragma once
+
+#include <string_view>
+
+#include "informula/values/value.h"
+
+namespace informula {
+
+// The value stored under `name` in `table`, as a formula reads it: under the exact key when present (one
+// keyed lookup), otherwise under the first text key, in key order, that equals `name` trimmed and
+// upper-cased. nullptr when neither exists or `table` is no hash. The pointer stays valid until the table
+// changes.
+const Value* FindVariable(const Value& table, std::string_view name);
+
+// Keyed merge: the extra table's pairs replace every base pair whose text key is equal to theirs after
+// trimming and upper-casing. One pass over each table and one lookup per base key. Arguments that are not
+// hashes count as empty tables; the result is a new hash (values shared, never copied); neither argument
+// is modified. Order: surviving base pairs in base order, then the extra pairs in extra order, spelled as
+// the extra table spells them (so read the result with FindVariable, not Hash::Find).
+HashPtr MergeVariableTables(const Value& base, const Value& extra);
+
+}  // namespace informula
