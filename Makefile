@@ -17,7 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what the self-test needs, and the command line tool: tests and benchmarks wait for `make test`.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target test_hash_merge_variables_semantics informula
 	@./$(BUILD_DIR)/bin/test_hash_merge_variables_semantics
 
 test: build

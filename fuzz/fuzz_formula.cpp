@@ -83,6 +83,7 @@ HashPtr State(std::int64_t index) {
 
 void EvaluateLine(TEvaluadorFormulas& ev, std::string_view line, const Value& table) {
     ev.EvaluarFormula(Value(line), table);
+    if (fuzz::kQuickReplay) return;
     ev.EvaluarCondicion(Value(line), table);
 
     const Value plan(ev.CompileFormulaPlan(Value(line)));
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         EvaluateLine(*ev, line, table);
         // The same text again: now answered from the caches.
-        EvaluateLine(*ev, line, table);
+        if (!fuzz::kQuickReplay) EvaluateLine(*ev, line, table);
     });
 
     ev->End();

@@ -6,6 +6,14 @@
 
 namespace informula::fuzz {
 
+// The replays that `make test` runs take each input once through the main entry point only, so that the
+// heaviest reproducers (texts of many MiB) stay quick; the fuzzers and `make fuzz` run every path.
+#ifdef INFORMULA_FUZZ_QUICK_REPLAY
+inline constexpr bool kQuickReplay = true;
+#else
+inline constexpr bool kQuickReplay = false;
+#endif
+
 // Calls f with every line of the input (without its "\n"), the last one included even when empty.
 template <typename F>
 void ForEachLine(std::string_view input, F&& f) {
