@@ -10,6 +10,7 @@
 #include "informula/functions/func_formulas.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
+#include "informula/values/text_search.h"
 #include "informula/values/text_rules.h"
 #include "library_support.h"
 
@@ -64,10 +65,11 @@ Value TFuncFormulas::StrPos(const Value& cTexto, const Value& cBuscar, const Val
 
     // Matches do not overlap: each search resumes after the previous match. Every round consumes at least
     // one byte, so even an absurd occurrence number ends with the text.
+    const TextSearcher searcher(needle);
     std::size_t from = 0;
     std::size_t match = 0;
     for (std::int64_t i = 0; i < n; ++i) {
-        match = text.find(needle, from);
+        match = searcher.Find(text, from);
         if (match == std::string_view::npos) return Value(-1);
         from = match + needle.size();
     }
@@ -114,10 +116,11 @@ namespace {
 
 // Occurrences of `needle` in `text`, non-overlapping from the left, stopping at `limit`.
 std::int64_t CountOccurrences(std::string_view text, std::string_view needle, std::int64_t limit) {
+    const TextSearcher searcher(needle);
     std::int64_t count = 0;
     std::size_t from = 0;
     while (count < limit) {
-        const std::size_t at = text.find(needle, from);
+        const std::size_t at = searcher.Find(text, from);
         if (at == std::string_view::npos) break;
         ++count;
         from = at + needle.size();
@@ -166,9 +169,10 @@ Value TFuncFormulas::StrTran(const Value& cTexto, const Value& cBuscar, const Va
     std::string out;
     out.reserve(text.size() + grow * n - shrink * n);
     out.append(head);
+    const TextSearcher searcher(search);
     std::size_t from = 0;
     for (std::int64_t i = 0; i < occurrences; ++i) {
-        const std::size_t at = rest.find(search, from);
+        const std::size_t at = searcher.Find(rest, from);
         out.append(rest.substr(from, at - from)).append(replacement);
         from = at + search.size();
     }

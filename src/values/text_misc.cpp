@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "informula/values/containers.h"
+#include "informula/values/text_search.h"
 #include "informula/values/text_ops.h"
 #include "text_limits.h"
 
@@ -39,8 +40,8 @@ ArrayPtr Split(std::string_view text, std::string_view delimiter) {
         return pieces;
     }
     std::size_t from = 0;
-    for (std::size_t at = text.find(delimiter); at != std::string_view::npos;
-         at = text.find(delimiter, from)) {
+    const TextSearcher searcher(delimiter);
+    for (std::size_t at = searcher.Find(text); at != std::string_view::npos; at = searcher.Find(text, from)) {
         pieces->Append(Value(text.substr(from, at - from)));
         from = at + delimiter.size();
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "informula/values/text_ops.h"
+#include "informula/values/text_search.h"
 #include "text_limits.h"
 
 namespace informula {
@@ -46,21 +47,22 @@ std::string RTrim(std::string_view s) {
 
 std::int64_t Find(std::string_view needle, std::string_view text) noexcept {
     if (needle.empty() || needle.size() > text.size()) return 0;
-    const std::size_t at = text.find(needle);
+    const std::size_t at = SearchFirst(text, needle);
     return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
 std::int64_t FindLast(std::string_view needle, std::string_view text) noexcept {
     if (needle.empty() || needle.size() > text.size()) return 0;
-    const std::size_t at = text.rfind(needle);
+    const std::size_t at = SearchLast(text, needle);
     return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
     if (search.empty()) return std::string(text);
+    const TextSearcher searcher(search);
     std::size_t count = 0;
-    for (std::size_t at = text.find(search); at != std::string_view::npos;
-         at = text.find(search, at + search.size()))
+    for (std::size_t at = searcher.Find(text); at != std::string_view::npos;
+         at = searcher.Find(text, at + search.size()))
         ++count;
     if (count == 0) return std::string(text);
     // A replacement that multiplies a long text beyond any sensible size gives the empty text.
@@ -72,7 +74,7 @@ std::string ReplaceAll(std::string_view text, std::string_view search, std::stri
     std::string out;
     out.reserve(static_cast<std::size_t>(size));
     std::size_t from = 0;
-    for (std::size_t at = text.find(search); at != std::string_view::npos; at = text.find(search, from)) {
+    for (std::size_t at = searcher.Find(text); at != std::string_view::npos; at = searcher.Find(text, from)) {
         out.append(text.substr(from, at - from));
         out.append(replacement);
         from = at + search.size();
