@@ -72,12 +72,22 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     try {
         resultado = evaluar();
     } catch (...) {
-        hVariablesResolviendo = MakeHash();
+        // Only an exhausted allocator throws this far. What filled memory is mostly what the caches hold,
+        // and they may go: a plan is only rebuilt, never wrong.
+        resultado = Value();
+        hVariablesResolviendo.reset();  // readers make a new one when they need it
+        LiberarCaches();
         lProfundidadExcedida = true;
     }
     if (!lProfundidadExcedida) return resultado;
     lProfundidadExcedida = false;
-    return ErrorValue(Value("[Expresion no valida: " + std::string(cTexto) + "]"));
+    try {
+        return ErrorValue(Value("[Expresion no valida: " + std::string(cTexto) + "]"));
+    } catch (...) {
+        // Not even the text naming the formula fits: the error is still told, without the formula.
+        cLastError.clear();
+        return Value("[Expresion no valida]");
+    }
 }
 
 // ---- error convention ----

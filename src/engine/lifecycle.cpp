@@ -84,6 +84,21 @@ TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado)
     return ClearResolvedVariableCache();
 }
 
+void TEvaluadorFormulas::LiberarCaches() noexcept {
+    hFormulaPlanCache.reset();
+    hExecutablePlanCache.reset();
+    hResolvedVariableCache.reset();
+    oRegistroCompilado.reset();
+    // Empty tables are small; should even these fail, the readers treat a missing table as empty.
+    try {
+        hFormulaPlanCache = MakeHash();
+        hExecutablePlanCache = MakeHash();
+        hResolvedVariableCache = MakeHash();
+        oRegistroCompilado = std::make_shared<RegistroCompilado>();
+    } catch (...) {
+    }
+}
+
 TEvaluadorFormulas& TEvaluadorFormulas::ClearResolvedVariableCache() {
     hResolvedVariableCache = MakeHash();
     return *this;

@@ -29,6 +29,7 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
     std::string cFormula = Trim(raw.AsText());
     if (cFormula.empty()) return Value("");
 
+    Asegurar(hVariablesResolviendo);
     if (HashHasKey(Value(hVariablesResolviendo), Value(cNombre))) {
         const Value detectar = HashGet(Value(hOpciones), Value("detectarCircularidad"), Value(false));
         if (detectar.IsLogical() && detectar.AsLogical())

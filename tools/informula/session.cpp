@@ -1,5 +1,8 @@
 #include "session.h"
 
+#include <exception>
+#include <new>
+
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
@@ -63,6 +66,18 @@ void Session::Restart(const Value& options) {
 }
 
 std::string Session::Handle(std::string_view line) {
+    // A request that exhausts memory outside an evaluation (reading its JSON, writing its answer) is answered
+    // as an error, and the session goes on with the next one.
+    try {
+        return HandleRequest(line);
+    } catch (const std::bad_alloc&) {
+        return ErrorObject("out of memory while answering this request", mode_);
+    } catch (const std::exception& e) {
+        return ErrorObject(std::string("cannot answer this request: ") + e.what(), mode_);
+    }
+}
+
+std::string Session::HandleRequest(std::string_view line) {
     std::string error;
     std::optional<Value> request = ParseTypedJson(line, mode_, error);
     if (!request) return ErrorObject(error, mode_);

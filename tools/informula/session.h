@@ -28,6 +28,7 @@ public:
     void Run(std::istream& in, std::ostream& out);
 
 private:
+    std::string HandleRequest(std::string_view line);
     std::string Dispatch(const Value& request);
     std::string Evaluation(const std::string& op, const Value& request);
     std::string Call(const Value& request);

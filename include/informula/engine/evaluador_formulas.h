@@ -274,6 +274,9 @@ private:
     class EvaluadorCompilado;
     std::shared_ptr<RegistroCompilado> oRegistroCompilado;
     RegistroCompilado& Registro();
+    // Empties the plan caches, the executable plans and the resolved variables, releasing their memory
+    // before anything new is allocated. Safe only between outermost evaluations.
+    void LiberarCaches() noexcept;
     const AcumuladorCompilado* AcumuladorDe(const Array& plan);
     // The entry of hExecutablePlanCache for a text already trimmed and stripped, compiled on first sight:
     // a plan hash, or the false marker. The pointer is good until the cache changes.
