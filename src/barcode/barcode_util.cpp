@@ -146,6 +146,7 @@ int TBarcodeUtil::DigitoControlEAN8(std::string_view text) const {
 
 Value TBarcodeUtil::CrearCode128(std::string_view text, bool gs1) const {
     if (text.empty()) return Error(barcode::Text(Message::kEmptyContent));
+    if (text.size() > barcode::kMaxLinearText) return Error(barcode::Text(Message::kLinearTooLong));
     std::string bits = Code128Bits(text, gs1);
     if (bits.empty()) return Error(barcode::Text(gs1 ? Message::kGs1Bytes : Message::kCode128Bytes));
     return LinearRecord(gs1 ? kEan128 : kCode128, std::string(text), std::move(bits), kCode128Quiet,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace informula::barcode {
@@ -18,6 +19,7 @@ enum class Message {
     kGs1Bytes,
     kDataMatrixTooLong,
     kQrTooLong,
+    kLinearTooLong,
     kCount,
 };
 
@@ -29,7 +31,12 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "EAN-8 debe contener 7 u 8 digitos.",           "Digito de control EAN-8 no valido.",
     "CODE128 admite caracteres ASCII imprimibles.", "EAN128 admite ASCII imprimible y separadores GS.",
     "Contenido Data Matrix demasiado largo.",       "QR admite hasta 271 bytes en esta version.",
+    "CODE128 y EAN128 admiten hasta 4096 caracteres.",
 };
+
+// The longest text a Code 128 or GS1-128 symbol is made of: the message above names it. Real labels carry a
+// few dozen characters; the bound keeps a runaway text from becoming a record of hundreds of megabytes.
+inline constexpr std::size_t kMaxLinearText = 4096;
 
 constexpr std::string_view Text(Message m) {
     return kMessages[static_cast<int>(m)];

@@ -149,6 +149,8 @@ TEST(BarcodeRecord, ErrorMessages) {
         {"\xE9", "EAN128", "EAN128 admite ASCII imprimible y separadores GS."},
         {std::string(145, 'A'), "DATAMATRIX", "Contenido Data Matrix demasiado largo."},
         {std::string(272, 'A'), "QR", "QR admite hasta 271 bytes en esta version."},
+        {std::string(4097, 'A'), "CODE128", "CODE128 y EAN128 admiten hasta 4096 caracteres."},
+        {std::string(16 << 20, '1'), "EAN128", "CODE128 y EAN128 admiten hasta 4096 caracteres."},
     };
     const std::vector<std::string> keys = {"tipo", "barcodeTipo", "texto", "error"};
     for (const Case& c : cases) {
@@ -167,6 +169,7 @@ TEST(BarcodeRecord, LargestTextsSucceed) {
     EXPECT_FALSE(
         TBarcodeUtil().Crear(Value(std::string(144, 'A')), Value("DATAMATRIX")).AsHash().Has("error"));
     EXPECT_FALSE(TBarcodeUtil().Crear(Value(std::string(271, 'A')), Value("QR")).AsHash().Has("error"));
+    EXPECT_FALSE(TBarcodeUtil().Crear(Value(std::string(4096, 'A')), Value("CODE128")).AsHash().Has("error"));
 }
 
 }  // namespace

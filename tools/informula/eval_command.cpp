@@ -1,8 +1,8 @@
 #include "eval_command.h"
 
+#include "bounded_input.h"
 #include "commands.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -19,16 +19,9 @@ bool LoadJsonArgument(const std::string& argument, std::string& json, std::strin
         json = argument;
         return true;
     }
-    // The path is opened as given: naming a file to read is what the option is for.
-    std::ifstream file(argument.substr(1), std::ios::binary);
-    if (!file) {
-        error = "cannot read " + argument.substr(1);
-        return false;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    json = content.str();
-    return true;
+    // The path is opened as given: naming a file to read is what the option is for. Only a regular file of
+    // bounded size is read, so /dev/zero or a FIFO cannot hold the tool.
+    return ReadRegularFile(argument.substr(1), kMaxInputBytes, json, error);
 }
 
 namespace {

@@ -182,13 +182,17 @@ std::string Session::Barcode(const Value& request) {
     return ResultObject(record, evaluator_->cLastError, mode_);
 }
 
-void Session::Run(std::istream& in, std::ostream& out) {
+void Session::Run(std::istream& in, std::ostream& out, std::size_t max_line) {
     std::string line;
     std::string answer;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines ask nothing
-        answer = Handle(line);
+    for (LineRead read; (read = ReadBoundedLine(in, max_line, line)) != LineRead::kEnd;) {
+        if (read == LineRead::kTooLong) {
+            answer = ErrorObject("request line longer than " + std::to_string(max_line) + " bytes", mode_);
+        } else if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;  // blank lines ask nothing
+        } else {
+            answer = Handle(line);
+        }
         answer += '\n';
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bounded_input.h"
 #include "cp1252.h"
 #include "informula/values/value.h"
 
@@ -24,8 +25,9 @@ public:
 
     // Answers one request line (without its newline) with one JSON text (without newline).
     std::string Handle(std::string_view line);
-    // Reads requests until end of input; answers each on its own line.
-    void Run(std::istream& in, std::ostream& out);
+    // Reads requests until end of input; answers each on its own line. A line longer than `max_line`
+    // bytes is answered {"error": ...} without being held.
+    void Run(std::istream& in, std::ostream& out, std::size_t max_line = kMaxInputBytes);
 
 private:
     std::string HandleRequest(std::string_view line);

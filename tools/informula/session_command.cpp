@@ -34,14 +34,18 @@ Values are typed JSON: {"$date":"2024-01-15"}, {"$timestamp":"2024-01-15T10:05:0
 Command AddSessionCommand(CLI::App& app) {
     auto bytes = std::make_shared<bool>(false);
     auto files_root = std::make_shared<std::string>();
+    auto max_line = std::make_shared<std::size_t>(kMaxInputBytes);
     CLI::App* sub = app.add_subcommand("session", "Answer JSON Lines requests from stdin, one JSON line per request");
     sub->add_flag("--bytes", *bytes, "Strings carry bytes as code points U+0000..U+00FF");
     sub->add_option("--files-root", *files_root, "Let LoadFile and hb_MemoRead read only inside DIR");
+    sub->add_option("--max-line", *max_line, "Longest request line in bytes (longer ones answer an error)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     sub->footer(kOps);
-    return {sub, [bytes, files_root] {
+    return {sub, [bytes, files_root, max_line] {
                 std::ios::sync_with_stdio(false);
                 Session session(*bytes ? TextMode::Bytes : TextMode::Windows1252, *files_root);
-                session.Run(std::cin, std::cout);
+                session.Run(std::cin, std::cout, *max_line);
                 return 0;
             }};
 }

@@ -33,6 +33,7 @@
 //   "EAN128 admite ASCII imprimible y separadores GS."  EAN128: such a byte other than the separator 29
 //   "Contenido Data Matrix demasiado largo."            DATAMATRIX: more than 144 codewords
 //   "QR admite hasta 271 bytes en esta version."        QR: more than 271 bytes
+//   "CODE128 y EAN128 admiten hasta 4096 caracteres."   CODE128, EAN128: a longer text
 //
 // The class has no data members: every method is a pure function of its arguments, two calls with equal
 // arguments give equal records, and nothing throws on any input (failures are error records).

@@ -1,11 +1,15 @@
-// A request that exhausts memory is answered as an error, and the session goes on with the next one.
+// Hostile input to the tool: a request that exhausts memory is answered as an error and the session goes
+// on; lines and files it reads are bounded.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "bounded_input.h"
 
 namespace {
 
@@ -48,3 +52,34 @@ TEST(OutOfMemory, AnEvaluationAnswersAnErrorAndTheSessionGoesOn) {
 }
 
 }  // namespace
+
+namespace informula::cli {
+namespace {
+
+// Input the tool reads on its own is bounded: a request line past --max-line, a file that is no regular
+// file or is too large.
+TEST(BoundedInput, LinesAndFiles) {
+    std::istringstream in("{\"a\":1}\r\n" + std::string(100, 'x') + "\nlast");
+    std::string line;
+    EXPECT_EQ(ReadBoundedLine(in, 50, line), LineRead::kLine);
+    EXPECT_EQ(line, "{\"a\":1}");
+    EXPECT_EQ(ReadBoundedLine(in, 50, line), LineRead::kTooLong);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(ReadBoundedLine(in, 50, line), LineRead::kLine);
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(ReadBoundedLine(in, 50, line), LineRead::kEnd);
+
+    std::string content, error;
+    EXPECT_FALSE(ReadRegularFile("/dev/zero", 1 << 20, content, error));
+    EXPECT_EQ(error, "cannot read /dev/zero: not a regular file");
+    EXPECT_FALSE(ReadRegularFile("/", 1 << 20, content, error));
+    const std::string path = ::testing::TempDir() + "informula_bounded_" + std::to_string(::getpid());
+    std::ofstream(path) << std::string(3000, 'x');
+    EXPECT_TRUE(ReadRegularFile(path, 3000, content, error));
+    EXPECT_EQ(content.size(), 3000u);
+    EXPECT_FALSE(ReadRegularFile(path, 2999, content, error));
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace informula::cli

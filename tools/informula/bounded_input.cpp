@@ -1,0 +1,73 @@
+#include "bounded_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace informula::cli {
+
+bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& content, std::string& error) {
+    // O_NONBLOCK: a FIFO named here must not wait for a writer; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "cannot read " + path + ": not a regular file";
+        return false;
+    }
+    content.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            if (n == 0) return true;
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (content.size() + static_cast<std::size_t>(n) > cap) {
+            ::close(fd);
+            error = "cannot read " + path + ": larger than " + std::to_string(cap >> 20) + " MiB";
+            return false;
+        }
+        content.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+LineRead ReadBoundedLine(std::istream& in, std::size_t cap, std::string& line) {
+    line.clear();
+    bool too_long = false;
+    bool any = false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!any) return LineRead::kEnd;
+            break;
+        }
+        any = true;
+        if (c == '\n') break;
+        if (too_long) continue;
+        if (line.size() >= cap) {
+            too_long = true;
+            line.clear();
+            line.shrink_to_fit();
+            continue;
+        }
+        line += static_cast<char>(c);
+    }
+    if (too_long) return LineRead::kTooLong;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return LineRead::kLine;
+}
+
+}  // namespace informula::cli

@@ -1,0 +1,24 @@
+// Reading what the tool is handed without trusting its size: files named on the command line and request
+// lines on stdin are outside input, and neither may hang the tool or take its memory.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+namespace informula::cli {
+
+// Largest file read by an @file argument, and longest session request line, unless told otherwise.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+
+// The whole content of a regular file of at most `cap` bytes. Anything else (a directory, a FIFO, a
+// device such as /dev/zero, a larger file) fails with a message in `error`.
+bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& content, std::string& error);
+
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// The next line without its "\n" (and without a "\r" before it). A line longer than `cap` bytes is read
+// through to its end and dropped: kTooLong, `line` empty.
+LineRead ReadBoundedLine(std::istream& in, std::size_t cap, std::string& line);
+
+}  // namespace informula::cli
