@@ -68,18 +68,20 @@ Value TEvaluadorFormulas::EvaluadorCompilado::Raiz() {
 
 const Value& TEvaluadorFormulas::EvaluadorCompilado::Hijo(std::uint32_t i, Value& tmp) {
     if (ev_.nProfundidad >= kMaxProfundidad) {
-        ev_.lProfundidadExcedida = true;
+        ev_.Cortar(Corte::Profundidad);
         return kNil;
     }
+    if (!ev_.Trabajar(0)) return kNil;
     const engine::NivelAnidado nivel(ev_.nProfundidad);
     return Evaluar(i, tmp);
 }
 
 bool TEvaluadorFormulas::EvaluadorCompilado::DecidirHijo(std::uint32_t i) {
     if (ev_.nProfundidad >= kMaxProfundidad) {
-        ev_.lProfundidadExcedida = true;
+        ev_.Cortar(Corte::Profundidad);
         return false;
     }
+    if (!ev_.Trabajar(0)) return false;
     const engine::NivelAnidado nivel(ev_.nProfundidad);
     return Decidir(i);
 }
@@ -111,7 +113,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Va
             tmp = ev_.ResolverFuncionInternaMotor(n.cNombre, n.valor, variables_);
             return tmp;
         case TipoNodo::Funcion: return Funcion(n, tmp);
-        case TipoNodo::Excedido: ev_.lProfundidadExcedida = true; return kNil;
+        case TipoNodo::Excedido: ev_.Cortar(Corte::Profundidad); return kNil;
         case TipoNodo::Desconocido: return kNil;
     }
     return kNil;
@@ -182,7 +184,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
         // more of them.
         if (parte.IsText()) nTexto += parte.AsText().size();
         if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
-            ev_.lProfundidadExcedida = true;
+            ev_.Cortar(Corte::Texto);
             return kNil;
         }
         (k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]) = &parte;
@@ -206,10 +208,10 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
         // A text past the engine's limit ends the evaluation like a too-deep formula does.
         if (unido.size() <= static_cast<std::size_t>(kMaxTextBytes) && nLargo <= static_cast<std::size_t>(kMaxTextBytes))
             return false;
-        ev_.lProfundidadExcedida = true;
+        ev_.Cortar(Corte::Texto);
         return true;
     };
-    if (excedido()) return kNil;
+    if (excedido() || !ev_.Trabajar(nLargo)) return kNil;
     unido.reserve(nLargo);
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         const Value& parte = parteNumero(k);
@@ -235,7 +237,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado
         if (ev_.Abortando()) return kNil;
         nBytes += engine::BytesDeTexto(valor);
         if (nBytes > engine::kMaxBytesRetenidos) {
-            ev_.lProfundidadExcedida = true;
+            ev_.Cortar(Corte::Texto);
             return kNil;
         }
         valores.push_back(&valor == &propio ? std::move(propio) : valor);

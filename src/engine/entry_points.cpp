@@ -43,7 +43,7 @@ Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& vari
 Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan) {
     if (lProfundidadExcedida) return Value();
     if (nProfundidad >= kMaxProfundidad) {
-        lProfundidadExcedida = true;
+        Cortar(Corte::Profundidad);
         return Value();
     }
     // The host's table is only read, and outlives the evaluation: it is used in place, not shared again.
@@ -52,6 +52,8 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     const Value& tabla = variables.IsHash() ? variables : vacia;
 
     const bool lExterior = nProfundidad == 0;
+    if (lExterior) EmpezarEvaluacionExterior();
+    if (!Trabajar(cTexto.size())) return Value();
     engine::NivelAnidado guarda(nProfundidad);
     auto evaluar = [&]() -> Value {
         if (pPlan != nullptr) return EvaluateFormulaPlanInternal(*pPlan, tabla);
@@ -66,7 +68,11 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         const HashPtr plan = PlanFormula(cTexto);
         return InterpretarPlan(cTexto, *plan, tabla);
     };
-    if (!lExterior) return evaluar();
+    if (!lExterior) {
+        Value resultado = evaluar();
+        if (resultado.IsText()) Trabajar(resultado.AsText().size());
+        return resultado;
+    }
 
     Value resultado;
     try {
@@ -77,16 +83,31 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         resultado = Value();
         hVariablesResolviendo.reset();  // readers make a new one when they need it
         LiberarCaches();
-        lProfundidadExcedida = true;
+        nBytesCaches_ = 0;
+        Cortar(Corte::Memoria);
     }
     if (!lProfundidadExcedida) return resultado;
     lProfundidadExcedida = false;
+    ultimoCorte_ = corte_;
     try {
         return ErrorValue(Value("[Expresion no valida: " + std::string(cTexto) + "]"));
     } catch (...) {
         // Not even the text naming the formula fits: the error is still told, without the formula.
         cLastError.clear();
         return Value("[Expresion no valida]");
+    }
+}
+
+// The counters of one outermost evaluation start at zero; caches past their budget are emptied here,
+// where no plan of theirs is in use.
+void TEvaluadorFormulas::EmpezarEvaluacionExterior() noexcept {
+    nPasos_ = 0;
+    nBytesTrabajo_ = 0;
+    corte_ = Corte::Ninguno;
+    ultimoCorte_ = Corte::Ninguno;
+    if (nBytesCaches_ > nLimiteCaches_) {
+        LiberarCaches();
+        nBytesCaches_ = 0;
     }
 }
 

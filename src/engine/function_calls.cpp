@@ -38,7 +38,7 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
             if (Abortando()) return Value();
             nBytes += engine::BytesDeTexto(valores.back());
             if (nBytes > engine::kMaxBytesRetenidos) {
-                lProfundidadExcedida = true;
+                Cortar(Corte::Texto);
                 return Value();
             }
         }

@@ -61,7 +61,7 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
                 // holding more of them.
                 if (valores.back().IsText()) nTexto += valores.back().AsText().size();
                 if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
-                    lProfundidadExcedida = true;
+                    Cortar(Corte::Texto);
                     return Value();
                 }
             }
@@ -75,7 +75,7 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
                 unido += ValorATexto(v);
                 // A text past the engine's limit ends the evaluation like a too-deep formula does.
                 if (unido.size() > static_cast<std::size_t>(kMaxTextBytes)) {
-                    lProfundidadExcedida = true;
+                    Cortar(Corte::Texto);
                     return Value();
                 }
             }

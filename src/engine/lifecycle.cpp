@@ -2,6 +2,7 @@
 #include "compiled_plan.h"
 #include "constants.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "report_functions.h"
 #include "informula/functions/func_formulas.h"
 
 namespace informula {
@@ -20,6 +21,7 @@ std::shared_ptr<TEvaluadorFormulas> TEvaluadorFormulas::New(const Value& hOpcion
 
 TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const Value& oBiblioteca) {
     hOpciones = HashOVacio(hOpcionesHost);
+    LeerLimites();
     hConstantes = engine::TablaConstantes();
     hVariablesResolviendo = MakeHash();
     hEstadoEjecucion = EstadoEjecucionPorDefecto();
@@ -69,6 +71,7 @@ TFuncFormulas* TEvaluadorFormulas::Biblioteca() const noexcept {
 
 TEvaluadorFormulas& TEvaluadorFormulas::SetOpciones(const Value& hOpcionesHost) {
     hOpciones = HashOVacio(hOpcionesHost);
+    LeerLimites();
     return ClearResolvedVariableCache();
 }
 
@@ -82,6 +85,17 @@ TEvaluadorFormulas& TEvaluadorFormulas::SetFuncFormulas(const Value& oBiblioteca
 TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado) {
     hEstadoEjecucion = HashMerge(Value(EstadoEjecucionPorDefecto()), hEstado);
     return ClearResolvedVariableCache();
+}
+
+void TEvaluadorFormulas::LeerLimites() {
+    const Value opciones(hOpciones);
+    const auto limite = [&](const char* cClave, std::int64_t nDefecto) {
+        const std::int64_t n = engine::EnteroODefecto(HashGet(opciones, Value(cClave), Value()), nDefecto);
+        return n > 0 ? n : nDefecto;
+    };
+    nLimitePasos_ = limite("nLimitePasos", kLimitePasos);
+    nLimiteBytes_ = limite("nLimiteBytes", kLimiteBytes);
+    nLimiteCaches_ = limite("nLimiteCaches", kLimiteCaches);
 }
 
 void TEvaluadorFormulas::LiberarCaches() noexcept {

@@ -54,7 +54,7 @@ class TEvaluadorFormulas::MarcoRepeticion {
         }
         // Counted evaluations only happen inside an evaluation that an outer frame started, so there is an
         // outermost EvaluarFormula on the stack to turn the flag into the error text and clear it.
-        if (ev_.nProfundidad > 0) ev_.lProfundidadExcedida = true;
+        if (ev_.nProfundidad > 0) ev_.Cortar(Corte::Repeticiones);
         return false;
     }
 

@@ -29,15 +29,15 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
     std::string cFormula = Trim(raw.AsText());
     if (cFormula.empty()) return Value("");
 
-    Asegurar(hVariablesResolviendo);
-    if (HashHasKey(Value(hVariablesResolviendo), Value(cNombre))) {
+    // Kept by normal form, so that a name met again in another spelling is found by one keyed lookup.
+    const std::string nombre = NormalizedText(cNombre);
+    if (Asegurar(hVariablesResolviendo).Find(nombre) != nullptr) {
         const Value detectar = HashGet(Value(hOpciones), Value("detectarCircularidad"), Value(false));
         if (detectar.IsLogical() && detectar.AsLogical())
             return Value("[Referencia circular: " + std::string(cNombre) + "]");
         return raw;
     }
 
-    const std::string nombre(cNombre);
     Asegurar(hVariablesResolviendo).Set(nombre, Value(true));
     Value valor = EvaluarFormula(Value(std::move(cFormula)), variables);
     Asegurar(hVariablesResolviendo).Delete(nombre);

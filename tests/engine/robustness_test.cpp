@@ -148,3 +148,67 @@ TEST(TextLimit, ConcatenationPastTheLimitIsAnInvalidExpression) {
 
 }  // namespace
 }  // namespace informula
+
+namespace informula {
+namespace {
+
+using namespace engine_testing;
+
+// Each variable reads the next one three times: once the resolved-variable cache keeps nothing more (here
+// four 16 MiB texts fill it), evaluating VAR.D0 would take 3^depth evaluations. The work budget stops it.
+TEST(WorkBudget, ExponentialFormulaVariablesAreCutOff) {
+    auto ev = Created(Table({{"nLimitePasos", 200000}}));
+    auto table = MakeHash();
+    const std::string big(std::size_t{16} << 20, 'x');
+    std::string llenar;
+    for (int i = 0; i < 4; ++i) {
+        table->Set("VAR.BIG" + std::to_string(i), Value("'" + big + "'"));
+        llenar += (i ? " + " : "") + std::string("Len(VAR.BIG") + std::to_string(i) + ")";
+    }
+    const int depth = 40;
+    for (int i = 0; i < depth; ++i) {
+        const std::string next = "VAR.D" + std::to_string(i + 1);
+        table->Set("VAR.D" + std::to_string(i), Value("IIF(" + next + " == " + next + ", " + next + ", '')"));
+    }
+    table->Set("VAR.D" + std::to_string(depth), Value("'hoja'"));
+    const std::string formula = llenar + " + Len(VAR.D0)";
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(formula), Value(table)),
+                          Value("[Expresion no valida: " + formula + "]")));
+    EXPECT_EQ(ev->UltimoCorte(), TEvaluadorFormulas::Corte::Trabajo);
+    // Within the budget the same evaluator answers normally.
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("Len(VAR.D" + std::to_string(depth - 2) + ")"), Value(table)), 4));
+    EXPECT_EQ(ev->UltimoCorte(), TEvaluadorFormulas::Corte::Ninguno);
+}
+
+TEST(WorkBudget, EachCutOffNamesItsCause) {
+    using Corte = TEvaluadorFormulas::Corte;
+    auto ev = Created(Table({{"nLimiteBytes", 1 << 20}}));
+    std::string deep = "1";
+    for (int i = 0; i < 300; ++i) deep = "Abs(" + deep + ")";
+    const std::pair<std::string, Corte> cases[] = {
+        {deep, Corte::Profundidad},
+        {"Len(StrTran(StrTran(StrTran(StrTran(StrTran(StrTran('aaaaaaaa', 'a', 'aaaaaaaaaaaaaaaa'), "
+         "'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aa'), 'a', 'aa'))",
+         Corte::Trabajo},  // a 32 MiB text is past one MiB of work
+        {"1 + 1", Corte::Ninguno},
+    };
+    for (const auto& [formula, cause] : cases) {
+        SCOPED_TRACE(formula.substr(0, 60));
+        ev->EvaluarFormula(Value(formula), Value());
+        EXPECT_EQ(ev->UltimoCorte(), cause);
+    }
+}
+
+// Plans of a million distinct formulas do not stay: past the cache budget the caches are emptied.
+TEST(CacheBudget, DistinctFormulasDoNotAccumulate) {
+    auto ev = Created(Table({{"nLimiteCaches", 1 << 20}}));
+    for (int i = 0; i < 20000; ++i) {
+        const std::string formula = "IIF(A > " + std::to_string(i) + ", A + " + std::to_string(i) + ", 0)";
+        ASSERT_TRUE(SameValue(ev->EvaluarFormula(Value(formula), Table({{"A", 1}})), i < 1 ? 1 : 0));
+    }
+    EXPECT_LT(ev->hFormulaPlanCache->Len(), 20000u / 2);
+    EXPECT_LT(ev->hExecutablePlanCache->Len(), 20000u / 2);
+}
+
+}  // namespace
+}  // namespace informula

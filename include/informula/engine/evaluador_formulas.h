@@ -131,6 +131,30 @@ public:
     // table (anything but a hash counts as an empty table). The empty formula gives "".
     Value EvaluarFormula(const Value& formula, const Value& variables = Value());
 
+    // ---- limits ----
+    // Every outermost evaluation (Evaluar, EvaluarFormula and the other entry points called by the host)
+    // may do a bounded amount of work: evaluation steps (one per part of a formula evaluated, "nLimitePasos")
+    // and bytes of formula text and result text processed ("nLimiteBytes"). The defaults allow about a
+    // second of work on this engine, far beyond any report formula. Past either limit the evaluation answers
+    // "[Expresion no valida: " + formula + "]" and UltimoCorte() says why. The caches of plans live within
+    // "nLimiteCaches" bytes (estimated): past it they are emptied before the next outermost evaluation, and
+    // the plans are simply rebuilt. The three options are read when the options are set (New, Init,
+    // SetOpciones); a value that is no positive whole number keeps the default.
+    static constexpr std::int64_t kLimitePasos = 2'000'000;
+    static constexpr std::int64_t kLimiteBytes = std::int64_t{4} << 30;
+    static constexpr std::int64_t kLimiteCaches = std::int64_t{64} << 20;
+    // Why an evaluation was cut off as a whole.
+    enum class Corte : std::uint8_t {
+        Ninguno,       // not cut off
+        Profundidad,   // nested deeper than kMaxProfundidad
+        Repeticiones,  // repeated evaluations (Sum, GroupChanged, LastPageBy nested) past their allowance
+        Texto,         // a text, or the texts held for one call, past the engine's text limits
+        Memoria,       // the allocator ran out of memory
+        Trabajo,       // past nLimitePasos or nLimiteBytes
+    };
+    // The cause of the last cut-off answer; Ninguno after an evaluation that was not cut off.
+    Corte UltimoCorte() const noexcept { return ultimoCorte_; }
+
     // ---- error convention ----
     // Whether cLastError holds a non-blank text; both arguments are ignored.
     bool EsResultadoError(const Value& xValor = Value(), const Value& xOtro = Value()) const;
@@ -285,8 +309,25 @@ private:
     // text's compiled plan when it has one, else the interpreter. The outermost level turns a nesting cut-off
     // into "[Expresion no valida: " + cTexto + "]".
     Value EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan);
-    // Whether a nested evaluation ran past kMaxProfundidad and the outermost one has not answered yet.
+    // Whether a nested evaluation was cut off and the outermost one has not answered yet.
     bool Abortando() const noexcept { return lProfundidadExcedida; }
+    // Cuts the evaluation in progress off; the first cause is the one reported.
+    void Cortar(Corte causa) noexcept {
+        if (!lProfundidadExcedida) corte_ = causa;
+        lProfundidadExcedida = true;
+    }
+    // Counts one step of `nBytes` bytes of work; false (and cut off) once past a limit.
+    bool Trabajar(std::size_t nBytes) noexcept {
+        ++nPasos_;
+        nBytesTrabajo_ += static_cast<std::int64_t>(nBytes);
+        if (nPasos_ <= nLimitePasos_ && nBytesTrabajo_ <= nLimiteBytes_) return true;
+        Cortar(Corte::Trabajo);
+        return false;
+    }
+    // Counts the estimated bytes of a new cache entry.
+    void ContarCache(std::size_t nClave) noexcept { nBytesCaches_ += 4 * static_cast<std::int64_t>(nClave) + 256; }
+    void LeerLimites();
+    void EmpezarEvaluacionExterior() noexcept;
 
     // Sum (once per detail row), GroupChanged and LASTPAGEBY (twice each) evaluate one expression more
     // than once, so each of them nested inside another multiplies the work: forty nested GroupChanged calls
@@ -299,7 +340,11 @@ private:
 
     int nProfundidad = 0;              // EvaluarFormula calls in progress
     std::size_t nBytesResueltos = 0;   // text bytes held by hResolvedVariableCache
-    bool lProfundidadExcedida = false; // set by the call that would exceed kMaxProfundidad
+    bool lProfundidadExcedida = false; // set when the evaluation in progress is cut off (see corte_)
+    Corte corte_ = Corte::Ninguno;
+    Corte ultimoCorte_ = Corte::Ninguno;
+    std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
+    std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
     int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
     std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
 };
