@@ -243,6 +243,8 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado
         valores.push_back(&valor == &propio ? std::move(propio) : valor);
     }
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
+    // What a function builds counts as work, as the interpreter counts each part's result.
+    if (!ev_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
     return tmp;
 }
 
