@@ -1,15 +1,184 @@
-// `informula barcode`: a symbol as a picture. (Being built.)
+// `informula barcode`: the barcode description record of a value, drawn as a picture (terminal text, SVG,
+// PNG) or printed as the record itself.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "commands.h"
+#include "cp1252.h"
+#include "informula/barcode/barcode_util.h"
+#include "informula/values/containers.h"
+#include "module_grid.h"
+#include "png_picture.h"
+#include "svg_picture.h"
+#include "terminal_picture.h"
+#include "typed_json.h"
 
 namespace informula::cli {
 
+namespace {
+
+// No symbology here holds more than a few hundred bytes; the bound keeps a runaway stdin from being read
+// whole and turned into a Code 128 symbol of millions of modules.
+constexpr std::size_t kMaxValueBytes = 65536;
+constexpr int kMaxScale = 64;
+// Bars in a terminal stay short: the symbol should fit a screen, and a reader needs no more.
+constexpr int kTerminalBarHeight = 10;
+
+constexpr const char* kFooter = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, written loosely
+(ean-13, GS1-128, Data Matrix, QR-Code). GS1-128 takes the group separator (U+001D) between fields.
+Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
+         svg  one path of dark runs, the human-readable text under linear symbols
+         png  1-bit greyscale, --scale pixels per module
+         json the barcode description record
+Exit codes: 0 drawn, 1 the value cannot be encoded (the reason on stderr), 2 bad usage.
+)";
+
+struct BarcodeRequest {
+    std::string value;
+    std::string type = "QR";
+    std::string format = "txt";
+    int scale = 4;
+    int quiet_zone = -1;  // -1: the record's own quiet zones
+    std::string output;
+    TextMode mode = TextMode::Windows1252;
+};
+
+// The value as typed, or stdin for "-" without its final line end; nullopt when it is too long.
+std::optional<std::string> ReadValue(const std::string& argument, std::istream& in) {
+    std::string value = argument;
+    if (argument == "-") {
+        // Two bytes more than the bound leave room for a final "\r\n"; anything longer stays too long.
+        value.resize(kMaxValueBytes + 2);
+        in.read(value.data(), static_cast<std::streamsize>(value.size()));
+        value.resize(static_cast<std::size_t>(in.gcount()));
+        if (!value.empty() && value.back() == '\n') {
+            value.pop_back();
+            if (!value.empty() && value.back() == '\r') value.pop_back();
+        }
+    }
+    if (value.size() > kMaxValueBytes) return std::nullopt;
+    return value;
+}
+
+std::string TextField(const Value& record, std::string_view key) {
+    const Value* v = record.AsHash().Find(key);
+    return v != nullptr && v->IsText() ? v->AsText() : std::string();
+}
+
+// The picture in the requested format; false with the reason in `error` when it cannot be drawn.
+bool Draw(const BarcodeRequest& request, const Value& record, std::ostream& out, std::string& error) {
+    if (request.format == "json") {
+        out << WriteTypedJson(record, request.mode) << "\n";
+        return true;
+    }
+    picture::GridOptions options;
+    if (request.quiet_zone >= 0) options.quiet_zone = request.quiet_zone;
+    options.bar_height = request.format == "txt" ? kTerminalBarHeight
+                                                 : picture::StandardBarHeight(TextField(record, "barcodeTipo"));
+    options.human_readable = request.format == "svg";
+    std::optional<picture::ModuleGrid> grid = picture::BuildModuleGrid(record, options, error);
+    if (!grid) return false;
+    if (request.format == "txt") {
+        out << picture::WriteTerminal(*grid);
+        return true;
+    }
+    if (request.format == "svg") {
+        for (picture::TextLine& line : grid->text) line.text = ToUtf8(line.text, request.mode);
+        out << picture::WriteSvg(*grid, request.scale);
+        return true;
+    }
+    return picture::WritePng(*grid, request.scale, out, error);
+}
+
+// Draws into -o FILE or onto stdout. A regular file that could not be written whole is removed rather than
+// left half written (a device such as /dev/stdout is left alone).
+bool WriteTo(const BarcodeRequest& request, const Value& record, std::ostream& std_out, std::string& error) {
+    if (request.output.empty()) {
+        if (!Draw(request, record, std_out, error)) return false;
+        if (!std_out.flush()) error = "cannot write to stdout";
+        return static_cast<bool>(std_out);
+    }
+    std::ofstream file(request.output, std::ios::binary);
+    if (!file) {
+        error = "cannot write " + request.output + ": " + std::strerror(errno);
+        return false;
+    }
+    bool done = Draw(request, record, file, error);
+    if (done && !file.flush()) done = false;
+    if (!done) {
+        if (error.empty()) error = "cannot write " + request.output;
+        file.close();
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(request.output, ignored)) std::filesystem::remove(request.output, ignored);
+    }
+    return done;
+}
+
+int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& std_out, std::ostream& err) {
+    // A PNG on a terminal is a screenful of noise and may leave the terminal in a strange state.
+    if (request.format == "png" && request.output.empty() && ::isatty(STDOUT_FILENO)) {
+        err << "informula barcode: will not write a PNG to a terminal; use -o FILE or redirect stdout\n";
+        return 2;
+    }
+    const std::optional<std::string> written = ReadValue(request.value, in);
+    if (!written) {
+        err << "informula barcode: VALUE is longer than " << kMaxValueBytes << " bytes\n";
+        return 2;
+    }
+    std::string error;
+    const std::optional<std::string> value = FromUtf8(*written, request.mode, error);
+    if (!value) {
+        err << "informula barcode: VALUE: " << error << "\n";
+        return 2;
+    }
+    const Value record = TBarcodeUtil::New().Crear(Value(*value), Value(request.type));
+    if (const Value* message = record.IsHash() ? record.AsHash().Find("error") : nullptr; message != nullptr) {
+        // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
+        if (request.format == "json") WriteTo(request, record, std_out, error);
+        err << "informula barcode: " << ToUtf8(message->IsText() ? message->AsText() : "", request.mode) << "\n";
+        return 1;
+    }
+    if (!WriteTo(request, record, std_out, error)) {
+        err << "informula barcode: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 Command AddBarcodeCommand(CLI::App& app) {
+    auto request = std::make_shared<BarcodeRequest>();
+    auto bytes = std::make_shared<bool>(false);
     CLI::App* sub = app.add_subcommand("barcode", "Draw a barcode symbol");
-    return {sub, [] {
-                std::cerr << "informula barcode: not available yet\n";
-                return 2;
+    sub->add_option("VALUE", request->value, "The text to encode, or - to read it from stdin")->required();
+    sub->add_option("--type", request->type, "Symbology (see Types below)")->type_name("TYPE")->capture_default_str();
+    sub->add_option("--format", request->format, "Output format")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"txt", "svg", "png", "json"}))
+        ->capture_default_str();
+    sub->add_option("--scale", request->scale, "Pixels (png) or user units (svg) per module")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxScale))
+        ->capture_default_str();
+    sub->add_option("--quiet-zone", request->quiet_zone,
+                    "Quiet zone on every side, in modules (default: the symbology's own)")
+        ->type_name("N")
+        ->check(CLI::Range(0, picture::kMaxQuietZone));
+    sub->add_option("-o,--output", request->output, "Write to FILE instead of stdout")->type_name("FILE");
+    sub->add_flag("--bytes", *bytes, "VALUE carries bytes as code points U+0000..U+00FF");
+    sub->footer(kFooter);
+    return {sub, [request, bytes] {
+                request->mode = *bytes ? TextMode::Bytes : TextMode::Windows1252;
+                return RunBarcode(*request, std::cin, std::cout, std::cerr);
             }};
 }
 

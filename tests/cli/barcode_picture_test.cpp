@@ -1,0 +1,503 @@
+// `informula barcode` end to end: what the built binary draws is read back, the PNG by zxing-cpp (an
+// independent reader), the SVG path and the terminal half blocks module by module against the description
+// record that TBarcodeUtil makes of the same value.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cp1252.h"
+#include "informula/barcode/barcode_util.h"
+#include "informula/values/containers.h"
+
+namespace informula::cli {
+namespace {
+
+struct Outcome {
+    std::string out, err;
+    int code = -1;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A path of this process's own: CTest runs the tests side by side.
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "informula_barcode_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// `informula barcode ARGS` with `input` on stdin, stdout and stderr kept apart.
+Outcome RunBarcode(const std::string& args, const std::string& input = "") {
+    const std::string in = TempPath("in"), out = TempPath("out"), err = TempPath("err");
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = std::string(INFORMULA_BIN_DIR) + "/informula barcode " + args + " <" + in + " >" +
+                                out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    Outcome o{Slurp(out), Slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    for (const std::string& path : {in, out, err}) std::remove(path.c_str());
+    return o;
+}
+
+// The record the binary draws, made here from the same value.
+Value RecordOf(const std::string& utf8, const std::string& type) {
+    std::string error;
+    const std::optional<std::string> bytes = FromUtf8(utf8, TextMode::Windows1252, error);
+    EXPECT_TRUE(bytes) << error;
+    return TBarcodeUtil::New().Crear(Value(bytes.value_or("")), Value(type));
+}
+
+const Value& Field(const Value& record, std::string_view key) { return record.AsHash().At(key); }
+int Modules(const Value& record, std::string_view key) { return static_cast<int>(Field(record, key).AsNumber().i); }
+
+// The record's symbol as rows of modules with quiet zone, for matrix symbols.
+std::vector<std::string> MatrixWithQuietZone(const Value& record, int quiet) {
+    const Array& rows = Field(record, "matriz").AsArray();
+    const std::size_t width = rows.items[0].AsText().size() + 2 * static_cast<std::size_t>(quiet);
+    std::vector<std::string> grid(static_cast<std::size_t>(quiet), std::string(width, '0'));
+    for (const Value& row : rows.items)
+        grid.push_back(std::string(quiet, '0') + row.AsText() + std::string(quiet, '0'));
+    grid.insert(grid.end(), static_cast<std::size_t>(quiet), std::string(width, '0'));
+    return grid;
+}
+
+// ---- PNG, read back with libpng and zxing-cpp
+
+struct Png {
+    int width = 0, height = 0, bit_depth = 0, colour_type = -1;
+    std::vector<std::uint8_t> grey;  // 8 bits per pixel
+};
+
+Png DecodePng(const std::string& bytes) {
+    Png png;
+    // The header chunk stands at a fixed place: width, height, bit depth, colour type.
+    if (bytes.size() < 26) return png;
+    png.bit_depth = static_cast<unsigned char>(bytes[24]);
+    png.colour_type = static_cast<unsigned char>(bytes[25]);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return png;
+    image.format = PNG_FORMAT_GRAY;
+    png.grey.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, png.grey.data(), 0, nullptr)) return png;
+    png.width = static_cast<int>(image.width);
+    png.height = static_cast<int>(image.height);
+    return png;
+}
+
+ZXing::Result ReadPng(const Png& png, ZXing::BarcodeFormat format) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryRotate(false);
+    const ZXing::ImageView view(png.grey.data(), png.width, png.height, ZXing::ImageFormat::Lum);
+    return ZXing::ReadBarcode(view, hints);
+}
+
+struct Symbol {
+    const char* type;
+    std::string value;  // UTF-8, as typed
+    ZXing::BarcodeFormat format;
+    std::string read;  // the bytes a reader finds: check digits added, Windows-1252 for the matrix codes
+    const char* symbology;
+};
+
+const Symbol kSymbols[] = {
+    {"ean13", "400638133393", ZXing::BarcodeFormat::EAN13, "4006381333931", "]E0"},
+    {"EAN-8", "9638507", ZXing::BarcodeFormat::EAN8, "96385074", "]E4"},
+    {"code128", "Informula 128: a=b", ZXing::BarcodeFormat::Code128, "Informula 128: a=b", "]C0"},
+    {"GS1-128", "0109501101530003\x1D" "10ABC", ZXing::BarcodeFormat::Code128, "0109501101530003\x1D" "10ABC",
+     "]C1"},
+    {"Data Matrix", "F\xC3\xB3" "rmula \xC3\xB1" "and\xC3\xBA 2024", ZXing::BarcodeFormat::DataMatrix,
+     "F\xF3" "rmula \xF1" "and\xFA 2024", "]d1"},
+    {"QR", "https://example.com/informula?q=\xC3\xB1", ZXing::BarcodeFormat::QRCode,
+     "https://example.com/informula?q=\xF1", "]Q1"},
+};
+
+// Every symbology, at two scales, one written with -o and one to stdout, and with the value on stdin (its
+// line end must not be encoded): the image is 1-bit greyscale, as wide as the record's modules and quiet
+// zones at that scale, and reads back as the value.
+TEST(BarcodePng, EverySymbologyReadsBack) {
+    const std::string file = TempPath("symbol.png");
+    for (const Symbol& s : kSymbols) {
+        const Value record = RecordOf(s.value, s.type);
+        const Hash& h = record.AsHash();
+        const int modules = h.Has("bits") ? Modules(record, "margenIzquierdoModulos") +
+                                                static_cast<int>(Field(record, "bits").AsText().size()) +
+                                                Modules(record, "margenDerechoModulos")
+                                          : static_cast<int>(Field(record, "matriz").AsArray().Len()) +
+                                                2 * Modules(record, "margenModulos");
+        for (const int scale : {2, 5}) {
+            SCOPED_TRACE(::testing::Message() << s.type << " at scale " << scale);
+            const std::string args = "--type " + Quote(s.type) + " --format png --scale " + std::to_string(scale);
+            std::string bytes;
+            if (scale == 2) {
+                const Outcome o = RunBarcode(args + " -o " + file + " -", s.value + "\n");
+                ASSERT_EQ(o.code, 0) << o.err;
+                EXPECT_EQ(o.out, "");
+                bytes = Slurp(file);
+                std::remove(file.c_str());
+            } else {
+                const Outcome o = RunBarcode(args + " -", s.value + "\r\n");
+                ASSERT_EQ(o.code, 0) << o.err;
+                bytes = o.out;
+            }
+            const Png png = DecodePng(bytes);
+            ASSERT_GT(png.width, 0);
+            EXPECT_EQ(png.bit_depth, 1);
+            EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_GRAY);
+            EXPECT_EQ(png.width, modules * scale);
+            EXPECT_EQ(png.height % scale, 0);
+            const ZXing::Result result = ReadPng(png, s.format);
+            ASSERT_TRUE(result.isValid());
+            EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), s.read);
+            EXPECT_EQ(result.symbologyIdentifier(), s.symbology);
+        }
+    }
+}
+
+TEST(BarcodePng, QuietZoneOverridesTheRecords) {
+    const Outcome o = RunBarcode("--format png --scale 3 --quiet-zone 2 Hi");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const Png png = DecodePng(o.out);
+    EXPECT_EQ(png.width, (21 + 2 * 2) * 3);
+    EXPECT_EQ(png.height, (21 + 2 * 2) * 3);
+    EXPECT_TRUE(ReadPng(png, ZXing::BarcodeFormat::QRCode).isValid());
+}
+
+// ---- SVG, its path parsed back into modules
+
+struct Svg {
+    int width = 0, height = 0;           // in user units
+    std::vector<std::string> modules;    // the path's rectangles painted onto a grid, "1" dark
+    std::vector<std::pair<std::vector<double>, std::string>> texts;  // x positions and content per <text>
+};
+
+std::string Attribute(std::string_view tag, std::string_view name) {
+    std::string key = " ";
+    key += name;
+    key += "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return {};
+    const std::size_t from = at + name.size() + 3;
+    return std::string(tag.substr(from, tag.find('"', from) - from));
+}
+
+int Int(std::string_view s, std::size_t& at) {
+    int v = 0;
+    const auto r = std::from_chars(s.data() + at, s.data() + s.size(), v);
+    at = static_cast<std::size_t>(r.ptr - s.data());
+    return v;
+}
+
+// Reads back the path "M<x> <y>h<w>v<h>h-<w>z..." in modules; a rectangle off the module grid fails the test.
+Svg ParseSvg(const std::string& svg, int scale) {
+    Svg parsed;
+    const std::string root = svg.substr(0, svg.find('>'));
+    parsed.width = std::stoi(Attribute(root, "width"));
+    parsed.height = std::stoi(Attribute(root, "height"));
+    EXPECT_EQ(Attribute(root, "shape-rendering"), "crispEdges");
+    EXPECT_EQ(parsed.width % scale, 0);
+    EXPECT_EQ(parsed.height % scale, 0);
+    parsed.modules.assign(static_cast<std::size_t>(parsed.height / scale),
+                          std::string(static_cast<std::size_t>(parsed.width / scale), '0'));
+    const std::size_t path = svg.find("<path");
+    EXPECT_EQ(svg.find("<path", path + 1), std::string::npos) << "one path";
+    const std::string d = Attribute(svg.substr(path, svg.find('>', path) - path), "d");
+    for (std::size_t at = 0; at < d.size();) {
+        EXPECT_EQ(d[at], 'M') << d.substr(at, 20);
+        if (d[at++] != 'M') break;
+        const int x = Int(d, at);
+        ++at;  // the blank
+        const int y = Int(d, at);
+        ++at;  // h
+        const int w = Int(d, at);
+        ++at;  // v
+        const int h = Int(d, at);
+        at += 2;  // h-
+        EXPECT_EQ(Int(d, at), w);
+        EXPECT_EQ(d[at++], 'z');
+        EXPECT_TRUE(x % scale == 0 && y % scale == 0 && w % scale == 0 && h % scale == 0) << "off the grid";
+        for (int r = y / scale; r < (y + h) / scale; ++r)
+            for (int c = x / scale; c < (x + w) / scale; ++c) {
+                EXPECT_EQ(parsed.modules.at(r).at(c), '0') << "rectangles overlap";
+                parsed.modules.at(r).at(c) = '1';
+            }
+    }
+    for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        const std::size_t close = svg.find('>', at);
+        std::vector<double> xs;
+        std::istringstream list(Attribute(svg.substr(at, close - at), "x"));
+        for (double x; list >> x;) xs.push_back(x);
+        parsed.texts.push_back({xs, svg.substr(close + 1, svg.find('<', close) - close - 1)});
+    }
+    return parsed;
+}
+
+TEST(BarcodeSvg, MatrixPathIsTheRecordsModules) {
+    const struct {
+        const char* type;
+        const char* value;
+        const char* options;
+        int scale, quiet;
+    } cases[] = {
+        {"qr", "Hi", "", 4, 4},
+        {"qr", "https://example.com/informula", "--scale 1", 1, 4},
+        {"datamatrix", "Informula 0123456789", "--scale 3", 3, 1},
+        {"datamatrix", "x", "--quiet-zone 0 --scale 2", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.value << " " << c.options);
+        const Outcome o = RunBarcode(std::string("--format svg --type ") + c.type + " " + c.options + " " + Quote(c.value));
+        ASSERT_EQ(o.code, 0) << o.err;
+        const Svg svg = ParseSvg(o.out, c.scale);
+        EXPECT_EQ(svg.modules, MatrixWithQuietZone(RecordOf(c.value, c.type), c.quiet));
+        EXPECT_TRUE(svg.texts.empty()) << "matrix symbols carry no text";
+    }
+}
+
+// A linear symbol's rows are only three: the quiet band, the bars between the record's quiet zones, and for
+// EAN the guard bars alone, which reach below the others.
+TEST(BarcodeSvg, LinearPathIsTheRecordsModules) {
+    const struct {
+        const char* type;
+        const char* value;
+        bool guards;
+    } cases[] = {{"ean13", "4006381333931", true},
+                 {"ean8", "9638507", true},
+                 {"code128", "Informula-128", false},
+                 {"gs1-128", "(01)09501101530003", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Outcome o = RunBarcode(std::string("--format svg --scale 2 --type ") + c.type + " " + Quote(c.value));
+        ASSERT_EQ(o.code, 0) << o.err;
+        const Svg svg = ParseSvg(o.out, 2);
+        const Value record = RecordOf(c.value, c.type);
+        const std::string& bits = Field(record, "bits").AsText();
+        const int left = Modules(record, "margenIzquierdoModulos"), right = Modules(record, "margenDerechoModulos");
+        const std::string bars = std::string(left, '0') + bits + std::string(right, '0');
+        const std::string light(bars.size(), '0');
+        // The guards: the first and last 3 modules and the 5 in the middle.
+        std::string guards = light;
+        for (std::size_t m = 0; m < bits.size(); ++m) {
+            const std::size_t middle = bits.size() / 2;
+            if (m < 3 || m + 3 >= bits.size() || (m + 2 >= middle && m <= middle + 2)) guards[left + m] = bits[m];
+        }
+        int bar_rows = 0, guard_rows = 0;
+        for (const std::string& row : svg.modules) {
+            bar_rows += row == bars;
+            guard_rows += row == guards && row != light;
+            EXPECT_TRUE(row == bars || row == light || (c.guards && row == guards)) << row;
+        }
+        EXPECT_GE(bar_rows, 30);
+        EXPECT_EQ(guard_rows > 0, c.guards);
+    }
+}
+
+// The human-readable text: EAN digits in the usual groups, any other text whole, escaped for XML.
+TEST(BarcodeSvg, HumanReadableText) {
+    const Outcome ean = RunBarcode("--format svg --scale 1 --type ean13 4006381333931");
+    ASSERT_EQ(ean.code, 0) << ean.err;
+    const Svg svg = ParseSvg(ean.out, 1);
+    ASSERT_EQ(svg.texts.size(), 3u);
+    EXPECT_EQ(svg.texts[0].second, "4");
+    EXPECT_EQ(svg.texts[1].second, "006381");
+    EXPECT_EQ(svg.texts[2].second, "333931");
+    // The first digit stands left of the start guard (module 11), the groups between the guards: modules
+    // 14..56 and 61..103.
+    EXPECT_LT(svg.texts[0].first.at(0), 11);
+    ASSERT_EQ(svg.texts[1].first.size(), 6u);
+    ASSERT_EQ(svg.texts[2].first.size(), 6u);
+    for (const double x : svg.texts[1].first) EXPECT_TRUE(x > 14 && x < 56) << x;
+    for (const double x : svg.texts[2].first) EXPECT_TRUE(x > 61 && x < 103) << x;
+
+    const Outcome code = RunBarcode("--format svg --type code128 " + Quote("a<b & \"c\">"));
+    ASSERT_EQ(code.code, 0) << code.err;
+    EXPECT_NE(code.out.find(">a&lt;b &amp; &quot;c&quot;&gt;</text>"), std::string::npos) << code.out;
+    // XML 1.0 has no group separator; it shows as a blank.
+    const Outcome gs1 = RunBarcode("--format svg --type gs1-128 -", "0109501101530003\x1D" "10ABC");
+    EXPECT_NE(gs1.out.find(">0109501101530003 10ABC</text>"), std::string::npos) << gs1.out;
+}
+
+// ---- Terminal half blocks, read back into modules
+
+// Each character is two modules, upper and lower; a block half is a light module.
+std::vector<std::string> ParseHalfBlocks(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::string upper, lower;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::string cell = line.substr(at, line[at] == ' ' ? 1 : 3);
+            at += cell.size();
+            const bool up = cell == "\u2580" || cell == "\u2588", down = cell == "\u2584" || cell == "\u2588";
+            EXPECT_TRUE(up || down || cell == " ") << cell;
+            upper += up ? '0' : '1';
+            lower += down ? '0' : '1';
+        }
+        rows.push_back(upper);
+        rows.push_back(lower);
+    }
+    return rows;
+}
+
+TEST(BarcodeTerminal, SizeAndModulesFollowTheMatrix) {
+    const struct {
+        const char* args;
+        const char* type;
+        const char* value;
+        int quiet;
+    } cases[] = {{"", "QR", "Hi", 4},
+                 {"--quiet-zone 1", "QR", "Hi", 1},
+                 {"--type datamatrix", "DATAMATRIX", "Informula", 1},
+                 {"--type datamatrix --quiet-zone 2", "DATAMATRIX", "Informula 2024", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.args << " " << c.value);
+        const Outcome o = RunBarcode(std::string(c.args) + " " + Quote(c.value));
+        ASSERT_EQ(o.code, 0) << o.err;
+        std::vector<std::string> expected = MatrixWithQuietZone(RecordOf(c.value, c.type), c.quiet);
+        const std::size_t side = expected.size();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(o.out.begin(), o.out.end(), '\n')), (side + 1) / 2);
+        // An odd last row leaves the lower half of the last line blank.
+        if (side % 2 == 1) expected.push_back(std::string(side, '1'));
+        EXPECT_EQ(ParseHalfBlocks(o.out), expected);
+    }
+}
+
+TEST(BarcodeTerminal, LinearBarsAreTenRowsBetweenQuietZones) {
+    const Outcome o = RunBarcode("--type ean8 9638507");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const Value record = RecordOf("9638507", "ean8");
+    const std::string bars = std::string(7, '0') + Field(record, "bits").AsText() + std::string(7, '0');
+    const std::vector<std::string> rows = ParseHalfBlocks(o.out);
+    ASSERT_EQ(rows.size(), 7u + 10 + 7);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r], r >= 7 && r < 17 ? bars : std::string(bars.size(), '0')) << r;
+}
+
+// ---- The record and the failures
+
+// The record as JSON, built key by key from the value (not by the writer under test).
+nlohmann::ordered_json Expected(const Value& record, TextMode mode) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    record.AsHash().ForEach([&](const Value& key, const Value& v) {
+        nlohmann::ordered_json& slot = json[key.AsText()];
+        if (v.IsText()) slot = ToUtf8(v.AsText(), mode);
+        if (v.IsNumber()) slot = v.AsNumber().i;
+        if (v.IsLogical()) slot = v.AsLogical();
+        if (v.IsArray()) {
+            slot = nlohmann::ordered_json::array();
+            for (const Value& row : v.AsArray().items) slot.push_back(row.AsText());
+        }
+    });
+    return json;
+}
+
+TEST(BarcodeJson, IsTheRecord) {
+    const struct {
+        std::string args, input;
+        std::string value;  // the bytes encoded
+        const char* type;
+        TextMode mode;
+    } cases[] = {
+        {"--type ean13 590123412345", "", "590123412345", "ean13", TextMode::Windows1252},
+        {"--type gs1-128 -", "0109501101530003\x1D" "10ABC\n", "0109501101530003\x1D" "10ABC", "gs1-128",
+         TextMode::Windows1252},
+        {"--type datamatrix " + Quote("\xC3\xB1" "and\xC3\xBA"), "", "\xF1" "and\xFA", "datamatrix",
+         TextMode::Windows1252},
+        {"--bytes " + Quote("\xC3\xBF\xC2\x80"), "", "\xFF\x80", "QR", TextMode::Bytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = RunBarcode("--format json " + c.args, c.input);
+        ASSERT_EQ(o.code, 0) << o.err;
+        ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << "one line";
+        const Value record = TBarcodeUtil::New().Crear(Value(c.value), Value(c.type));
+        EXPECT_EQ(nlohmann::ordered_json::parse(o.out), Expected(record, c.mode));
+    }
+}
+
+TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
+    const std::string file = TempPath("never.png");
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"--type ean13 12", "EAN-13 debe contener 12 o 13 digitos."},
+        {"--type ean13 4006381333932 --format svg", "Digito de control EAN-13 no valido."},
+        {"--type pdf417 x", "Tipo de codigo de barras no soportado."},
+        {"--type code128 " + Quote("\xC3\xB1"), "CODE128 admite caracteres ASCII imprimibles."},
+        {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = RunBarcode(c.args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, std::string("informula barcode: ") + c.message + "\n");
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing drawn, nothing written";
+    // json still prints the record it was asked for.
+    const Outcome json = RunBarcode("--format json --type ean8 123");
+    EXPECT_EQ(json.code, 1);
+    EXPECT_EQ(json.out, "{\"tipo\":\"barcode\",\"barcodeTipo\":\"\",\"texto\":\"\",\"error\":\"EAN-8 debe contener 7 u 8 digitos.\"}\n");
+}
+
+TEST(BarcodeErrors, BadUsageExitsTwo) {
+    const std::string too_long(65537, '7');
+    const struct {
+        std::string args, input;
+    } cases[] = {
+        {"", ""},                               // no VALUE
+        {"--format gif x", ""},
+        {"--scale 0 x", ""},
+        {"--scale 65 x", ""},
+        {"--quiet-zone 101 x", ""},
+        {"--bytes " + Quote("\xC4\x81"), ""},   // beyond U+00FF
+        {Quote("\xF0\x9F\x98\x80"), ""},        // no Windows-1252 byte
+        {"--type code128 -", too_long},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunBarcode(c.args, c.input);
+        EXPECT_EQ(o.code, 2) << c.args << ": " << o.err;
+        EXPECT_NE(o.err, "") << c.args;
+        EXPECT_EQ(o.out, "") << c.args;
+    }
+}
+
+// A PNG is not written onto a terminal; `script` gives the binary one (a pseudo-terminal) to refuse.
+TEST(BarcodeErrors, NoPngOntoATerminal) {
+    if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+    const std::string out = TempPath("tty");
+    const std::string command = "/usr/bin/script -qec " +
+                                Quote(std::string(INFORMULA_BIN_DIR) + "/informula barcode --format png Hi") +
+                                " /dev/null </dev/null >" + out + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string said = Slurp(out);
+    std::remove(out.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << said;
+    EXPECT_NE(said.find("will not write a PNG to a terminal"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace informula::cli
