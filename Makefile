@@ -4,7 +4,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build run test bench sanitize images clean
 
 all: build
 
@@ -33,6 +33,12 @@ sanitize: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DINFORMULA_SANITIZE=ON > /dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The pictures the README shows, made by the tool itself.
+images: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target informula
+	@./$(BUILD_DIR)/bin/informula barcode --type qr --format png -o docs/qr.png 'https://example.com/informula'
+	@./$(BUILD_DIR)/bin/informula barcode --type ean13 --format png -o docs/ean13.png 4006381333931
 
 clean:
 	@rm -rf $(BUILD_DIR) build-asan

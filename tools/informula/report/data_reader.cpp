@@ -1,0 +1,126 @@
+// Reading a data file into records, whatever its form.
+#include "data_reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "csv_reader.h"
+
+namespace informula::report {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string LowerExtension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    std::string ext(path.substr(dot));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool IsJsonSpace(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string TooManyRecords() {
+    return "more than " + std::to_string(kMaxRecords) + " records";
+}
+
+ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, std::string& error) {
+    if (text.size() > kMaxJsonArrayBytes) {
+        error = "a JSON array larger than " + std::to_string(kMaxJsonArrayBytes >> 20) +
+                " MiB (JSON Lines or CSV may be larger)";
+        return nullptr;
+    }
+    std::optional<Value> parsed = json.parse(text, error);
+    if (!parsed) return nullptr;
+    if (!parsed->IsArray()) {
+        error = "not a JSON array of objects";
+        return nullptr;
+    }
+    const std::vector<Value>& items = parsed->AsArray().items;
+    if (items.size() > kMaxRecords) {
+        error = TooManyRecords();
+        return nullptr;
+    }
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (!items[k].IsHash()) {
+            error = "record " + std::to_string(k + 1) + " is not a JSON object";
+            return nullptr;
+        }
+    return parsed->ArrayRef();
+}
+
+ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, std::string& error) {
+    auto rows = MakeArray();
+    std::size_t line = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        ++line;
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view row = text.substr(start, end - start);
+        start = end + 1;
+        if (std::all_of(row.begin(), row.end(), IsJsonSpace)) continue;
+        if (rows->Len() == kMaxRecords) {
+            error = TooManyRecords();
+            return nullptr;
+        }
+        std::optional<Value> parsed = json.parse(row, error);
+        if (!parsed) {
+            error = "line " + std::to_string(line) + ": " + error;
+            return nullptr;
+        }
+        if (!parsed->IsHash()) {
+            error = "line " + std::to_string(line) + ": not a JSON object";
+            return nullptr;
+        }
+        rows->Append(std::move(*parsed));
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::optional<DataFormat> DetectDataFormat(std::string_view path, std::string_view content,
+                                           std::string& error) {
+    const std::string ext = LowerExtension(path);
+    if (ext == ".csv") return DataFormat::Csv;
+    if (ext == ".jsonl" || ext == ".ndjson") return DataFormat::JsonLines;
+    const auto first = std::find_if_not(content.begin(), content.end(), IsJsonSpace);
+    if (first != content.end() && *first == '[') return DataFormat::JsonArray;
+    if (first != content.end() && *first == '{') return DataFormat::JsonLines;
+    if (ext == ".json") {
+        error = "neither a JSON array nor JSON Lines";
+        return std::nullopt;
+    }
+    return DataFormat::Csv;
+}
+
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
+                         std::string& error) {
+    std::string_view text = content;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    ArrayPtr rows;
+    if (content.size() > kMaxDataBytes) {
+        error = "larger than " + std::to_string(kMaxDataBytes >> 20) + " MiB";
+    } else if (const std::optional<DataFormat> format = DetectDataFormat(path, text, error)) {
+        switch (*format) {
+            case DataFormat::Csv:
+                rows = ReadCsvRecords(text, json.mode, kMaxRecords, error);
+                break;
+            case DataFormat::JsonArray:
+                rows = ReadJsonArray(text, json, error);
+                break;
+            case DataFormat::JsonLines:
+                rows = ReadJsonLines(text, json, error);
+                break;
+        }
+    }
+    if (!rows) error = std::string(path) + ": " + error;
+    return rows;
+}
+
+}  // namespace informula::report
