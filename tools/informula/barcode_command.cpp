@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,11 +27,12 @@ namespace {
 // No symbology here holds more than a few hundred bytes; the bound keeps a runaway stdin from being read
 // whole and turned into a Code 128 symbol of millions of modules.
 constexpr std::size_t kMaxValueBytes = 65536;
-constexpr int kMaxScale = 64;
 // Bars in a terminal stay short: the symbol should fit a screen, and a reader needs no more.
 constexpr int kTerminalBarHeight = 10;
 
-constexpr const char* kFooter = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, written loosely
+}  // namespace
+
+const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, written loosely
 (ean-13, GS1-128, Data Matrix, QR-Code). GS1-128 takes the group separator (U+001D) between fields.
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
@@ -41,15 +41,7 @@ Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark
 Exit codes: 0 drawn, 1 the value cannot be encoded (the reason on stderr), 2 bad usage.
 )";
 
-struct BarcodeRequest {
-    std::string value;
-    std::string type = "QR";
-    std::string format = "txt";
-    int scale = 4;
-    int quiet_zone = -1;  // -1: the record's own quiet zones
-    std::string output;
-    TextMode mode = TextMode::Windows1252;
-};
+namespace {
 
 // The value as typed, or stdin for "-" without its final line end; nullopt when it is too long.
 std::optional<std::string> ReadValue(const std::string& argument, std::istream& in) {
@@ -122,6 +114,8 @@ bool WriteTo(const BarcodeRequest& request, const Value& record, std::ostream& s
     return done;
 }
 
+}  // namespace
+
 int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& std_out, std::ostream& err) {
     // A PNG on a terminal is a screenful of noise and may leave the terminal in a strange state.
     if (request.format == "png" && request.output.empty() && ::isatty(STDOUT_FILENO)) {
@@ -151,35 +145,6 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         return 1;
     }
     return 0;
-}
-
-}  // namespace
-
-Command AddBarcodeCommand(CLI::App& app) {
-    auto request = std::make_shared<BarcodeRequest>();
-    auto bytes = std::make_shared<bool>(false);
-    CLI::App* sub = app.add_subcommand("barcode", "Draw a barcode symbol");
-    sub->add_option("VALUE", request->value, "The text to encode, or - to read it from stdin")->required();
-    sub->add_option("--type", request->type, "Symbology (see Types below)")->type_name("TYPE")->capture_default_str();
-    sub->add_option("--format", request->format, "Output format")
-        ->type_name("FORMAT")
-        ->check(CLI::IsMember({"txt", "svg", "png", "json"}))
-        ->capture_default_str();
-    sub->add_option("--scale", request->scale, "Pixels (png) or user units (svg) per module")
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxScale))
-        ->capture_default_str();
-    sub->add_option("--quiet-zone", request->quiet_zone,
-                    "Quiet zone on every side, in modules (default: the symbology's own)")
-        ->type_name("N")
-        ->check(CLI::Range(0, picture::kMaxQuietZone));
-    sub->add_option("-o,--output", request->output, "Write to FILE instead of stdout")->type_name("FILE");
-    sub->add_flag("--bytes", *bytes, "VALUE carries bytes as code points U+0000..U+00FF");
-    sub->footer(kFooter);
-    return {sub, [request, bytes] {
-                request->mode = *bytes ? TextMode::Bytes : TextMode::Windows1252;
-                return RunBarcode(*request, std::cin, std::cout, std::cerr);
-            }};
 }
 
 }  // namespace informula::cli

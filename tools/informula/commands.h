@@ -1,21 +1,63 @@
-// The tool's commands. Each adds itself to the command line and says how it runs once the line is parsed,
-// so main only picks the command that was named.
+// The tool's commands as plain requests and the functions that carry them out. The command line itself
+// (options, help, dispatch) is command_line.cpp's alone: the parser is header-only and costs seconds of
+// compile time in every file that includes it.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
 
-#include <functional>
+#include "bounded_input.h"
+#include "cp1252.h"
+#include "eval_command.h"
 
 namespace informula::cli {
 
-struct Command {
-    CLI::App* app = nullptr;
-    std::function<int()> run;  // the exit code
-};
+// Parses argv and runs the command it names; the process exit code.
+int RunCommandLine(int argc, char** argv);
 
-Command AddEvalCommand(CLI::App& app);
-Command AddSessionCommand(CLI::App& app);
-Command AddBarcodeCommand(CLI::App& app);
-Command AddRunCommand(CLI::App& app);
+// ---- session ----
+struct SessionRequest {
+    TextMode mode = TextMode::Windows1252;
+    std::string files_root;
+    std::size_t max_line = kMaxInputBytes;
+};
+int RunSession(const SessionRequest& request);
+// What `session --help` lists: every op with its fields.
+extern const char* const kSessionOps;
+
+// ---- barcode ----
+struct BarcodeRequest {
+    std::string value;  // "-": read from stdin
+    std::string type = "QR";
+    std::string format = "txt";
+    int scale = 4;
+    int quiet_zone = -1;  // -1: the record's own quiet zones
+    std::string output;
+    TextMode mode = TextMode::Windows1252;
+};
+inline constexpr int kMaxBarcodeScale = 64;
+// Exit code: 0 drawn, 1 the value cannot be encoded or the output not written, 2 bad usage.
+int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
+extern const char* const kBarcodeHelp;
+
+// ---- run ----
+struct RunFormulaSource {
+    bool from_file = false;  // a --formulas file (`text` is its path), else one --formula NAME=TEXT
+    std::string text;
+};
+struct RunRequest {
+    std::string data;
+    std::vector<RunFormulaSource> formulas;  // in the order the command line gives them
+    std::string group;
+    std::int64_t rows_per_page = 0;
+    std::string format = "table";
+    TextMode mode = TextMode::Windows1252;
+};
+int RunReportCommand(const RunRequest& request, std::ostream& out, std::ostream& err);
+extern const char* const kRunHelp;
 
 }  // namespace informula::cli

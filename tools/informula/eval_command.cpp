@@ -1,10 +1,7 @@
 #include "eval_command.h"
 
 #include "bounded_input.h"
-#include "commands.h"
 
-#include <iostream>
-#include <memory>
 #include <sstream>
 
 #include "informula/engine/evaluador_formulas.h"
@@ -82,24 +79,6 @@ int RunEval(const EvalRequest& request, std::istream& in, std::ostream& out, std
     const bool failed = !evaluator->cLastError.empty() || IsErrorRecord(result);
     evaluator->End();
     return request.strict && failed ? 1 : 0;
-}
-
-Command AddEvalCommand(CLI::App& app) {
-    auto request = std::make_shared<EvalRequest>();
-    auto bytes = std::make_shared<bool>(false);
-    CLI::App* sub = app.add_subcommand("eval", "Evaluate one formula and print its result");
-    sub->add_option("FORMULA", request->formula, "The formula text, or - to read it from stdin")->required();
-    sub->add_option("--vars", request->vars, "Variable table: JSON object, or @file");
-    sub->add_option("--state", request->state, "Execution state: JSON object, or @file");
-    sub->add_option("--options", request->options, "Evaluator options: JSON object, or @file");
-    sub->add_option("--files-root", request->files_root, "Let LoadFile and hb_MemoRead read only inside DIR");
-    sub->add_flag("--json", request->json, "Print a JSON result object instead of the display text");
-    sub->add_flag("--strict", request->strict, "Exit 1 when the result is an error text or an error record");
-    sub->add_flag("--bytes", *bytes, "Strings carry bytes as code points U+0000..U+00FF");
-    return {sub, [request, bytes] {
-                request->mode = *bytes ? TextMode::Bytes : TextMode::Windows1252;
-                return RunEval(*request, std::cin, std::cout, std::cerr);
-            }};
 }
 
 }  // namespace informula::cli

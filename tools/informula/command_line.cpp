@@ -1,0 +1,169 @@
+// The command line: every command's options and help, the check for unknown commands, and the dispatch.
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <functional>
+#include <iostream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "commands.h"
+#include "informula/version.h"
+#include "module_grid.h"
+
+namespace informula::cli {
+
+namespace {
+
+constexpr const char* kBytesHelp = "Strings carry bytes as code points U+0000..U+00FF";
+constexpr const char* kFilesRootHelp = "Let LoadFile and hb_MemoRead read only inside DIR";
+
+struct Command {
+    CLI::App* app = nullptr;
+    std::function<int()> run;  // the exit code
+};
+
+TextMode ModeOf(bool bytes) { return bytes ? TextMode::Bytes : TextMode::Windows1252; }
+
+Command AddEval(CLI::App& app, EvalRequest& request, bool& bytes) {
+    CLI::App* sub = app.add_subcommand("eval", "Evaluate one formula and print its result");
+    sub->add_option("FORMULA", request.formula, "The formula text, or - to read it from stdin")->required();
+    sub->add_option("--vars", request.vars, "Variable table: JSON object, or @file");
+    sub->add_option("--state", request.state, "Execution state: JSON object, or @file");
+    sub->add_option("--options", request.options, "Evaluator options: JSON object, or @file");
+    sub->add_option("--files-root", request.files_root, kFilesRootHelp);
+    sub->add_flag("--json", request.json, "Print a JSON result object instead of the display text");
+    sub->add_flag("--strict", request.strict, "Exit 1 when the result is an error text or an error record");
+    sub->add_flag("--bytes", bytes, kBytesHelp);
+    return {sub, [&request, &bytes] {
+                request.mode = ModeOf(bytes);
+                return RunEval(request, std::cin, std::cout, std::cerr);
+            }};
+}
+
+Command AddSession(CLI::App& app, SessionRequest& request, bool& bytes) {
+    CLI::App* sub = app.add_subcommand("session", "Answer JSON Lines requests from stdin, one JSON line per request");
+    sub->add_flag("--bytes", bytes, kBytesHelp);
+    sub->add_option("--files-root", request.files_root, kFilesRootHelp);
+    sub->add_option("--max-line", request.max_line, "Longest request line in bytes (longer ones answer an error)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    sub->footer(kSessionOps);
+    return {sub, [&request, &bytes] {
+                request.mode = ModeOf(bytes);
+                return RunSession(request);
+            }};
+}
+
+Command AddBarcode(CLI::App& app, BarcodeRequest& request, bool& bytes) {
+    CLI::App* sub = app.add_subcommand("barcode", "Draw a barcode symbol");
+    sub->add_option("VALUE", request.value, "The text to encode, or - to read it from stdin")->required();
+    sub->add_option("--type", request.type, "Symbology (see Types below)")->type_name("TYPE")->capture_default_str();
+    sub->add_option("--format", request.format, "Output format")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"txt", "svg", "png", "json"}))
+        ->capture_default_str();
+    sub->add_option("--scale", request.scale, "Pixels (png) or user units (svg) per module")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxBarcodeScale))
+        ->capture_default_str();
+    sub->add_option("--quiet-zone", request.quiet_zone,
+                    "Quiet zone on every side, in modules (default: the symbology's own)")
+        ->type_name("N")
+        ->check(CLI::Range(0, picture::kMaxQuietZone));
+    sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout")->type_name("FILE");
+    sub->add_flag("--bytes", bytes, "VALUE carries bytes as code points U+0000..U+00FF");
+    sub->footer(kBarcodeHelp);
+    return {sub, [&request, &bytes] {
+                request.mode = ModeOf(bytes);
+                return RunBarcode(request, std::cin, std::cout, std::cerr);
+            }};
+}
+
+struct RunOptions {
+    RunRequest request;
+    std::vector<std::string> formulas;  // --formula, in order
+    std::string formula_file;           // --formulas
+    bool bytes = false;
+};
+
+Command AddRun(CLI::App& app, RunOptions& options) {
+    RunRequest& request = options.request;
+    CLI::App* sub = app.add_subcommand("run", "Evaluate formulas over every record of a data file");
+    sub->add_option("--data", request.data, "JSON array of objects, JSON Lines, or CSV with a header row")
+        ->required();
+    sub->add_option("--formula", options.formulas, "An output column: NAME=TEXT (repeatable)")
+        ->allow_extra_args(false);
+    sub->add_option("--formulas", options.formula_file, "A file of NAME=TEXT lines (# starts a comment line)");
+    sub->add_option("--group", request.group, "Grouping expression whose pages PageBy/TotalPagesBy count");
+    sub->add_option("--rows-per-page", request.rows_per_page, "Records per page (default: all on page 1)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::int64_t n = 0;
+                const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+                const bool whole = ec == std::errc() && end == text.data() + text.size();
+                return whole && n >= 1 ? std::string() : "must be a whole number of at least 1, not " + text;
+            },
+            "N >= 1"));
+    sub->add_option("--format", request.format, "table (default), csv, or json (JSON Lines)")
+        ->check(CLI::IsMember({"table", "csv", "json"}));
+    sub->add_flag("--bytes", options.bytes, kBytesHelp);
+    sub->footer(kRunHelp);
+    return {sub, [sub, &options] {
+                RunRequest& r = options.request;
+                r.mode = ModeOf(options.bytes);
+                // Each --formula where it stands, the file's lines where --formulas stands.
+                std::size_t next = 0;
+                for (const CLI::Option* option : sub->parse_order()) {
+                    if (option->get_name() == "--formulas")
+                        r.formulas.push_back({true, options.formula_file});
+                    else if (option->get_name() == "--formula" && next < options.formulas.size())
+                        r.formulas.push_back({false, options.formulas[next++]});
+                }
+                std::ios::sync_with_stdio(false);
+                return RunReportCommand(r, std::cout, std::cerr);
+            }};
+}
+
+// A first word that is no option and no command is named back with the list of commands, rather than
+// reported as an unexpected argument.
+bool NamesUnknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return false;
+    const std::string_view word = argv[1];
+    const auto all = app.get_subcommands([](const CLI::App*) { return true; });
+    for (const CLI::App* sub : all)
+        if (sub->get_name() == word) return false;
+    std::cerr << "informula: unknown command '" << word << "'. Commands:";
+    for (const CLI::App* sub : all) std::cerr << " " << sub->get_name();
+    std::cerr << ". See informula --help.\n";
+    return true;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app{"informula " INFORMULA_VERSION ": the formula engine of a report generator, on the command line"};
+    app.set_version_flag("--version", "informula " INFORMULA_VERSION);
+    app.require_subcommand(1);
+
+    EvalRequest eval;
+    SessionRequest session;
+    BarcodeRequest barcode;
+    RunOptions run;
+    bool eval_bytes = false, session_bytes = false, barcode_bytes = false;
+    const std::vector<Command> commands = {AddEval(app, eval, eval_bytes), AddSession(app, session, session_bytes),
+                                           AddBarcode(app, barcode, barcode_bytes), AddRun(app, run)};
+    if (NamesUnknownCommand(app, argc, argv)) return 2;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    for (const Command& c : commands)
+        if (c.app->parsed()) return c.run();
+    return 2;
+}
+
+}  // namespace informula::cli
