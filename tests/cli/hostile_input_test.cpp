@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bounded_input.h"
+#include "run_binary.h"
 
 namespace {
 
@@ -20,17 +21,12 @@ constexpr bool kSanitized = false;
 #endif
 
 std::string RunCapped(const std::string& input, int& exit_code) {
-    const std::string path = ::testing::TempDir() + "informula_oom_" + std::to_string(::getpid()) + ".jsonl";
+    const std::string path = informula::cli::testing_support::TempPath("oom.jsonl");
     std::ofstream(path, std::ios::binary) << input;
     // 1 GiB of address space: the nested formula's plans need far more.
-    const std::string command =
-        "sh -c 'ulimit -v 1048576; exec " + std::string(INFORMULA_BIN_DIR) + "/informula session' < " + path;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[65536];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string output = informula::cli::testing_support::RunShell(
+        "sh -c 'ulimit -v 1048576; exec " + std::string(INFORMULA_BIN_DIR) + "/informula session' < " + path,
+        exit_code);
     std::remove(path.c_str());
     return output;
 }
@@ -73,7 +69,7 @@ TEST(BoundedInput, LinesAndFiles) {
     EXPECT_FALSE(ReadRegularFile("/dev/zero", 1 << 20, content, error));
     EXPECT_EQ(error, "cannot read /dev/zero: not a regular file");
     EXPECT_FALSE(ReadRegularFile("/", 1 << 20, content, error));
-    const std::string path = ::testing::TempDir() + "informula_bounded_" + std::to_string(::getpid());
+    const std::string path = testing_support::TempPath("bounded.txt");
     std::ofstream(path) << std::string(3000, 'x');
     EXPECT_TRUE(ReadRegularFile(path, 3000, content, error));
     EXPECT_EQ(content.size(), 3000u);

@@ -16,6 +16,7 @@
 #include "column_evaluator.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/containers.h"
+#include "run_binary.h"
 #include "typed_json.h"
 
 namespace informula::cli {
@@ -23,22 +24,14 @@ namespace {
 
 // A file of this process: CTest runs the tests of this program side by side.
 std::string TempFile(const std::string& name, const std::string& content) {
-    const std::string path =
-        ::testing::TempDir() + "informula_run_" + std::to_string(::getpid()) + "_" + name;
+    const std::string path = testing_support::TempPath("run_" + name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
 
 // Standard output and standard error together, as a person at the terminal sees them.
 std::string RunInformula(const std::string& args, int& exit_code) {
-    const std::string command = std::string(INFORMULA_BIN_DIR) + "/informula run " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    return testing_support::RunBinary("run " + args, "", exit_code);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

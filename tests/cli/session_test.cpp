@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "run_binary.h"
 #include "session.h"
 
 namespace informula::cli {
@@ -94,20 +95,7 @@ TEST(Session, MalformedLineAnswersAnErrorAndTheSessionGoesOn) {
               R"j({"kind":"N","text":"6","display":"6","value":6,"lastError":""})j");
 }
 
-std::string RunBinary(const std::string& args, const std::string& input, int& exit_code) {
-    // One input file per process: CTest runs the tests of this program side by side.
-    const std::string in_path = ::testing::TempDir() + "informula_cli_input_" + std::to_string(::getpid()) + ".txt";
-    std::ofstream(in_path, std::ios::binary) << input;
-    const std::string command = std::string(INFORMULA_BIN_DIR) + "/informula " + args + " < " + in_path + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::remove(in_path.c_str());
-    return output;
-}
+using testing_support::RunBinary;
 
 // --files-root confines LoadFile to one folder, in a session (also after "new") and in eval.
 TEST(Binary, FilesRootConfinesFileReads) {
