@@ -4,7 +4,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench sanitize images clean
+.PHONY: all deps configure build run test bench sanitize fuzz tsan images clean
 
 all: build
 
@@ -34,6 +34,19 @@ sanitize: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS each (libFuzzer, clang), with its dictionary and corpus; findings land
+# in build-fuzz/findings/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@INFORMULA_WITH_FUZZ=1 ./scripts/install-deps
+	@./scripts/fuzz $(FUZZ_SECONDS)
+
+# Eight threads, each with its own evaluator, library and barcodes, under ThreadSanitizer.
+tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DINFORMULA_TSAN=ON -DINFORMULA_BENCH=OFF > /dev/null
+	@cmake --build build-tsan -j $(JOBS) --target threads_check
+	@./build-tsan/bin/threads_check
+
 # The pictures the README shows, made by the tool itself.
 images: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target informula
@@ -41,4 +54,4 @@ images: configure
 	@./$(BUILD_DIR)/bin/informula barcode --type ean13 --format png -o docs/ean13.png 4006381333931
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan
+	@rm -rf $(BUILD_DIR) build-asan build-fuzz build-tsan

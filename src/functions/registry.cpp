@@ -31,6 +31,7 @@ TFuncFormulas& TFuncFormulas::Init() {
     hFunciones->Reserve(registry.size());
     for (const RegistryEntry& e : registry) hFunciones->Set(e.name, Value(e.method));
     hTransformPlanCache = MakeHash();
+    nBytesPictures_ = 0;
     lCreated = false;
     return *this;
 }
@@ -44,6 +45,7 @@ Value TFuncFormulas::End() {
     // Replaced, not cleared: a holder that shares the old tables keeps what it has.
     hFunciones = MakeHash();
     hTransformPlanCache = MakeHash();
+    nBytesPictures_ = 0;
     lCreated = false;
     return Value();
 }

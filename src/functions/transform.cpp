@@ -161,13 +161,20 @@ Value TFuncFormulas::Transform(const Value& xValor, const Value& cMascara) {
 
     // The cache is public; a host that dropped it gets a fresh one rather than a crash.
     if (!hTransformPlanCache) hTransformPlanCache = MakeHash();
-    Hash& cache = *hTransformPlanCache;
     PlanView plan;
-    const Value* cached = cache.Find(picture);
+    const Value* cached = hTransformPlanCache->Find(picture);
     if (cached == nullptr || !ReadPlan(*cached, plan)) {
         const std::string_view mask = TemplateView(picture);
         // Refused before the template is copied and before the result is padded to its length.
         if (static_cast<std::int64_t>(mask.size()) > kMaxFieldWidth) return InvalidCall("Transform");
+        // A plan holds the picture twice (key and template) and some small values.
+        const std::size_t size = 2 * picture.size() + 256;
+        if (nBytesPictures_ + size > kMaxPictureCacheBytes) {
+            hTransformPlanCache = MakeHash();
+            nBytesPictures_ = 0;
+        }
+        nBytesPictures_ += size;
+        Hash& cache = *hTransformPlanCache;
         const HashPtr built = MakeHash();
         built->Reserve(5);
         const bool european = HoldsEuropeanFunction(picture);

@@ -333,3 +333,25 @@ TEST_F(NumberFunctions, TransformFollowsTheCachedPlan) {
 
 }  // namespace
 }  // namespace informula
+
+namespace informula {
+namespace {
+
+// Pictures written by formulas are outside input: a stream of distinct ones does not grow the cache
+// without end, and a picture met again after the cache started over is parsed again, with the same result.
+TEST(TransformPictureCache, StaysWithinItsBudget) {
+    auto lib = TFuncFormulas::New();
+    const std::string padding(1000, '9');
+    for (int i = 0; i < 20000; ++i) {
+        const Value picture(padding + "." + std::to_string(i % 7 == 0 ? 99 : 9) + std::string(i % 50, ' ') +
+                            std::to_string(i));
+        lib->Transform(Value(1), picture);
+    }
+    std::size_t held = 0;
+    for (const auto& e : *lib->hTransformPlanCache) held += e.key.AsText().size();
+    EXPECT_LE(held, TFuncFormulas::kMaxPictureCacheBytes);
+    EXPECT_TRUE(testing_support::SameValue(lib->Transform(Value::Dec(1234.5, 1), Value("@E 9,999.99")), "1.234,50"));
+}
+
+}  // namespace
+}  // namespace informula

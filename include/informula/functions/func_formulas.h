@@ -104,6 +104,9 @@ public:
 
     // Largest file LoadFile and hb_MemoRead read; a larger one counts as missing (the default text).
     static constexpr std::int64_t kMaxFileBytes = std::int64_t{16} << 20;
+    // Bytes the Transform picture cache may hold (estimated); past it the cache starts again empty, and the
+    // pictures met later are simply parsed again.
+    static constexpr std::size_t kMaxPictureCacheBytes = std::size_t{4} << 20;
     // Widest field Str writes and longest Transform template; beyond it the function's failure text.
     static constexpr std::int64_t kMaxFieldWidth = std::int64_t{1} << 20;
 
@@ -170,6 +173,7 @@ private:
 
     std::string cFilesRoot_;  // "" or the folder file reads are confined to (canonical, see SetFilesRoot)
     std::unordered_map<std::string, HostFunction> hostFunctions_;  // by upper-case name
+    std::size_t nBytesPictures_ = 0;  // estimated bytes held by hTransformPlanCache
 
     // The host function `key` (trimmed, upper-cased) names, called; nullopt when there is none.
     std::optional<Value> CallHostFunction(const std::string& key, std::span<const Value> args);
