@@ -76,7 +76,7 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave) 
     if (const Value* entrada = cache.Find(cClave)) return entrada;
 
     HashPtr plan = BuildExecutablePlan(cClave);
-    ContarCache(cClave.size());
+    ContarCache(cClave.size(), 2048);
     if (plan) {
         auto compilado = std::make_unique<PlanCompilado>();
         compilado->plan = plan;

@@ -82,7 +82,7 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
     if (const Value* p = cache.Find(cTexto); p != nullptr && p->IsHash()) return p->HashRef();
     HashPtr plan = ClasificarFormula(cTexto);
     cache.Set(cTexto, Value(plan));
-    ContarCache(cTexto.size());
+    ContarCache(cTexto.size(), 1024);
     return plan;
 }
 

@@ -324,8 +324,11 @@ private:
         Cortar(Corte::Trabajo);
         return false;
     }
-    // Counts the estimated bytes of a new cache entry.
-    void ContarCache(std::size_t nClave) noexcept { nBytesCaches_ += 4 * static_cast<std::int64_t>(nClave) + 256; }
+    // Counts the estimated bytes of a new cache entry: its key and the texts of its parts, and the hashes of
+    // a plan (a compiled plan also keeps its native copy), as measured on typical report formulas.
+    void ContarCache(std::size_t nClave, std::int64_t nFijo) noexcept {
+        nBytesCaches_ += 8 * static_cast<std::int64_t>(nClave) + nFijo;
+    }
     void LeerLimites();
     void EmpezarEvaluacionExterior() noexcept;
 
