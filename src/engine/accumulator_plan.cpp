@@ -7,6 +7,7 @@
 //
 // Only names with a dot that are not report or sum variables (VAR., SUM., in any case) are fields: the
 // others may hold formulas, which is exactly what these plans leave out.
+#include "informula/engine/variables.h"
 #include "compiled_plan.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_rules.h"
@@ -125,7 +126,7 @@ ArrayPtr TEvaluadorFormulas::BuildSimpleAccumulatorOperand(const Value& nodo) {
     if (!EsTipo(nodo, engine::kNodoVariable)) return nullptr;
     const std::string nombre = ValorAString(Campo(nodo, engine::kCampoNombre));
     const std::string mayusculas = UpperCase(nombre);
-    if (nombre.find('.') == std::string::npos || mayusculas.starts_with("VAR.") || mayusculas.starts_with("SUM."))
+    if (nombre.find('.') == std::string::npos || IsFormulaVariableName(mayusculas))
         return nullptr;
     return MakeArray({Value(kCampo), Value(nombre)});
 }

@@ -1,4 +1,5 @@
 // Atoms: the leaves of a formula.
+#include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
@@ -40,7 +41,7 @@ Value TEvaluadorFormulas::ResolverArgumentoFuncion(std::string_view cTexto, cons
 
     // @NAME reads the report variable VAR.NAME, or else the sum variable SUM.NAME.
     if (tabla != nullptr && t.size() > 1 && t.front() == '@') {
-        for (std::string_view prefijo : {std::string_view("VAR."), std::string_view("SUM.")}) {
+        for (const std::string_view prefijo : kFormulaVariablePrefixes) {
             const std::string nombre = std::string(prefijo) + std::string(t.substr(1));
             if (const Value* raw = engine::BuscarVariable(*tabla, nombre))
                 return ResolveVariableValue(nombre, *raw, variables);

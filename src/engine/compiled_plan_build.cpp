@@ -1,4 +1,5 @@
 // Compiling a formula text into a plan tree, once per text, and the native copy of each tree.
+#include "informula/engine/variables.h"
 #include "compiled_plan.h"
 #include "formula_plan.h"
 #include "functions/function_table.h"
@@ -256,7 +257,7 @@ std::uint32_t TEvaluadorFormulas::ConstructorCompilado::Nodo(const Value& nodo, 
             n.cNombre = ValorAString(h.At(engine::kCampoNombre));
             n.nCodigo = TextKeyCode(n.cNombre);
             n.cNormal = NormalizedText(n.cNombre);
-            n.lVariableFormula = n.cNombre.starts_with("VAR.") || n.cNombre.starts_with("SUM.");
+            n.lVariableFormula = IsFormulaVariableName(n.cNombre);
             break;
         }
         case TipoNodo::Comparacion:

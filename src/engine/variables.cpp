@@ -1,4 +1,5 @@
 // Variables: reading them from the table of the evaluation, and formula variables.
+#include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "text_helpers.h"
 #include "informula/values/text_ops.h"
@@ -24,7 +25,7 @@ Value TEvaluadorFormulas::ValorVariable(std::string_view cNombre, const Value& v
 // does not recurse: the inner reference answers the raw formula text, or the circular-reference text when
 // the host asked for detection, and the outer evaluation goes on with that. Only the outer name is cached.
 Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const Value& raw, const Value& variables) {
-    if (!raw.IsText() || !(cNombre.starts_with("VAR.") || cNombre.starts_with("SUM."))) return raw;
+    if (!raw.IsText() || !IsFormulaVariableName(cNombre)) return raw;
     if (const Value* v = Asegurar(hResolvedVariableCache).Find(cNombre)) return *v;
     std::string cFormula = Trim(raw.AsText());
     if (cFormula.empty()) return Value("");

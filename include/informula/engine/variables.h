@@ -9,6 +9,18 @@
 
 namespace informula {
 
+// The prefixes of the names whose text value is a formula evaluated in its place: report variables
+// (VAR.TOTAL) and sum variables (SUM.TOTAL). The formula reference @TOTAL reads VAR.TOTAL, else SUM.TOTAL.
+inline constexpr std::string_view kFormulaVariablePrefixes[] = {"VAR.", "SUM."};
+
+// Whether `name`, as written (the prefix is matched case-sensitively), names a formula variable. Hosts
+// that ask whether a name in any spelling may be one pass its upper-cased form.
+constexpr bool IsFormulaVariableName(std::string_view name) noexcept {
+    for (const std::string_view prefix : kFormulaVariablePrefixes)
+        if (name.starts_with(prefix)) return true;
+    return false;
+}
+
 // The value stored under `name` in `table`, as a formula reads it: under the exact key when present (one
 // keyed lookup), otherwise under the first text key, in key order, that equals `name` trimmed and
 // upper-cased. nullptr when neither exists or `table` is no hash. The pointer stays valid until the table

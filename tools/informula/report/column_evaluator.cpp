@@ -1,6 +1,7 @@
 // Choosing and running the way a column is computed.
 #include "column_evaluator.h"
 
+#include "informula/engine/variables.h"
 #include "informula/values/text_rules.h"
 
 namespace informula::report {
@@ -26,7 +27,7 @@ bool ReadsState(const Value& node, int depth) {
         const Value* nombre = h.Find("nombre");
         if (tipo->AsText() == "variable" && nombre != nullptr && nombre->IsText()) {
             const std::string normal = NormalizedText(nombre->AsText());
-            return normal.starts_with("VAR.") || normal.starts_with("SUM.");
+            return IsFormulaVariableName(normal);
         }
     }
     for (const auto& e : h)

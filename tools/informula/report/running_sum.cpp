@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "informula/engine/variables.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
@@ -38,7 +39,7 @@ bool ReadsOnlyRowFields(const Value& node, int depth, std::vector<std::string>& 
         if (nombre == nullptr || !nombre->IsText()) return false;
         // Formula variables are evaluated once per execution state, not per row.
         const std::string normal = NormalizedText(nombre->AsText());
-        if (normal.starts_with("VAR.") || normal.starts_with("SUM.")) return false;
+        if (IsFormulaVariableName(normal)) return false;
         names.push_back(nombre->AsText());
         return true;
     }
