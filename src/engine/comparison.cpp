@@ -20,8 +20,7 @@ bool TieneOrden(const Value& v) noexcept {
     return v.IsNumber() || v.IsLogical() || v.IsText() || v.IsDate() || v.IsTimestamp();
 }
 
-// EsNumerico: numbers, and texts that read as numbers.
-bool Numerico(const Value& v) noexcept { return v.IsNumber() || (v.IsText() && EsTextoNumerico(v.AsText())); }
+bool Numerico(const Value& v) noexcept { return IsNumericValue(v); }
 
 bool SegunOrden(int orden, OperadorComparacion op) noexcept {
     switch (op) {

@@ -13,10 +13,7 @@ std::string TEvaluadorFormulas::ValorAString(const Value& xValor) { return Value
 // "1" and "" so that conditions and numbers can use them.
 std::string TEvaluadorFormulas::ValorATexto(const Value& xValor) { return ValueToDisplayText(xValor); }
 
-bool TEvaluadorFormulas::EsNumerico(const Value& xValor) noexcept {
-    if (xValor.IsNumber()) return true;
-    return xValor.IsText() && engine::EsTextoNumerico(xValor.AsText());
-}
+bool TEvaluadorFormulas::EsNumerico(const Value& xValor) noexcept { return IsNumericValue(xValor); }
 
 Value TEvaluadorFormulas::ArgAt(const Value& aArray, std::int64_t nPos, const Value& xDefecto) {
     if (!aArray.IsArray() || nPos < 1) return xDefecto;
