@@ -17,7 +17,8 @@ cmake --build "$work/package" > /dev/null
 echo "== pkg-config"
 PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --exists informula
 # shellcheck disable=SC2046
-${CXX:-c++} -o "$work/pkgconfig-consumer" "$consumer/main.cpp" \
+# shellcheck disable=SC2086
+${CXX:-c++} ${CXXFLAGS:-} ${LDFLAGS:-} -o "$work/pkgconfig-consumer" "$consumer/main.cpp" \
     $(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs informula)
 "$work/pkgconfig-consumer"
 

@@ -46,7 +46,9 @@ inline int FinderLikeCount(std::uint64_t line, int n) {
 // The penalty counts bits in some 500 words per mask. Baseline x86-64 has no population-count
 // instruction and would call a library routine for each, so the function is also compiled for CPUs that
 // have one, chosen once at load time.
-#if defined(__x86_64__) && defined(__GNUC__)
+// (Not under ThreadSanitizer: the loader runs the variant resolver before that runtime is up, and the
+// instrumented resolver crashes every program at start.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define INFORMULA_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define INFORMULA_POPCOUNT_CLONES
