@@ -50,7 +50,9 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
         if (cache.Len() == 0) nBytesResueltos = 0;
         if (nBytesResueltos + engine::BytesDeTexto(valor) <= engine::kMaxBytesRetenidos) {
             nBytesResueltos += engine::BytesDeTexto(valor);
-            cache.Set(nombre, valor);
+            // Under the name as written, the key the lookup above uses: a name written in another case
+            // would otherwise never be found, and each later reference would resolve it again.
+            cache.Set(cNombre, valor);
         }
     }
     return valor;
