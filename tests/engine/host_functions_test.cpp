@@ -82,3 +82,23 @@ TEST(HostFunctions, NoLibraryNoDefinition) {
 
 }  // namespace
 }  // namespace informula
+
+namespace informula {
+namespace {
+
+using namespace engine_testing;
+
+// A formula variable is resolved once per record and spelling, also when the spelling is not the table's.
+TEST(HostFunctions, AFormulaVariableIsResolvedOncePerRecord) {
+    auto ev = Created();
+    int calls = 0;
+    ev->DefineFunction("Cuenta", [&calls](std::span<const Value>) { return Value(++calls); });
+    const Value table = Table({{"VAR.CONTADOR", "Cuenta()"}});
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("VAR.contador + VAR.contador + VAR.contador"), table), 3));
+    EXPECT_EQ(calls, 1);
+    ev->SetEstadoEjecucion(Value());  // the next record
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("VAR.contador"), table), 2));
+}
+
+}  // namespace
+}  // namespace informula
