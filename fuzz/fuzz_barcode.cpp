@@ -4,19 +4,25 @@
 // directly (its high bit); the rest is the content. Kind 6 takes the type name from the content itself
 // (up to the first '|'), kind 7 hands the content over as a number, the way a formula passes a numeric
 // field. Every record is checked against the shape barcode_util.h promises, every matrix against the one
-// matrix_codes.h promises; a mismatch traps so that the fuzzer keeps the input.
+// matrix_codes.h promises; a mismatch traps so that the fuzzer keeps the input. The libFuzzer build skips
+// inputs longer than kMaxInputBytes, which still reaches every symbology's length limit (the longest is
+// Code 128's 4096 characters).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "input_lines.h"
 #include "informula/barcode.h"
 #include "informula/values.h"
 
 namespace {
 
 using namespace informula;
+
+// scripts/fuzz reads the cap from this line for -max_len.
+constexpr std::size_t kMaxInputBytes = 4160;
 
 [[noreturn]] void Fail(const char* what, std::string_view content) {
     std::fprintf(stderr, "%s (content of %zu bytes)\n", what, content.size());
@@ -101,7 +107,7 @@ void CheckRecord(const Value& record, std::string_view content) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0 || informula::fuzz::OverCap(size, kMaxInputBytes)) return 0;
     const std::uint8_t selector = data[0];
     const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
 

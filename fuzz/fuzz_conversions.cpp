@@ -3,7 +3,8 @@
 // Layout of the input: a header of 22 bytes gives the numeric arguments (field size and decimals, the
 // places of Round, a start and a count, a day number), and the rest is the text. Inputs shorter than the
 // header are padded with zeros. Field sizes stay small enough that each run is quick; the other counts
-// are full 64-bit values, since formulas can hand any of them over.
+// are full 64-bit values, since formulas can hand any of them over. The libFuzzer build skips inputs
+// longer than kMaxInputBytes: number and date texts are short, and the text operations are linear.
 //
 // Besides the absence of crashes and sanitizer reports, the documented shapes of the results are
 // checked: fields of exactly the asked size, substrings that are pieces of the text, splits that join back.
@@ -16,11 +17,15 @@
 #include <string>
 #include <string_view>
 
+#include "input_lines.h"
 #include "informula/values.h"
 
 namespace {
 
 using namespace informula;
+
+// scripts/fuzz reads the cap from this line for -max_len.
+constexpr std::size_t kMaxInputBytes = 1024;
 
 [[noreturn]] void Fail(const char* what, std::string_view detail) {
     std::fprintf(stderr, "%s: [%.*s]\n", what, static_cast<int>(detail.size()), detail.data());
@@ -158,6 +163,7 @@ void Texts(std::string_view text, std::string_view delimiter, std::int64_t start
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (informula::fuzz::OverCap(size, kMaxInputBytes)) return 0;
     Reader in(data, size);
     // Field sizes from -8 to 503 and decimals from -8 to 119: the edges and well past the usual widths.
     const int field_size = static_cast<int>(in.Byte()) * 2 - 8;

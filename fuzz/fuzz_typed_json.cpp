@@ -8,6 +8,12 @@
 // over, and each answer must be one line of valid JSON. The session runs in byte mode when the first line
 // is exactly "#bytes".
 //
+// The session's evaluator works within small work limits, so that each run takes milliseconds: they are
+// set before the first line, and again after every request that replaces the options ("new", "options"),
+// lowered to the request's own limits when those are smaller. The libFuzzer build skips inputs longer
+// than kMaxInputBytes. The replay runner of `make test` also runs each input in a session at the engine's
+// own limits, where the reproducers of old faults (answers of many MiB) live.
+//
 // Checks that fail call __builtin_trap so that the fuzzer records the input.
 #include <algorithm>
 #include <cmath>
@@ -33,9 +39,15 @@ using informula::cli::Session;
 using informula::cli::TextMode;
 using informula::cli::WriteTypedJson;
 
+// scripts/fuzz reads the cap from this line for -max_len.
+constexpr std::size_t kMaxInputBytes = 4096;
+// The work one evaluation may do: milliseconds in the instrumented build, far below the engine's defaults.
+constexpr std::int64_t kFuzzSteps = 20'000;
+constexpr std::int64_t kFuzzBytes = std::int64_t{4} << 20;
+
 [[noreturn]] void Fail(const char* what, std::string_view a, std::string_view b) {
-    std::fprintf(stderr, "%s\n  first:  %.*s\n  second: %.*s\n", what, static_cast<int>(a.size()), a.data(),
-                 static_cast<int>(b.size()), b.data());
+    const auto shown = [](std::string_view s) { return static_cast<int>(std::min<std::size_t>(s.size(), 2000)); };
+    std::fprintf(stderr, "%s\n  first:  %.*s\n  second: %.*s\n", what, shown(a), a.data(), shown(b), b.data());
     __builtin_trap();
 }
 
@@ -89,9 +101,9 @@ bool SameValue(const Value& first, const Value& again) {
     }
 }
 
-void RoundTrip(std::string_view line, TextMode mode) {
+// The line as parsed in `mode` (nullopt when it does not parse) must come back from what is written.
+void RoundTrip(const std::optional<Value>& value, std::string_view line, TextMode mode) {
     std::string error;
-    const std::optional<Value> value = ParseTypedJson(line, mode, error);
     if (!value) return;
     const std::string written = WriteTypedJson(*value, mode);
     const std::optional<Value> again = ParseTypedJson(written, mode, error);
@@ -99,20 +111,66 @@ void RoundTrip(std::string_view line, TextMode mode) {
     if (!SameValue(*value, *again)) Fail("written JSON parses back to another value", line, written);
 }
 
+// A limit the request asks for itself, when it is a positive whole number below ours.
+std::int64_t Lower(const informula::Hash* options, std::string_view key, std::int64_t ours) {
+    const Value* v = options != nullptr ? options->Find(key) : nullptr;
+    if (v == nullptr || !v->IsInt() || v->AsNumber().i <= 0) return ours;
+    return std::min(v->AsNumber().i, ours);
+}
+
+// {"op":"options"} with the options the request set (written back in the session's own text mode), the
+// work limits lowered to ours.
+std::string LimitsRequest(const Value& request, TextMode mode) {
+    const Value* given = request.AsHash().Find("options");
+    const informula::Hash* options = given != nullptr && given->IsHash() ? &given->AsHash() : nullptr;
+    // Options that are not a hash count as an empty one, so the limits alone say the same.
+    const informula::HashPtr limited = options != nullptr ? options->Clone() : informula::MakeHash();
+    limited->Set("nLimitePasos", Value(Lower(options, "nLimitePasos", kFuzzSteps)));
+    limited->Set("nLimiteBytes", Value(Lower(options, "nLimiteBytes", kFuzzBytes)));
+    return R"({"op":"options","options":)" + WriteTypedJson(Value(limited), mode) + "}";
+}
+
+// The request replaces the evaluator's options (and with them its work limits).
+bool SetsOptions(const std::optional<Value>& request) {
+    if (!request || !request->IsHash()) return false;
+    const Value* op = request->AsHash().Find("op");
+    return op != nullptr && op->IsText() && (op->AsText() == "new" || op->AsText() == "options");
+}
+
+void CheckAnswer(std::string_view line, const std::string& answer) {
+    if (answer.find('\n') != std::string::npos) Fail("a session answer spans lines", line, answer);
+    if (!nlohmann::json::accept(answer)) Fail("a session answer is not JSON", line, answer);
+}
+
+// Every line through the round trips and one session. `limited`: the session works within our limits.
+void Run(std::string_view input, bool limited) {
+    const TextMode session_mode = input.starts_with("#bytes\n") ? TextMode::Bytes : TextMode::Windows1252;
+    Session session(session_mode);
+    if (limited) session.Handle(LimitsRequest(Value(informula::MakeHash()), session_mode));
+
+    informula::fuzz::ForEachLine(input, [&](std::string_view line) {
+        std::string error;
+        const std::optional<Value> cp1252 = ParseTypedJson(line, TextMode::Windows1252, error);
+        const std::optional<Value> bytes = ParseTypedJson(line, TextMode::Bytes, error);
+        RoundTrip(cp1252, line, TextMode::Windows1252);
+        RoundTrip(bytes, line, TextMode::Bytes);
+
+        CheckAnswer(line, session.Handle(line));
+        const std::optional<Value>& request = session_mode == TextMode::Bytes ? bytes : cp1252;
+        if (limited && SetsOptions(request)) {
+            const std::string limits = LimitsRequest(*request, session_mode);
+            const std::string answer = session.Handle(limits);
+            if (answer != R"({"ok":true})") Fail("the session refuses the work limits", limits, answer);
+        }
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (informula::fuzz::OverCap(size, kMaxInputBytes)) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const TextMode session_mode = input.starts_with("#bytes\n") ? TextMode::Bytes : TextMode::Windows1252;
-    Session session(session_mode);
-
-    informula::fuzz::ForEachLine(input, [&](std::string_view line) {
-        RoundTrip(line, TextMode::Windows1252);
-        RoundTrip(line, TextMode::Bytes);
-
-        const std::string answer = session.Handle(line);
-        if (answer.find('\n') != std::string::npos) Fail("a session answer spans lines", line, answer);
-        if (!nlohmann::json::accept(answer)) Fail("a session answer is not JSON", line, answer);
-    });
+    if (informula::fuzz::kQuickReplay) Run(input, false);
+    Run(input, true);
     return 0;
 }

@@ -36,7 +36,11 @@ Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& vari
     if (lProfundidadExcedida) return Value();
     std::string conversion;
     const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(formula, conversion)));
-    if (texto.empty()) return Value("");
+    if (texto.empty()) {
+        // Not cut off either: UltimoCorte must not keep the cause of the evaluation before.
+        if (nProfundidad == 0) ultimoCorte_ = Corte::Ninguno;
+        return Value("");
+    }
     return EvaluarAcotado(texto, variables, nullptr);
 }
 
@@ -53,9 +57,11 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
 
     const bool lExterior = nProfundidad == 0;
     if (lExterior) EmpezarEvaluacionExterior();
-    if (!Trabajar(cTexto.size())) return Value();
     engine::NivelAnidado guarda(nProfundidad);
     auto evaluar = [&]() -> Value {
+        // The text itself is work. Past the limit here, as anywhere below, the outermost call answers the
+        // cut-off text: returning before it would leave the evaluation marked as cut off for good.
+        if (!Trabajar(cTexto.size())) return Value();
         if (pPlan != nullptr) return EvaluateFormulaPlanInternal(*pPlan, tabla);
         // Compiled first: a text that compiles is evaluated by its plan, with the plan's own truth rule,
         // and the interpreter takes only what does not compile.
