@@ -26,6 +26,7 @@ inline std::string DataMatrixLetters() {                                       /
 }
 
 inline const std::string kEan13 = "590123412345";            // 12 digits: the check digit is computed
+inline const std::string kEan8 = "9638507";                  // 7 digits
 inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits
 
 }  // namespace bench_barcode

@@ -42,7 +42,7 @@ BENCHMARK_CAPTURE(DataMatrix, letters144, bench_barcode::DataMatrixLetters());
 
 void DataMatrixModulesOnly(benchmark::State& state, const std::string& text) {
     barcode::dm::Symbol symbol;
-    char modules[barcode::dm::kMaxSide * barcode::dm::kMaxSide];
+    static char modules[barcode::dm::kMaxModules];
     for (auto _ : state) {
         barcode::dm::Encode(text, symbol);
         barcode::dm::RenderModules(symbol, modules);

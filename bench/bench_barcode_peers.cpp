@@ -18,6 +18,7 @@
 #include "barcode/linear/code128.h"
 #include "barcode/linear/ean.h"
 #include "barcode_workloads.h"
+#include "informula/barcode/barcode_util.h"
 #include "informula/barcode/matrix_codes.h"
 
 namespace {
@@ -57,6 +58,13 @@ void Informula_Code128(benchmark::State& state) {
     }
 }
 
+// The public call a host makes: the description record, the type read from its name, the text from a value.
+void Informula_Crear(benchmark::State& state, const char* type, const std::string& text) {
+    const informula::Value value(text), kind(type);
+    const informula::TBarcodeUtil util;
+    for (auto _ : state) benchmark::DoNotOptimize(util.Crear(value, kind));
+}
+
 // ---- zint ---------------------------------------------------------------------------------------------
 
 void ZintEncode(benchmark::State& state, int symbology, int option_1, int option_3, int input_mode,
@@ -84,6 +92,10 @@ void Zint_DataMatrix(benchmark::State& state, const std::string& text) {
 
 void Zint_Ean13(benchmark::State& state) {
     ZintEncode(state, BARCODE_EANX, -1, 0, DATA_MODE, bench_barcode::kEan13);
+}
+
+void Zint_Ean8(benchmark::State& state) {
+    ZintEncode(state, BARCODE_EANX, -1, 0, DATA_MODE, bench_barcode::kEan8);
 }
 
 void Zint_Code128(benchmark::State& state) {
@@ -174,10 +186,15 @@ void RegisterAll() {
         benchmark::RegisterBenchmark(Name("DataMatrix_Dmtx", name).c_str(), Dmtx_DataMatrix, text);
         benchmark::RegisterBenchmark(Name("DataMatrix_Zxing", name).c_str(), Zxing_DataMatrix, text);
     }
-    benchmark::RegisterBenchmark("Ean13_Informula", Informula_Ean13);
+    // Crear is the public call; "_Internal" times the module-string builder alone, without the record.
+    benchmark::RegisterBenchmark("Ean13_Informula_Crear", Informula_Crear, "EAN13", bench_barcode::kEan13);
+    benchmark::RegisterBenchmark("Ean13_Informula_Internal", Informula_Ean13);
     benchmark::RegisterBenchmark("Ean13_Zint", Zint_Ean13);
     benchmark::RegisterBenchmark("Ean13_Zxing", Zxing_Ean13);
-    benchmark::RegisterBenchmark("Code128_Informula", Informula_Code128);
+    benchmark::RegisterBenchmark("Ean8_Informula_Crear", Informula_Crear, "EAN8", bench_barcode::kEan8);
+    benchmark::RegisterBenchmark("Ean8_Zint", Zint_Ean8);
+    benchmark::RegisterBenchmark("Code128_Informula_Crear", Informula_Crear, "CODE128", bench_barcode::kCode128);
+    benchmark::RegisterBenchmark("Code128_Informula_Internal", Informula_Code128);
     benchmark::RegisterBenchmark("Code128_Zint", Zint_Code128);
     benchmark::RegisterBenchmark("Code128_Zxing", Zxing_Code128);
 }

@@ -12,12 +12,21 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values.h"
+#include "informula/values/record_binder.h"
 
 namespace informula {
+
+// The engine's door for its tests, opened here only to switch the native trees of formulas without a
+// public plan off, so that "Interpreted" keeps measuring the interpreter on the text.
+struct TEvaluadorFormulasTestPeer {
+    static void AceleracionNativa(TEvaluadorFormulas& ev, bool lActiva) { ev.lAceleracionNativa = lActiva; }
+};
+
 namespace {
 
 const char* const kIif = "IIF(OMEMQUERY.FAMILIA == 'A', OMEMQUERY.PRECIO, 0)";
 const char* const kSuma = "OMEMQUERY.PRECIO * 2 + OMEMQUERY.CANTIDAD";
+const char* const kIifProducto = "IIF(OMEMQUERY.FAMILIA == 'A', OMEMQUERY.PRECIO * 2, 0)";
 
 const bool kReglas = (SelectSpanishWindows1252(), true);
 
@@ -69,6 +78,7 @@ std::shared_ptr<TEvaluadorFormulas> Evaluador() {
 // Marks the formula and every text planned on its way as "does not compile", evaluating until nothing new
 // is planned: from then on the evaluator interprets the whole formula, parts and atoms included.
 void SoloInterprete(TEvaluadorFormulas& ev, const Value& formula, const Value& registro) {
+    TEvaluadorFormulasTestPeer::AceleracionNativa(ev, false);
     for (std::size_t antes = SIZE_MAX; antes != ev.hFormulaPlanCache->Len();) {
         antes = ev.hFormulaPlanCache->Len();
         ev.EvaluarFormula(formula, registro);
@@ -77,11 +87,14 @@ void SoloInterprete(TEvaluadorFormulas& ev, const Value& formula, const Value& r
     }
 }
 
-void PorRegistro(benchmark::State& state, const char* texto, bool lInterpretado) {
+// lSinNativo: formulas without a public plan are interpreted level by level, parts with plans running
+// on them (how the engine evaluated such formulas before they had native trees).
+void PorRegistro(benchmark::State& state, const char* texto, bool lInterpretado, bool lSinNativo = false) {
     const std::vector<Value> registros = Registros();
     auto ev = Evaluador();
     const Value formula(texto);
     if (lInterpretado) SoloInterprete(*ev, formula, registros[0]);
+    if (lSinNativo) TEvaluadorFormulasTestPeer::AceleracionNativa(*ev, false);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ev->EvaluarFormula(formula, registros[i]));
@@ -124,13 +137,61 @@ void BM_IifAccumulator(benchmark::State& state) {
 }
 BENCHMARK(BM_IifAccumulator);
 
-// The product chain has no compiled form, so through EvaluarFormula the sum and the product are
-// interpreted while the three atoms run as compiled plans; "Interpreted" interprets the atoms too.
+// The product chain has no public plan, so through EvaluarFormula the sum and the product run on the
+// native tree of the interpreter's steps, with the three atoms as their compiled plans; "Interpreted"
+// interprets the text, atoms included.
 void BM_SumProductCompiledAtoms(benchmark::State& state) { PorRegistro(state, kSuma, false); }
 BENCHMARK(BM_SumProductCompiledAtoms);
 
 void BM_SumProductInterpreted(benchmark::State& state) { PorRegistro(state, kSuma, true); }
 BENCHMARK(BM_SumProductInterpreted);
+
+void BM_SumProductNativeOff(benchmark::State& state) { PorRegistro(state, kSuma, false, true); }
+BENCHMARK(BM_SumProductNativeOff);
+
+void BM_IifProductNative(benchmark::State& state) { PorRegistro(state, kIifProducto, false); }
+BENCHMARK(BM_IifProductNative);
+
+void BM_IifProductNativeOff(benchmark::State& state) { PorRegistro(state, kIifProducto, false, true); }
+BENCHMARK(BM_IifProductNativeOff);
+
+void BM_IifProductInterpreted(benchmark::State& state) { PorRegistro(state, kIifProducto, true); }
+BENCHMARK(BM_IifProductInterpreted);
+
+// A host that binds its query row into one table by field position and evaluates through EvaluarFormula:
+// `bind` also counts the binding of all twenty fields.
+void PorRegistroEnlazado(benchmark::State& state, const char* texto, bool lEnlazar) {
+    const std::vector<Value> registros = Registros();
+    std::vector<std::string> campos;
+    registros[0].AsHash().ForEach([&](const Value& clave, const Value&) { campos.push_back(clave.AsText()); });
+    std::vector<std::vector<Value>> filas;
+    for (const Value& r : registros) {
+        filas.emplace_back();
+        r.AsHash().ForEach([&](const Value&, const Value& valor) { filas.back().push_back(valor); });
+    }
+    RecordBinder binder(MakeHash(), campos);
+    const Value tabla(binder.Table());
+    for (std::size_t k = 0; k < campos.size(); ++k) binder.Set(k, filas[0][k]);
+    auto ev = Evaluador();
+    const Value formula(texto);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (lEnlazar)
+            for (std::size_t k = 0; k < campos.size(); ++k) binder.Set(k, filas[i][k]);
+        benchmark::DoNotOptimize(ev->EvaluarFormula(formula, tabla));
+        i = (i + 1) & 63;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SumProductBoundRecord(benchmark::State& state) { PorRegistroEnlazado(state, kSuma, false); }
+BENCHMARK(BM_SumProductBoundRecord);
+
+void BM_IifBoundRecord(benchmark::State& state) { PorRegistroEnlazado(state, kIif, false); }
+BENCHMARK(BM_IifBoundRecord);
+
+void BM_Bind20FieldsAndIif(benchmark::State& state) { PorRegistroEnlazado(state, kIif, true); }
+BENCHMARK(BM_Bind20FieldsAndIif);
 
 // 60-character IIF formulas that differ in their literal and their constant: the formula, its condition
 // and both literals are new to the evaluator (planned, compiled, evaluated), while the two field atoms

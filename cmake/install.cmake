@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 
 set(INFORMULA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/informula)
 
-install(TARGETS informula_values informula_barcode informula_engine informula_core
+install(TARGETS informula_values informula_barcode informula_functions informula_engine informula_core
         EXPORT informulaTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -1,7 +1,8 @@
 // Fuzz target: the barcode records and the two matrix encoders.
 //
-// The first byte picks the symbology (its low three bits) and whether the matrix encoders are also called
-// directly (its high bit); the rest is the content. Kind 6 takes the type name from the content itself
+// The first byte picks the symbology (its low three bits), whether the matrix encoders are also called
+// directly (its high bit) and whether an options hash goes with the value (bit 6: the next three bytes
+// choose the options, see OptionsOf); the rest is the content. Kind 6 takes the type name from the content itself
 // (up to the first '|'), kind 7 hands the content over as a number, the way a formula passes a numeric
 // field. Every record is checked against the shape barcode_util.h promises, every matrix against the one
 // matrix_codes.h promises; a mismatch traps so that the fuzzer keeps the input. The libFuzzer build skips
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "input_lines.h"
@@ -71,7 +73,29 @@ void CheckDataMatrix(const ArrayPtr& matrix, std::string_view text) {
     if (!known) Fail("Data Matrix: not a square symbol size", text);
 }
 
-void CheckRecord(const Value& record, std::string_view content) {
+// Rows of equal width made of modules, in one of the sizes the full standards know: QR versions 1 to 40,
+// Data Matrix ECC 200 squares and rectangles.
+void CheckFullMatrix(const Array& matrix, bool qr, std::string_view content) {
+    const std::size_t rows = matrix.Len();
+    const std::size_t cols = rows == 0 || !matrix.items[0].IsText() ? 0 : matrix.items[0].AsText().size();
+    for (const Value& row : matrix.items)
+        if (!row.IsText() || row.AsText().size() != cols || !IsModuleText(row.AsText()))
+            Fail("matrix rows of unequal width or not modules", content);
+    if (qr) {
+        if (rows != cols || rows < 21 || rows > 177 || (rows - 21) % 4 != 0) Fail("QR: not a version 1-40 size", content);
+        return;
+    }
+    static constexpr std::size_t kSquares[] = {10, 12, 14, 16, 18, 20, 22, 24, 26, 32, 36, 40, 44, 48, 52, 64, 72, 80,
+                                               88, 96, 104, 120, 132, 144};
+    static constexpr std::pair<std::size_t, std::size_t> kRectangles[] = {{8, 18}, {8, 32}, {12, 26}, {12, 36},
+                                                                          {16, 36}, {16, 48}};
+    bool known = false;
+    for (std::size_t s : kSquares) known = known || (rows == s && cols == s);
+    for (const auto& [r, c] : kRectangles) known = known || (rows == r && cols == c);
+    if (!known) Fail("Data Matrix: not an ECC 200 size", content);
+}
+
+void CheckRecord(const Value& record, std::string_view content, bool full) {
     if (!record.IsHash()) Fail("record is not a hash", content);
     const Hash& h = record.AsHash();
     const Value* tipo = h.Find("tipo");
@@ -89,7 +113,9 @@ void CheckRecord(const Value& record, std::string_view content) {
     if (kind == "QR" || kind == "DATAMATRIX") {
         const Value* matrix = h.Find("matriz");
         if (!matrix || !matrix->IsArray() || matrix->AsArray().Len() == 0) Fail("matrix record without matrix", content);
-        if (kind == "QR")
+        if (full)
+            CheckFullMatrix(matrix->AsArray(), kind == "QR", content);
+        else if (kind == "QR")
             CheckQr(matrix->ArrayRef(), texto->AsText());
         else
             CheckDataMatrix(matrix->ArrayRef(), texto->AsText());
@@ -104,19 +130,41 @@ void CheckRecord(const Value& record, std::string_view content) {
         Fail("Code 128 shape", content);
 }
 
+// Three bytes of options: every key, in range or out of it, and now and then a key the symbology does
+// not take, so that the errors are reached as well as the encoders.
+Value OptionsOf(const std::uint8_t* bytes) {
+    static constexpr const char* kLevels[] = {"L", "M", "Q", "H", "X"};
+    static constexpr const char* kSizes[] = {"10x10", "8x18", "12x26", "16x48", "52x52", "144x144", "9x9", "18x8"};
+    static constexpr const char* kShapes[] = {"square", "rectangle", "any", "round"};
+    HashPtr options = MakeHash();
+    const std::uint8_t a = bytes[0], b = bytes[1], c = bytes[2];
+    if (a & 1) options->Set("ecc", Value(kLevels[(a >> 1) % 5]));
+    if (a & 8) options->Set("version", Value(b % 42));       // 0 and 41 are out of range
+    if (a & 16) options->Set("mask", Value(c % 9 - 1));     // -1 and 8 are out of range
+    if (a & 32) options->Set("eci", Value((c & 16) != 0));
+    if (a & 64) options->Set(b & 128 ? "size" : "shape", Value(b & 128 ? kSizes[c % 8] : kShapes[c % 4]));
+    if (a & 128) options->Set("ai", Value(true));
+    return Value(std::move(options));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || informula::fuzz::OverCap(size, kMaxInputBytes)) return 0;
     const std::uint8_t selector = data[0];
-    const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
+    const bool full = (selector & 0x40) != 0 && size >= 4;
+    const Value options = full ? OptionsOf(data + 1) : Value();
+    const std::size_t skip = full ? 4 : 1;
+    const std::string_view content(reinterpret_cast<const char*>(data + skip), size - skip);
 
     // Spellings a host might use; NormalizarTipo accepts them all.
     static constexpr std::string_view kTypes[] = {"EAN13", "ean-8", "Code 128", "GS1-128", "Data Matrix", "QR-Code"};
     const TBarcodeUtil util = TBarcodeUtil::New();
     const int kind = selector & 7;
     Value record;
-    if (kind < 6) {
+    if (full) {
+        record = util.Crear(Value(content), Value(kTypes[kind % 6]), options);
+    } else if (kind < 6) {
         record = util.Crear(Value(content), Value(kTypes[kind]));
     } else if (kind == 6) {
         const std::size_t bar = content.find('|');
@@ -126,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         record = util.Crear(Value(TextToNumber(content)), Value(kTypes[(selector >> 3) % 6]));
     }
-    CheckRecord(record, content);
+    CheckRecord(record, content, full);
 
     if (selector & 0x80) {
         CheckQr(KVNEXQRMATRIX(content), content);

@@ -5,6 +5,7 @@
 #include "informula/values/dates.h"
 #include "informula/values/encoding.h"
 #include "informula/values/number_text.h"
+#include "informula/values/record_binder.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "informula/values/value.h"

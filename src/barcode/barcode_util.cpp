@@ -1,19 +1,24 @@
 #include "informula/barcode/barcode_util.h"
 
-#include <cmath>
+#include <array>
 #include <string>
 
+#include "barcode/datamatrix/dm_standard.h"
+#include "barcode/gs1/gs1_element_string.h"
 #include "barcode/linear/code128.h"
 #include "barcode/linear/ean.h"
 #include "barcode/messages.h"
+#include "barcode/options_reader.h"
+#include "barcode/qr/qr_standard.h"
 #include "informula/values/containers.h"
-#include "informula/values/number_text.h"
-#include "informula/values/text_ops.h"
+#include "informula/values/encoding.h"
+#include "informula/values/value_rules.h"
 
 namespace informula {
 namespace {
 
 using barcode::Message;
+using barcode::Options;
 
 // Canonical names; the record's "barcodeTipo".
 constexpr std::string_view kEan13 = "EAN13";
@@ -23,17 +28,6 @@ constexpr std::string_view kEan128 = "EAN128";
 constexpr std::string_view kDataMatrix = "DATAMATRIX";
 constexpr std::string_view kQr = "QR";
 
-// Accepted forms after stripping and upper-casing, tried in this order; the first match names the type.
-struct TypeForm {
-    std::string_view form;
-    std::string_view canonical;
-};
-constexpr TypeForm kTypeForms[] = {
-    {"EAN13", kEan13},   {"EAN8", kEan8},     {"CODE128", kCode128},
-    {"EAN128", kEan128}, {"GS1128", kEan128}, {"DATAMATRIX", kDataMatrix},
-    {"QR", kQr},         {"QRCODE", kQr},
-};
-
 // Quiet zones in modules, as the symbologies require them of a renderer.
 constexpr int kEan13QuietLeft = 11;
 constexpr int kEan13QuietRight = 7;
@@ -42,8 +36,13 @@ constexpr int kCode128Quiet = 10;
 constexpr int kDataMatrixQuiet = 1;
 constexpr int kQrQuiet = 4;
 
+// The most keys a record holds (the linear form): reserved at once, so a record is built without
+// regrowing its table.
+constexpr std::size_t kRecordKeys = 7;
+
 HashPtr RecordHead(std::string_view tipo, std::string texto) {
     HashPtr record = MakeHash();
+    record->Reserve(kRecordKeys);
     record->Set("tipo", Value("barcode"));
     record->Set("barcodeTipo", Value(tipo));
     record->Set("texto", Value(std::move(texto)));
@@ -67,6 +66,16 @@ Value MatrixRecord(std::string_view tipo, std::string texto, ArrayPtr matrix, in
     return Value(std::move(record));
 }
 
+Value ErrorRecord(std::string_view message) {
+    HashPtr record = RecordHead("", std::string());
+    record->Set("error", Value(message));
+    return Value(std::move(record));
+}
+
+Value ErrorRecord(Message message) {
+    return ErrorRecord(barcode::Text(message));
+}
+
 constexpr bool IsAsciiDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
@@ -75,35 +84,122 @@ constexpr bool IsAsciiLetterOrDigit(unsigned char c) {
     return IsAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-}  // namespace
+// The Code 128 record of the text a GS1-128 symbol carries; `shown` is what the record's "texto" keeps.
+Value Code128Record(std::string_view data, std::string shown, bool gs1) {
+    if (data.empty()) return ErrorRecord(Message::kEmptyContent);
+    if (data.size() > barcode::kMaxLinearText) return ErrorRecord(Message::kLinearTooLong);
+    std::string bits;
+    if (!barcode::Code128Modules(data, gs1, bits)) return ErrorRecord(gs1 ? Message::kGs1Bytes : Message::kCode128Bytes);
+    return LinearRecord(gs1 ? kEan128 : kCode128, std::move(shown), std::move(bits), kCode128Quiet, kCode128Quiet);
+}
 
-Value TBarcodeUtil::Crear(const Value& value, const Value& type) const {
-    const std::string tipo = NormalizarTipo(type);
-    if (tipo.empty()) return Error(barcode::Text(Message::kUnsupportedType));
-    std::string text = ValorAString(value);
-    // EAN comes before the empty-text test: an empty text gets the EAN length message.
-    if (tipo == kEan13) return CrearEAN13(text);
-    if (tipo == kEan8) return CrearEAN8(text);
-    if (text.empty()) return Error(barcode::Text(Message::kEmptyContent));
-    if (tipo == kCode128) return CrearCode128(text, false);
-    if (tipo == kEan128) return CrearCode128(text, true);
-    if (tipo == kDataMatrix) {
+// GS1 element strings, "(01)09501101530003(10)AB1": the AIs are checked, then encoded with FNC1.
+Value Gs1ElementsRecord(std::string text) {
+    const barcode::gs1::ElementString elements = barcode::gs1::Parse(text);
+    if (!elements.ok()) return ErrorRecord(barcode::gs1::ErrorText(elements));
+    return Code128Record(elements.data, std::move(text), true);
+}
+
+Value DataMatrixRecord(std::string text, const Options* options) {
+    if (options == nullptr) {
         ArrayPtr matrix = KVNEXDATAMATRIX(text);
-        if (matrix->Len() == 0) return Error(barcode::Text(Message::kDataMatrixTooLong));
+        if (matrix->Len() == 0) return ErrorRecord(Message::kDataMatrixTooLong);
         return MatrixRecord(kDataMatrix, std::move(text), std::move(matrix), kDataMatrixQuiet);
     }
-    ArrayPtr matrix = KVNEXQRMATRIX(text);
-    if (matrix->Len() == 0) return Error(barcode::Text(Message::kQrTooLong));
+    std::string gs1_data;
+    if (options->ai) {
+        barcode::gs1::ElementString elements = barcode::gs1::Parse(text);
+        if (!elements.ok()) return ErrorRecord(barcode::gs1::ErrorText(elements));
+        gs1_data = std::move(elements.data);
+    }
+    barcode::dm::StandardFit fit = barcode::dm::StandardFit::kOk;
+    ArrayPtr matrix = barcode::dm::EncodeStandard(options->ai ? gs1_data : text, options->dm, fit);
+    if (fit == barcode::dm::StandardFit::kSizeTooSmall) return ErrorRecord(Message::kDataMatrixSizeTooSmall);
+    if (fit != barcode::dm::StandardFit::kOk || matrix->Len() == 0)
+        return ErrorRecord(Message::kDataMatrixStandardTooLong);
+    return MatrixRecord(kDataMatrix, std::move(text), std::move(matrix), kDataMatrixQuiet);
+}
+
+Value QrRecord(std::string text, const Options* options) {
+    if (options == nullptr) {
+        ArrayPtr matrix = KVNEXQRMATRIX(text);
+        if (matrix->Len() == 0) return ErrorRecord(Message::kQrTooLong);
+        return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
+    }
+    // With ECI 26 a reader is told the bytes are UTF-8; without it, they go as they are.
+    const std::string utf8 = options->qr.eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
+    ArrayPtr matrix = barcode::qr::EncodeStandard(options->qr.eci ? utf8 : text, options->qr);
+    if (matrix->Len() == 0) return ErrorRecord(Message::kQrStandardTooLong);
     return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
 }
 
-std::string TBarcodeUtil::NormalizarTipo(const Value& type) const {
+}  // namespace
+
+// A symbology is one row: adding one touches this table and its encoder, and a type the table lacks is
+// refused by name rather than falling through to another symbology.
+struct TBarcodeUtil::Simbologia {
+    std::string_view canonical;
+    std::array<std::string_view, 2> forms;  // accepted after stripping and upper-casing; "" unused
+    std::uint8_t option_keys;               // the barcode::OptionKey bits it takes
+    bool empty_is_error;                    // an empty text is refused before the encoder (EAN: by length)
+    // `options` is nullptr when the host gave none: the classic records.
+    Value (*create)(const TBarcodeUtil& self, std::string text, const Options* options);
+};
+
+std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
+    using namespace barcode;
+    // Tried in this order; the first row with a matching form names the type.
+    static constexpr Simbologia kRows[] = {
+        {kEan13, {"EAN13", ""}, 0, false,
+         [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearEAN13(t); }},
+        {kEan8, {"EAN8", ""}, 0, false,
+         [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearEAN8(t); }},
+        {kCode128, {"CODE128", ""}, 0, true,
+         [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearCode128(t, false); }},
+        {kEan128, {"EAN128", "GS1128"}, kKeyAi, true,
+         [](const TBarcodeUtil& u, std::string t, const Options* o) {
+             return o != nullptr && o->ai ? Gs1ElementsRecord(std::move(t)) : u.CrearCode128(t, true);
+         }},
+        {kDataMatrix, {"DATAMATRIX", ""}, kKeySize | kKeyShape | kKeyAi, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return DataMatrixRecord(std::move(t), o); }},
+        {kQr, {"QR", "QRCODE"}, kKeyEcc | kKeyVersion | kKeyMask | kKeyEci, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return QrRecord(std::move(t), o); }},
+    };
+    return kRows;
+}
+
+const TBarcodeUtil::Simbologia* TBarcodeUtil::BuscarSimbologia(const Value& type) const {
     std::string form = SoloLetrasNumerosAscii(ValorAString(type));
     for (char& c : form)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (const TypeForm& t : kTypeForms)
-        if (form == t.form) return std::string(t.canonical);
-    return std::string();
+    if (form.empty()) return nullptr;
+    for (const Simbologia& row : Simbologias())
+        for (const std::string_view f : row.forms)
+            if (form == f) return &row;
+    return nullptr;
+}
+
+Value TBarcodeUtil::Crear(const Value& value, const Value& type) const {
+    return Crear(value, type, Value());
+}
+
+Value TBarcodeUtil::Crear(const Value& value, const Value& type, const Value& options) const {
+    const Simbologia* row = BuscarSimbologia(type);
+    if (row == nullptr) return Error(barcode::Text(Message::kUnsupportedType));
+    barcode::OptionsReading reading;
+    if (!options.IsNil()) {
+        if (!options.IsHash()) return Error(barcode::Text(Message::kOptionsNotHash));
+        reading = barcode::ReadOptions(options.AsHash(), row->option_keys);
+        if (!reading.ok()) return Error(barcode::ErrorText(reading));
+    }
+    std::string text = ValorAString(value);
+    if (row->empty_is_error && text.empty()) return Error(barcode::Text(Message::kEmptyContent));
+    return row->create(*this, std::move(text), options.IsNil() ? nullptr : &reading.options);
+}
+
+std::string TBarcodeUtil::NormalizarTipo(const Value& type) const {
+    const Simbologia* row = BuscarSimbologia(type);
+    return row == nullptr ? std::string() : std::string(row->canonical);
 }
 
 Value TBarcodeUtil::CrearEAN13(std::string_view text) const {
@@ -145,12 +241,7 @@ int TBarcodeUtil::DigitoControlEAN8(std::string_view text) const {
 }
 
 Value TBarcodeUtil::CrearCode128(std::string_view text, bool gs1) const {
-    if (text.empty()) return Error(barcode::Text(Message::kEmptyContent));
-    if (text.size() > barcode::kMaxLinearText) return Error(barcode::Text(Message::kLinearTooLong));
-    std::string bits = Code128Bits(text, gs1);
-    if (bits.empty()) return Error(barcode::Text(gs1 ? Message::kGs1Bytes : Message::kCode128Bytes));
-    return LinearRecord(gs1 ? kEan128 : kCode128, std::string(text), std::move(bits), kCode128Quiet,
-                        kCode128Quiet);
+    return Code128Record(text, std::string(text), gs1);
 }
 
 std::string TBarcodeUtil::Code128Bits(std::string_view text, bool gs1) const {
@@ -181,29 +272,12 @@ std::string TBarcodeUtil::Ean8Bits(std::string_view digits) const {
 }
 
 Value TBarcodeUtil::Error(std::string_view message) const {
-    HashPtr record = RecordHead("", std::string());
-    record->Set("error", Value(message));
-    return Value(std::move(record));
+    return ErrorRecord(message);
 }
 
+// The one value-to-text rule of the evaluator and the library: a decimal shows its places the same way here.
 std::string TBarcodeUtil::ValorAString(const Value& value) const {
-    switch (value.kind()) {
-        case Kind::Nil:
-            return std::string();
-        case Kind::Text:
-            return value.AsText();
-        case Kind::Logical:
-            return value.AsLogical() ? "1" : "";
-        case Kind::Number: {
-            const Number& n = value.AsNumber();
-            const bool integral_valued = n.integral || (std::isfinite(n.d) && n.d == std::trunc(n.d));
-            // An integral value shows its plain digits whatever its nature or places.
-            if (integral_valued) return Trim(FixedNumberText(n, 20, 0));
-            return Trim(DefaultNumberText(n));
-        }
-        default:
-            return Trim(DisplayText(value));
-    }
+    return ValueToText(value);
 }
 
 bool TBarcodeUtil::EsDigitos(std::string_view text) const {

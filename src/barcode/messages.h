@@ -20,6 +20,26 @@ enum class Message {
     kDataMatrixTooLong,
     kQrTooLong,
     kLinearTooLong,
+    // Options (a hash given to Crear) and the full-standard encoders they select.
+    kOptionsNotHash,
+    kOptionUnknown,
+    kOptionNotApplicable,
+    kOptionEcc,
+    kOptionVersion,
+    kOptionMask,
+    kOptionEci,
+    kOptionSize,
+    kOptionShape,
+    kOptionAi,
+    kQrStandardTooLong,
+    kDataMatrixStandardTooLong,
+    kDataMatrixSizeTooSmall,
+    // GS1 element strings; the ones ending in a space are followed by the AI and a full stop.
+    kGs1Syntax,
+    kGs1UnknownAi,
+    kGs1Length,
+    kGs1Format,
+    kGs1CheckDigit,
     kCount,
 };
 
@@ -32,6 +52,26 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "CODE128 admite caracteres ASCII imprimibles.", "EAN128 admite ASCII imprimible y separadores GS.",
     "Contenido Data Matrix demasiado largo.",       "QR admite hasta 271 bytes en esta version.",
     "CODE128 y EAN128 admiten hasta 4096 caracteres.",
+    "Las opciones de codigo de barras deben ser un hash.",
+    "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, size, shape y ai.",
+    "Opcion no aplicable a este tipo de codigo: ",
+    "La opcion ecc admite L, M, Q o H.",
+    "La opcion version admite de 1 a 40.",
+    "La opcion mask admite de 0 a 7.",
+    "La opcion eci admite true o false.",
+    "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 a 144x144, o 8x18, 8x32, "
+    "12x26, 12x36, 16x36, 16x48.",
+    "La opcion shape admite square, rectangle o any.",
+    "La opcion ai admite true o false.",
+    "El contenido no cabe en un QR de version 40 con el nivel de correccion elegido.",
+    "El contenido no cabe en un Data Matrix: hasta 1558 codewords de datos (144x144), 49 en rectangular "
+    "(16x48).",
+    "El contenido no cabe en el tamano Data Matrix elegido.",
+    "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido de su valor.",
+    "AI GS1 desconocido: ",
+    "Longitud no valida para el AI GS1 ",
+    "Caracteres no validos para el AI GS1 ",
+    "Digito de control no valido en el AI GS1 ",
 };
 
 // The longest text a Code 128 or GS1-128 symbol is made of: the message above names it. Real labels carry a

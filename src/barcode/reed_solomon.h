@@ -16,8 +16,9 @@
 
 namespace informula::barcode {
 
-// The largest error-correction block among the supported symbols (Data Matrix 44x44: 56 codewords).
-inline constexpr int kMaxEcCodewords = 56;
+// The largest error-correction block among the supported symbols (Data Matrix 96x96 and 120x120: 68
+// codewords per block).
+inline constexpr int kMaxEcCodewords = 68;
 
 // GF(2^8) modulo a degree-8 primitive polynomial, with log/antilog tables.
 template <unsigned kPoly>

@@ -9,7 +9,7 @@
 // others may hold formulas, which is exactly what these plans leave out.
 #include "informula/engine/variables.h"
 #include "compiled_plan.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/text_rules.h"
 #include "variable_tables.h"
 

@@ -1,24 +1,32 @@
-// Subtraction and product chains.
+// Subtraction and product chains, and the numeric sum. The interpreter and the compiled walker both
+// call these, so the two paths cannot compute differently.
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
+#include "informula/values/text_ops.h"
 
 namespace informula {
 
+namespace {
+
+// The operator of a pair of an "aritmetica" plan; 0 for none or anything unknown.
+char OperadorDePar(const Value& op) noexcept {
+    if (!op.IsText() || op.AsText().size() != 1) return 0;
+    const char c = op.AsText()[0];
+    return c == '-' || c == '*' || c == '/' ? c : 0;
+}
+
+}  // namespace
+
 // chain := operand { ("-" | "*" | "/") operand }, evaluated left to right: «2 * 3 / 4» is 1.5 and
-// «20 - 5 - 3» is 12. Numeric texts take part like numbers («'10' * 2» is 20). A "-" between values that
-// are not both numeric is a date difference, a day count answered by the function library; without a
-// library, or when it cannot read both as dates, the operand is invalid. Division by zero gives 0 rather
-// than an error, so that a report row with an empty divisor still prints. The first error stops the chain
-// and names the operand at hand, even when the accumulated value is the one at fault.
+// «20 - 5 - 3» is 12. The first error stops the chain; later operands are not evaluated.
 Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, const Value& variables) {
     if (!aOperandos.IsArray()) return Value();
     Value acumulado;
     bool lPrimero = true;
     for (const Value& par : aOperandos.AsArray().items) {
         const Value cOperando = ArgAt(par, 1, Value(""));
-        const Value op = ArgAt(par, 2, Value());
         const Value v = EvaluarFormula(cOperando, variables);
         if (Abortando()) return Value();
         if (lPrimero) {
@@ -26,33 +34,78 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
             lPrimero = false;
             continue;
         }
-
-        const auto invalido = [&] { return ErrorValue(Value("[Expresion no valida: " + ValorAString(cOperando) + "]")); };
-        const std::string cOp = op.IsText() ? op.AsText() : std::string();
-        if (!(EsNumerico(acumulado) && EsNumerico(v))) {
-            if (cOp != "-") return invalido();
-            TFuncFormulas* biblioteca = Biblioteca();
-            const Value dias = biblioteca != nullptr ? biblioteca->DateDifference(acumulado, v) : Value();
-            if (!EsNumerico(dias)) return invalido();
-            acumulado = dias;
-            continue;
-        }
-
-        const Number a = NumberThroughText(acumulado);
-        const Number b = NumberThroughText(v);
-        if (cOp == "-") {
-            acumulado = Value(Subtract(a, b));
-        } else if (cOp == "*") {
-            acumulado = Value(Multiply(a, b));
-        } else if (cOp == "/") {
-            acumulado = b.AsDouble() == 0.0 ? Value(0) : Value(Divide(a, b));
-        } else {
-            return invalido();
-        }
+        if (!PasoAritmetico(acumulado, OperadorDePar(ArgAt(par, 2, Value())), v, cOperando)) return acumulado;
     }
-    // A whole result loses its places (6 / 3 is 2); any other keeps them (10 / 4 is 2.50).
+    return CierreAritmetico(std::move(acumulado));
+}
+
+// Numeric texts take part like numbers («'10' * 2» is 20). A "-" between values that are not both
+// numeric is a date difference, a day count answered by the function library; without a library, or
+// when it cannot read both as dates, the operand is invalid. Division by zero gives 0 rather than an
+// error, so that a report row with an empty divisor still prints. An error names the operand at hand,
+// even when the accumulated value is the one at fault.
+bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const Value& v, const Value& cOperando) {
+    const auto invalido = [&] {
+        acumulado = ErrorValue(Value("[Expresion no valida: " + ValorAString(cOperando) + "]"));
+        return false;
+    };
+    if (!(EsNumerico(acumulado) && EsNumerico(v))) {
+        if (cOperador != '-') return invalido();
+        TFuncFormulas* biblioteca = Biblioteca();
+        Value dias = biblioteca != nullptr ? biblioteca->DateDifference(acumulado, v) : Value();
+        if (!EsNumerico(dias)) return invalido();
+        acumulado = std::move(dias);
+        return true;
+    }
+
+    const Number a = NumberThroughText(acumulado);
+    const Number b = NumberThroughText(v);
+    switch (cOperador) {
+        case '-': acumulado = Value(Subtract(a, b)); return true;
+        case '*': acumulado = Value(Multiply(a, b)); return true;
+        case '/': acumulado = b.AsDouble() == 0.0 ? Value(0) : Value(Divide(a, b)); return true;
+        default: return invalido();
+    }
+}
+
+// A whole result loses its places (6 / 3 is 2); any other keeps them (10 / 4 is 2.50).
+Value TEvaluadorFormulas::CierreAritmetico(Value acumulado) {
     if (acumulado.IsNumber()) return Value(Normalize(acumulado.AsNumber()));
     return acumulado;
+}
+
+// Each part through its text form, so that it keeps the places it shows, from the integral 0; a whole
+// sum becomes integral.
+Number TEvaluadorFormulas::SumaDeNumeros(std::span<const Value* const> partes) {
+    Number suma = Number::Int(0);
+    for (const Value* parte : partes) suma = Add(suma, NumberThroughText(*parte));
+    return Normalize(suma);
+}
+
+// Texts in the parts all end up in the concatenation: past the limit there is no point in holding more
+// of them.
+bool TEvaluadorFormulas::ContarTextoDeSuma(std::size_t& nTexto, const Value& parte) {
+    if (parte.IsText()) nTexto += parte.AsText().size();
+    if (nTexto <= static_cast<std::size_t>(kMaxTextBytes)) return true;
+    Cortar(Corte::Texto);
+    return false;
+}
+
+// Numbers add; as soon as one part is not a number the parts are joined as text instead («'a' + 1» is a1).
+Value TEvaluadorFormulas::UnirPartesDeSuma(std::span<const Value* const> partes) {
+    bool lNumeros = true;
+    for (const Value* parte : partes) lNumeros = lNumeros && parte->IsNumber();
+    if (lNumeros) return Value(SumaDeNumeros(partes));
+    std::string unido;
+    for (const Value* parte : partes) {
+        unido += ValorATexto(*parte);
+        // A text past the engine's limit ends the evaluation like a too-deep formula does.
+        if (unido.size() > static_cast<std::size_t>(kMaxTextBytes)) {
+            Cortar(Corte::Texto);
+            return Value();
+        }
+    }
+    return Value(std::move(unido));
 }
 
 }  // namespace informula

@@ -1,4 +1,5 @@
 // Atoms: the leaves of a formula.
+#include "engine_messages.h"
 #include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/number_text.h"
@@ -50,7 +51,7 @@ Value TEvaluadorFormulas::ResolverArgumentoFuncion(std::string_view cTexto, cons
 
     if (EsLlamadaFuncion(t)) return EvaluarFormula(Value(t), variables);
     if (IsIdentifier(t)) return VariableNoEncontrada(t);
-    return ErrorValue(Value("[Expresion no valida: " + std::string(t) + "]"));
+    return ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, t)));
 }
 
 }  // namespace informula

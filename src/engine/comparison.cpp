@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/number_text.h"
 #include "text_helpers.h"
 

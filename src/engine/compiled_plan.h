@@ -17,8 +17,13 @@
 // to the constants and to the table's own values, so a node that is a value costs no copy and no
 // allocation. The copy is made from the finished plan hash, so the two cannot disagree; a plan hash that
 // the evaluator did not make (a host's own) is copied afresh for each evaluation.
+//
+// A formula that has no plan hash (a subtraction or product chain anywhere in it) gets a native tree as
+// well, private to the evaluator and never shown as a hash: the interpreter's own steps, with the parts
+// that do have plans embedded as their trees (native_plan.cpp).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,8 +68,22 @@ inline constexpr std::string_view kCampoArguments = "arguments";
 // Desconocido: anything that is not a node of the kinds above (it evaluates to nil). Excedido: a node
 // deeper than kMaxProfundidad in a plan a host built; reaching it cuts the formula off like any
 // evaluation nested too deep.
+//
+// The kinds after Funcion exist only in native trees of formulas that have no plan hash (see
+// ConstructorNativo): they take the interpreter's steps, not the plan's rules.
+//   Nivel         one EvaluarFormula of a part: nesting, work and the result text counted as it counts
+//                 them; its one child is the part's public plan, embedded, or its interpreted node
+//   NivelTexto    EvaluarFormula of the part text itself (valor), where no native form was made
+//   SumaI         the interpreter's "suma"; AritmeticaI its "aritmetica" (cOperadores, and the operand
+//                 texts in valor); ComparacionI its "comparacion" (the operator text in cNombre)
+//   IfI           IF, IIF or COND with three arguments: the condition text (valor) judged as a condition,
+//                 the branches as children; cNombre is the call's text, for its error
+//   FuncionI      a library call whose arguments are parts
+//   Delegado      anything else: the interpreter on the text (cNombre) and its formula plan (valor)
 enum class TipoNodo : std::uint8_t {
-    Valor, Variable, Comparacion, Not, And, Or, Suma, If, FuncionMotor, Funcion, Desconocido, Excedido
+    Valor, Variable, Comparacion, Not, And, Or, Suma, If, FuncionMotor, Funcion,
+    Nivel, NivelTexto, SumaI, AritmeticaI, ComparacionI, IfI, FuncionI, Delegado,
+    Desconocido, Excedido
 };
 
 struct NodoCompilado {
@@ -78,6 +97,7 @@ struct NodoCompilado {
     Value valor;                    // Valor: the value; FuncionMotor: the array of argument texts
     std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
     std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
+    std::string cOperadores;        // AritmeticaI: the operator before each operand ('\0' before the first)
     const funclib::LibraryFunction* funcion = nullptr;  // Funcion: the library row, looked up once
 };
 
@@ -195,6 +215,34 @@ struct TEvaluadorFormulas::RegistroCompilado {
         std::vector<HashPtr> partes;
     };
     std::unordered_map<const Hash*, PartesPlan> partesDePlan;
+    // The native trees of formula texts that have no plan hash; nullptr where the interpreter gains
+    // nothing from one (an atom, a condition chain).
+    struct HashTexto {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view t) const noexcept { return TextKeyCode(t); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<PlanCompilado>, HashTexto, std::equal_to<>> nativos;
+    // The hash code of a key of hExecutablePlanCache. The same few formulas come back record after
+    // record (a formula, the condition of its IIF ...), and comparing a text costs less than hashing it,
+    // so the last few keys keep their codes. The lookup itself is made every time.
+    std::uint64_t CodigoDeClave(std::string_view cClave) {
+        for (const ClaveReciente& r : recientes)
+            if (r.cClave.size() == cClave.size() && r.cClave == cClave) return r.nCodigo;
+        ClaveReciente& r = recientes[nProximaReciente];
+        nProximaReciente = (nProximaReciente + 1) % recientes.size();
+        r.cClave.assign(cClave);
+        r.nCodigo = TextKeyCode(cClave);
+        return r.nCodigo;
+    }
+    struct ClaveReciente {
+        std::string cClave;
+        std::uint64_t nCodigo = 0;
+    };
+    std::array<ClaveReciente, 4> recientes;
+    std::size_t nProximaReciente = 0;
+    // The last text found there: a host evaluates one formula over many records in a row.
+    std::string cUltimoNativo;
+    const PlanCompilado* pUltimoNativo = nullptr;
     int nProfundidadConstruccion = 0;  // levels of the plan tree being built
 
     const PlanCompilado* Plan(const Hash* plan) const noexcept { return planes.Buscar(plan); }
@@ -235,6 +283,28 @@ private:
     std::unordered_map<const Hash*, std::uint32_t> vistos_;
 };
 
+// Makes the native tree of a formula text that has no plan hash, following the interpreter: each part it
+// would hand to EvaluarFormula becomes a Nivel node over the part's public plan, when the part has one,
+// or over the node of the interpreter's dispatch for the part's formula plan.
+class TEvaluadorFormulas::ConstructorNativo {
+public:
+    ConstructorNativo(TEvaluadorFormulas& ev, PlanCompilado& destino) noexcept : ev_(ev), destino_(destino) {}
+    // Whether the text's root is worth a native tree (not a Delegado); the tree is in `destino` then.
+    bool Raiz(std::string_view cTexto);
+
+private:
+    std::uint32_t Nuevo(engine::TipoNodo tipo);
+    std::uint32_t Parte(const Value& cParte);
+    std::uint32_t Interpretado(std::string_view cTexto, const HashPtr& plan);
+    std::uint32_t Delegado(std::string_view cTexto, const HashPtr& plan);
+    std::uint32_t Embebido(const PlanCompilado& sub);
+    void Hijos(std::uint32_t nPosicion, const std::vector<std::uint32_t>& posiciones);
+
+    TEvaluadorFormulas& ev_;
+    PlanCompilado& destino_;
+    int nNivel_ = 0;  // parts nested in parts, bounded as the interpreter bounds them
+};
+
 // Walks a native plan against one variable table. Every node below the root is one more nesting level,
 // as every part of an interpreted formula is one more EvaluarFormula, so both paths meet kMaxProfundidad
 // at the same depth; once a formula is cut off, each node answers at once.
@@ -256,6 +326,11 @@ private:
     const Value& Variable(const engine::NodoCompilado& n, Value& tmp);
     const Value& Suma(const engine::NodoCompilado& n, Value& tmp);
     const Value& Funcion(const engine::NodoCompilado& n, Value& tmp);
+    // The interpreter's steps (native trees of formulas without a plan hash).
+    const Value& Nivel(const engine::NodoCompilado& n, Value& tmp);
+    const Value& SumaInterpretada(const engine::NodoCompilado& n, Value& tmp);
+    const Value& Aritmetica(const engine::NodoCompilado& n, Value& tmp);
+    const Value& FuncionInterpretada(const engine::NodoCompilado& n, Value& tmp);
     std::uint32_t HijoNumero(const engine::NodoCompilado& n, std::uint32_t k) const noexcept {
         return hijos_[n.nPrimerHijo + k];
     }

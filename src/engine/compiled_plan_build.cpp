@@ -74,7 +74,9 @@ HashPtr TEvaluadorFormulas::CompileFormulaPlan(const Value& formula) {
 // that spares a text that does not compile a second failed build.
 const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave) {
     Hash& cache = engine::Asegurar(hExecutablePlanCache);
-    if (const Value* entrada = cache.Find(cClave)) return entrada;
+    // The same formula comes back record after record: its key's hash code is remembered, as comparing
+    // the text costs less than hashing it again. The lookup itself is made every time.
+    if (const Value* entrada = cache.FindHashed(cClave, Registro().CodigoDeClave(cClave))) return entrada;
 
     HashPtr plan = BuildExecutablePlan(cClave);
     ContarCache(cClave.size(), 2048);
@@ -284,6 +286,15 @@ std::uint32_t TEvaluadorFormulas::ConstructorCompilado::Nodo(const Value& nodo, 
             nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));
             nodos[posicion].valor = h.At(engine::kCampoArguments);
             break;
+        // TipoDeNodo never answers the kinds of native trees: a plan hash cannot ask for them.
+        case TipoNodo::Nivel:
+        case TipoNodo::NivelTexto:
+        case TipoNodo::SumaI:
+        case TipoNodo::AritmeticaI:
+        case TipoNodo::ComparacionI:
+        case TipoNodo::IfI:
+        case TipoNodo::FuncionI:
+        case TipoNodo::Delegado:
         case TipoNodo::Desconocido:
         case TipoNodo::Excedido:
             break;

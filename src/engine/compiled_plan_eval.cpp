@@ -113,6 +113,32 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Va
             tmp = ev_.ResolverFuncionInternaMotor(n.cNombre, n.valor, variables_);
             return tmp;
         case TipoNodo::Funcion: return Funcion(n, tmp);
+        case TipoNodo::Nivel: return Nivel(n, tmp);
+        case TipoNodo::NivelTexto:
+            tmp = ev_.EvaluarFormula(n.valor, variables_);
+            return tmp;
+        case TipoNodo::SumaI: return SumaInterpretada(n, tmp);
+        case TipoNodo::AritmeticaI: return Aritmetica(n, tmp);
+        case TipoNodo::ComparacionI: {
+            // Both sides are evaluated, as the interpreter does; a side reached once cut off is nil.
+            Value a, b;
+            const Value& izquierdo = Evaluar(HijoNumero(n, 0), a);
+            const Value& derecho = Evaluar(HijoNumero(n, 1), b);
+            tmp = Value(CompararValores(izquierdo, n.cNombre, derecho));
+            return tmp;
+        }
+        case TipoNodo::IfI: {
+            const ResultadoCondicion c = ev_.EvaluarCondicionInterna(n.valor, variables_);
+            if (!c.lVisible && c.cMotivo == "condicion no valida") {
+                tmp = ev_.ErrorValue(Value("[Formula IIf no valida: " + n.cNombre + "]"));
+                return tmp;
+            }
+            return Evaluar(HijoNumero(n, c.lVisible ? 0 : 1), tmp);
+        }
+        case TipoNodo::FuncionI: return FuncionInterpretada(n, tmp);
+        case TipoNodo::Delegado:
+            tmp = ev_.InterpretarPlan(n.cNombre, n.valor.AsHash(), variables_);
+            return tmp;
         case TipoNodo::Excedido: ev_.Cortar(Corte::Profundidad); return kNil;
         case TipoNodo::Desconocido: return kNil;
     }
@@ -194,9 +220,13 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
         return *(k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]);
     };
     if (lNumeros) {
-        Number suma = Number::Int(0);
-        for (std::uint32_t k = 0; k < n.nHijos; ++k) suma = Add(suma, NumberThroughText(parteNumero(k)));
-        tmp = Value(Normalize(suma));
+        if (n.nHijos <= kEnLinea) {
+            tmp = Value(SumaDeNumeros(std::span<const Value* const>(partesEnLinea.data(), n.nHijos)));
+        } else {
+            std::vector<const Value*> partes(partesEnLinea.begin(), partesEnLinea.end());
+            partes.insert(partes.end(), partesResto.begin(), partesResto.end());
+            tmp = Value(SumaDeNumeros(partes));
+        }
         return tmp;
     }
     // Texts are joined in place: copying each part first would hold every long text twice at the peak.
@@ -245,6 +275,80 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     // What a function builds counts as work, as the interpreter counts each part's result.
     if (!ev_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
+    return tmp;
+}
+
+// ---- the interpreter's steps ----
+
+// One EvaluarFormula of a part, as EvaluarAcotado counts it below the outermost level: nothing once cut
+// off, the nesting bound, the part's text as work, then the result's text as work.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Nivel(const NodoCompilado& n, Value& tmp) {
+    if (ev_.Abortando()) return kNil;
+    if (ev_.nProfundidad >= kMaxProfundidad) {
+        ev_.Cortar(Corte::Profundidad);
+        return kNil;
+    }
+    const engine::NivelAnidado nivel(ev_.nProfundidad);
+    if (!ev_.Trabajar(static_cast<std::size_t>(n.nCodigo))) return kNil;
+    const Value& resultado = Evaluar(HijoNumero(n, 0), tmp);
+    if (resultado.IsText()) ev_.Trabajar(resultado.AsText().size());
+    return resultado;
+}
+
+const Value& TEvaluadorFormulas::EvaluadorCompilado::SumaInterpretada(const NodoCompilado& n, Value& tmp) {
+    constexpr std::size_t kEnLinea = 4;
+    std::array<Value, kEnLinea> enLinea;
+    std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
+    std::array<const Value*, kEnLinea> partesEnLinea{};
+    std::vector<const Value*> partesResto(n.nHijos > kEnLinea ? n.nHijos : 0);
+    const std::span<const Value*> partes =
+        n.nHijos > kEnLinea ? std::span<const Value*>(partesResto) : std::span<const Value*>(partesEnLinea.data(), n.nHijos);
+    std::size_t nTexto = 0;
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+        Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
+        const Value& parte = Evaluar(HijoNumero(n, k), ranura);
+        if (ev_.Abortando() || !ev_.ContarTextoDeSuma(nTexto, parte)) return kNil;
+        partes[k] = &parte;
+    }
+    tmp = ev_.UnirPartesDeSuma(partes);
+    return tmp;
+}
+
+// The chain left to right through the one arithmetic step both paths share; the first error ends it.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Aritmetica(const NodoCompilado& n, Value& tmp) {
+    const std::vector<Value>& textos = n.valor.AsArray().items;
+    Value acumulado;
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+        Value propio;
+        const Value& v = Evaluar(HijoNumero(n, k), propio);
+        if (ev_.Abortando()) return kNil;
+        if (k == 0) {
+            acumulado = &v == &propio ? std::move(propio) : v;
+            continue;
+        }
+        if (!ev_.PasoAritmetico(acumulado, n.cOperadores[k], v, textos[k])) break;
+    }
+    tmp = acumulado.IsNumber() ? CierreAritmetico(std::move(acumulado)) : std::move(acumulado);
+    return tmp;
+}
+
+// A library call as the interpreter makes it: the arguments are parts, each one level.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::FuncionInterpretada(const NodoCompilado& n, Value& tmp) {
+    std::vector<Value> valores;
+    valores.reserve(n.nHijos);
+    std::size_t nBytes = 0;
+    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
+        Value propio;
+        const Value& valor = Evaluar(HijoNumero(n, k), propio);
+        if (ev_.Abortando()) return kNil;
+        nBytes += engine::BytesDeTexto(valor);
+        if (nBytes > engine::kMaxBytesRetenidos) {
+            ev_.Cortar(Corte::Texto);
+            return kNil;
+        }
+        valores.push_back(&valor == &propio ? std::move(propio) : valor);
+    }
+    tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     return tmp;
 }
 

@@ -1,6 +1,7 @@
 // Conditions and the conditional functions IF, IIF and COND.
+#include "engine_messages.h"
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 
 namespace informula {
@@ -44,7 +45,7 @@ bool TEvaluadorFormulas::CumpleCondicion(const Value& condicion, const Value& va
 // IIF(condition, when true, when false): exactly three arguments, and only the chosen branch is evaluated.
 // The error text names the whole call as EvaluarFormula received it.
 Value TEvaluadorFormulas::ResolverIIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables) {
-    const auto error = [&] { return ErrorValue(Value("[Formula IIf no valida: " + std::string(cFormula) + "]")); };
+    const auto error = [&] { return ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, cFormula))); };
     if (!aArgumentos.IsArray() || aArgumentos.AsArray().Len() != 3) return error();
     const auto& argumentos = aArgumentos.AsArray().items;
     const ResultadoCondicion c = EvaluarCondicionInterna(argumentos[0], variables);

@@ -71,6 +71,10 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
             const Value ajeno = *entrada;  // a host's own plan; copied, as the cache may change below
             return EvaluateFormulaPlanInternal(ajeno, tabla);
         }
+        // No public plan: the native tree of the interpreter's steps, when the text has one.
+        if (lAceleracionNativa) {
+            if (const PlanCompilado* nativo = PlanNativo(cTexto)) return EvaluadorCompilado(*this, *nativo, tabla).Raiz();
+        }
         const HashPtr plan = PlanFormula(cTexto);
         return InterpretarPlan(cTexto, *plan, tabla);
     };

@@ -53,7 +53,7 @@ Value TEvaluadorFormulas::DefineFunction(std::string_view cNombre,
                                          std::function<Value(std::span<const Value>)> fn) {
     const std::string clave = NormalizedText(cNombre);
     if (EsFuncionInternaMotor(clave) || clave == "IF" || clave == "IIF" || clave == "COND")
-        return Value("[Funcion ya definida: " + clave + "]");
+        return funclib::AlreadyDefined(clave);
     TFuncFormulas* biblioteca = Biblioteca();
     if (biblioteca == nullptr) return funclib::NotImplemented(cNombre);
     return biblioteca->DefineFunction(cNombre, std::move(fn));

@@ -51,35 +51,15 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
         case TipoPlan::Suma: {
             std::vector<Value> valores;
             valores.reserve(Partes(plan).size());
-            bool lNumeros = true;
             std::size_t nTexto = 0;
             for (const Value& parte : Partes(plan)) {
                 valores.push_back(EvaluarFormula(parte, variables));
-                if (Abortando()) return Value();
-                lNumeros = lNumeros && valores.back().IsNumber();
-                // Texts in the parts all end up in the concatenation: past the limit there is no point in
-                // holding more of them.
-                if (valores.back().IsText()) nTexto += valores.back().AsText().size();
-                if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
-                    Cortar(Corte::Texto);
-                    return Value();
-                }
+                if (Abortando() || !ContarTextoDeSuma(nTexto, valores.back())) return Value();
             }
-            if (lNumeros) {
-                Number suma = Number::Int(0);
-                for (const Value& v : valores) suma = Add(suma, NumberThroughText(v));
-                return Value(Normalize(suma));
-            }
-            std::string unido;
-            for (const Value& v : valores) {
-                unido += ValorATexto(v);
-                // A text past the engine's limit ends the evaluation like a too-deep formula does.
-                if (unido.size() > static_cast<std::size_t>(kMaxTextBytes)) {
-                    Cortar(Corte::Texto);
-                    return Value();
-                }
-            }
-            return Value(std::move(unido));
+            std::vector<const Value*> partes;
+            partes.reserve(valores.size());
+            for (const Value& v : valores) partes.push_back(&v);
+            return UnirPartesDeSuma(partes);
         }
 
         case TipoPlan::Aritmetica:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_messages.h"
 #include "informula/values/containers.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -113,6 +114,10 @@ HashPtr MergeVariableTables(const Value& base, const Value& extra) {
         for (const auto& e : *x) result->SetPair(e);
     }
     return result;
+}
+
+std::string_view NombreNoEncontrado(std::string_view text) noexcept {
+    return engine::DetalleDe(engine::Mensaje::VariableNoEncontrada, text);
 }
 
 }  // namespace informula

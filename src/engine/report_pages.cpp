@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "informula/engine/variables.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
 
 namespace informula {
-
-namespace {
-
-constexpr std::string_view kNoEncontrada = "[Variable no encontrada: ";
-
-}  // namespace
 
 // The key text of a grouping expression. A group on a report variable is often written without its VAR.
 // prefix; when the expression names no variable at all, the VAR. variable of that name is used instead
@@ -22,10 +17,8 @@ std::string TEvaluadorFormulas::ResolverClavePaginacion(const Value& cExpresion,
     if (expresion.empty()) return "";
     Value v = EvaluarFormula(Value(expresion), variables);
     if (v.IsText()) {
-        const std::string& t = v.AsText();
-        if (t.size() >= kNoEncontrada.size() + 1 && StartsWith(t, kNoEncontrada) && EndsWith(t, "]")) {
-            const std::string nombre =
-                "VAR." + t.substr(kNoEncontrada.size(), t.size() - kNoEncontrada.size() - 1);
+        if (const std::string_view falta = NombreNoEncontrado(v.AsText()); !falta.empty()) {
+            const std::string nombre = "VAR." + std::string(falta);
             if (HashHasKey(variables, Value(nombre))) v = ValorVariable(nombre, variables);
         }
     }

@@ -2,7 +2,7 @@
 // compares the current record with the previous one.
 #include <string>
 
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
 

@@ -1,6 +1,6 @@
 #include "text_helpers.h"
 
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 

@@ -1,6 +1,6 @@
 // The value rules the whole evaluator shares: value to text, the numeric test, positional arguments.
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "text_helpers.h"
 
 namespace informula {

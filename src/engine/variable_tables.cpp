@@ -3,7 +3,7 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/engine/variables.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/text_rules.h"
 #include "text_helpers.h"
 

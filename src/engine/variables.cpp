@@ -1,4 +1,5 @@
 // Variables: reading them from the table of the evaluation, and formula variables.
+#include "engine_messages.h"
 #include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "text_helpers.h"
@@ -35,7 +36,7 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
     if (Asegurar(hVariablesResolviendo).Find(nombre) != nullptr) {
         const Value detectar = HashGet(Value(hOpciones), Value("detectarCircularidad"), Value(false));
         if (detectar.IsLogical() && detectar.AsLogical())
-            return Value("[Referencia circular: " + std::string(cNombre) + "]");
+            return Value(engine::TextoError(engine::Mensaje::ReferenciaCircular, cNombre));
         return raw;
     }
 
@@ -61,8 +62,8 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
 // The name is quoted as the formula wrote it; only the test for the colour prefix is case-insensitive.
 Value TEvaluadorFormulas::VariableNoEncontrada(std::string_view cNombre) {
     if (NormalizedText(cNombre).starts_with("KV.COLOR."))
-        return ErrorValue(Value("[Constante KV.Color no soportada: " + std::string(cNombre) + "]"));
-    return ErrorValue(Value("[Variable no encontrada: " + std::string(cNombre) + "]"));
+        return ErrorValue(Value(engine::TextoError(engine::Mensaje::ConstanteColorNoSoportada, cNombre)));
+    return ErrorValue(Value(engine::TextoError(engine::Mensaje::VariableNoEncontrada, cNombre)));
 }
 
 }  // namespace informula

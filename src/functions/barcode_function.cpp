@@ -5,12 +5,12 @@
 
 namespace informula {
 
-Value TFuncFormulas::Barcode(const Value& xValor, const Value& cTipo) {
+Value TFuncFormulas::Barcode(const Value& xValor, const Value& cTipo, const Value& hOpciones) {
     // A record, not a bracketed text: the renderer reads "error" from it, and the evaluator passes records
     // through untouched.
     if (xValor.IsNil() || cTipo.IsNil())
         return Value(MakeHash({{"tipo", "barcode"}, {"error", "Funcion Barcode no valida"}}));
-    return TBarcodeUtil::New().Crear(xValor, cTipo);
+    return TBarcodeUtil::New().Crear(xValor, cTipo, hOpciones);
 }
 
 }  // namespace informula

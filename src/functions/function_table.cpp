@@ -22,7 +22,7 @@ constexpr std::array kRows{
     LibraryFunction{"ADDDAYS", "AddDays", "", [](L& f, const A& a) { return f.AddDays(a.A1(kNil), a.At(2)); }},
     LibraryFunction{"ALLTRIM", "AllTrim", "ATRIM", [](L& f, const A& a) { return f.AllTrim(a.A1(kEmptyText)); }},
     LibraryFunction{"AT", "At", "", [](L& f, const A& a) { return f.At(a.A1(kEmptyText), a.At(2)); }},
-    LibraryFunction{"BARCODE", "Barcode", "", [](L& f, const A& a) { return f.Barcode(a.A1(kNil), a.At(2)); }},
+    LibraryFunction{"BARCODE", "Barcode", "", [](L& f, const A& a) { return f.Barcode(a.A1(kNil), a.At(2), a.At(3)); }},
     LibraryFunction{"CHR", "Chr", "", [](L& f, const A& a) { return f.Chr(a.A1(kNil)); }},
     LibraryFunction{"CONTAINS", "Contains", "",
                     [](L& f, const A& a) { return f.Contains(a.A1(kEmptyText), a.At(2)); }},

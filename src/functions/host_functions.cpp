@@ -31,8 +31,8 @@ bool IsBuiltInName(std::string_view key) noexcept {
 
 Value TFuncFormulas::DefineFunction(std::string_view name, HostFunction fn) {
     const std::string key = NormalizedText(name);
-    if (!IsFunctionName(key) || !fn) return Value("[Nombre de funcion no valido: " + std::string(name) + "]");
-    if (IsBuiltInName(key)) return Value("[Funcion ya definida: " + key + "]");
+    if (!IsFunctionName(key) || !fn) return funclib::InvalidFunctionName(name);
+    if (IsBuiltInName(key)) return funclib::AlreadyDefined(key);
     hostFunctions_[key] = std::move(fn);
     return Value();
 }

@@ -30,11 +30,28 @@ Value InvalidCall(std::string_view function_name) {
     return Value(std::move(s));
 }
 
-Value NotImplemented(std::string_view written_name) {
+namespace {
+
+// prefix, the name, "]": the shape of the library's texts about a name.
+Value NameText(std::string_view prefix, std::string_view name) {
     std::string s;
-    s.reserve(written_name.size() + 27);
-    s.append("[Funcion no implementada: ").append(written_name).append("]");
+    s.reserve(prefix.size() + name.size() + 1);
+    s.append(prefix).append(name).push_back(']');
     return Value(std::move(s));
+}
+
+}  // namespace
+
+Value NotImplemented(std::string_view written_name) {
+    return NameText("[Funcion no implementada: ", written_name);
+}
+
+Value AlreadyDefined(std::string_view key) {
+    return NameText("[Funcion ya definida: ", key);
+}
+
+Value InvalidFunctionName(std::string_view name) {
+    return NameText("[Nombre de funcion no valido: ", name);
 }
 
 }  // namespace informula::funclib

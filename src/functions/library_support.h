@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/value.h"
 
 namespace informula::funclib {
@@ -40,6 +40,12 @@ Value InvalidCall(std::string_view function_name);
 
 // "[Funcion no implementada: <name>]"
 Value NotImplemented(std::string_view written_name);
+
+// "[Funcion ya definida: <key>]": a host function under a name the library or the evaluator already has.
+Value AlreadyDefined(std::string_view key);
+
+// "[Nombre de funcion no valido: <name>]"
+Value InvalidFunctionName(std::string_view name);
 
 // Largest text a library function builds. Formulas nest, and one StrTran inside another can multiply a
 // text's size at every level; past this bound the function answers its failure text instead of growing.

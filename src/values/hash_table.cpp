@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "informula/values/containers.h"
 
@@ -202,7 +203,7 @@ void Hash::RebuildIndex() noexcept {
 }
 
 void Hash::MakeRoomForOne() {
-    if (2 * (used_slots_ + 1) <= index_.size()) return;
+    if (!NeedsRoom()) return;
     // Too many deleted slots: compacting frees them; otherwise grow.
     if (dead_ > 0 && dead_ >= Len()) Compact();
     std::size_t capacity = index_.empty() ? 8 : index_.size();
@@ -217,14 +218,18 @@ void Hash::Place(std::size_t slot, Value key, std::uint64_t code, Value value) {
 }
 
 void Hash::Set(const Value& key, Value value) {
-    MakeRoomForOne();
     const std::uint64_t code = KeyCode(key);
     std::size_t free_slot = 0;
     const std::int64_t s = Slot(key, code, &free_slot);
-    if (s >= 0)
+    if (s >= 0) {
         entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = std::move(value);
-    else
-        Place(free_slot, key, code, std::move(value));
+        return;
+    }
+    if (NeedsRoom()) {
+        MakeRoomForOne();
+        Slot(key, code, &free_slot);  // the table was rebuilt: the free slot moved
+    }
+    Place(free_slot, key, code, std::move(value));
 }
 
 void Hash::SetPair(const Entry& pair) {
@@ -238,14 +243,18 @@ void Hash::SetPair(const Entry& pair) {
 }
 
 void Hash::Set(std::string_view key, Value value) {
-    MakeRoomForOne();
     const std::uint64_t code = TextKeyCode(key);
     std::size_t free_slot = 0;
     const std::int64_t s = Slot(key, code, &free_slot);
-    if (s >= 0)
+    if (s >= 0) {
         entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = std::move(value);
-    else
-        Place(free_slot, Value(key), code, std::move(value));
+        return;
+    }
+    if (NeedsRoom()) {
+        MakeRoomForOne();
+        Slot(key, code, &free_slot);
+    }
+    Place(free_slot, Value(key), code, std::move(value));
 }
 
 void Hash::Delete(const Value& key) noexcept { EraseSlot(Slot(key, KeyCode(key))); }
@@ -254,6 +263,7 @@ void Hash::Delete(std::string_view key) noexcept { EraseSlot(Slot(key, TextKeyCo
 
 void Hash::EraseSlot(std::int64_t slot) noexcept {
     if (slot < 0) return;
+    ++layout_;
     Entry& e = entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(slot)])];
     e.live = false;
     e.key = Value();
@@ -264,6 +274,7 @@ void Hash::EraseSlot(std::int64_t slot) noexcept {
 }
 
 void Hash::Compact() noexcept {
+    ++layout_;
     std::size_t w = 0;
     for (std::size_t r = 0; r < entries_.size(); ++r)
         if (entries_[r].live) {
@@ -273,6 +284,28 @@ void Hash::Compact() noexcept {
     entries_.resize(w);
     dead_ = 0;
     RebuildIndex();
+}
+
+Hash& Hash::operator=(const Hash& other) {
+    if (this != &other) *this = Hash(other);
+    return *this;
+}
+
+Hash& Hash::operator=(Hash&& other) noexcept {
+    entries_ = std::move(other.entries_);
+    index_ = std::move(other.index_);
+    dead_ = std::exchange(other.dead_, 0);
+    used_slots_ = std::exchange(other.used_slots_, 0);
+    ++layout_;
+    ++other.layout_;
+    other.entries_.clear();
+    other.index_.clear();
+    return *this;
+}
+
+std::size_t Hash::PositionOf(std::string_view key, std::uint64_t code) const noexcept {
+    const std::int64_t s = Slot(key, code);
+    return s < 0 ? SIZE_MAX : static_cast<std::size_t>(index_[static_cast<std::size_t>(s)]);
 }
 
 ArrayPtr Hash::Keys() const {

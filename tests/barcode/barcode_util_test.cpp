@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/value_helpers.h"
+
 #include <string>
 #include <vector>
 
 #include "informula/values/containers.h"
 #include "informula/values/dates.h"
+#include "informula/values/value_rules.h"
 
 namespace informula {
 namespace {
@@ -22,6 +25,14 @@ std::vector<std::string> Keys(const Value& record) {
 std::string Text(const Value& record, std::string_view key) {
     const Value* v = record.AsHash().Find(key);
     return v != nullptr && v->IsText() ? v->AsText() : std::string("<not a text>");
+}
+
+// A field in a form that compares whole: a matrix row by row.
+std::string Flat(const Value& v) {
+    if (!v.IsArray()) return test_common::Describe(v);
+    std::string rows;
+    for (const Value& row : v.AsArray().items) rows += test_common::Describe(row) + "|";
+    return rows;
 }
 
 std::int64_t Integer(const Value& record, std::string_view key) {
@@ -120,6 +131,110 @@ TEST(BarcodeRecord, ValuesBecomeTexts) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(TBarcodeUtil().Crear(c.value, Value(c.type)), "texto"), c.texto) << c.texto;
+    // The rule is the evaluator's and the library's own, even where a decimal's places are at the edge.
+    for (const Value& v : {Value::Dec(1e16, 2), Value::Dec(123456789012.5, 1), Value::Dec(-0.001, 3)})
+        EXPECT_EQ(Text(TBarcodeUtil().Crear(v, Value("CODE128")), "texto"), ValueToText(v));
+}
+
+// Options select the full-standard encoders; a nil options value is no options at all, and the linear
+// symbologies give the same records either way.
+TEST(BarcodeOptions, NilIsClassicAndLinearRecordsAreUnchanged) {
+    const TBarcodeUtil util;
+    const struct {
+        Value value;
+        const char* type;
+    } cases[] = {{"400638133393", "EAN13"}, {"9638507", "EAN8"}, {"Code 128", "CODE128"},
+                 {"0109501101530003", "EAN128"}, {"Data", "DATAMATRIX"}, {"HELLO", "QR"}, {"", "QR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Value classic = util.Crear(c.value, Value(c.type));
+        const Value with_nil = util.Crear(c.value, Value(c.type), Value());
+        EXPECT_EQ(Keys(with_nil), Keys(classic));
+        for (const std::string& key : Keys(classic)) EXPECT_EQ(Flat(with_nil.AsHash().At(key)), Flat(classic.AsHash().At(key)));
+        if (std::string_view(c.type).starts_with("EAN") || std::string_view(c.type) == "CODE128") {
+            const Value full = util.Crear(c.value, Value(c.type), Value::NewHash());
+            for (const std::string& key : Keys(classic))
+                EXPECT_EQ(Flat(full.AsHash().At(key)), Flat(classic.AsHash().At(key)));
+        }
+    }
+}
+
+TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
+    const auto options = [](std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); };
+    const struct {
+        const char* type;
+        Value options;
+        std::string_view message;
+    } cases[] = {
+        {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
+        {"QR", options({{"level", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
+                                          "size, shape y ai."},
+        {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
+        {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
+        {"CODE128", options({{"ai", true}}), "Opcion no aplicable a este tipo de codigo: ai."},
+        {"QR", options({{"ecc", "X"}}), "La opcion ecc admite L, M, Q o H."},
+        {"QR", options({{"ecc", 1}}), "La opcion ecc admite L, M, Q o H."},
+        {"QR", options({{"version", 41}}), "La opcion version admite de 1 a 40."},
+        {"QR", options({{"version", Value::Dec(2.5, 1)}}), "La opcion version admite de 1 a 40."},
+        {"QR", options({{"mask", 8}}), "La opcion mask admite de 0 a 7."},
+        {"QR", options({{"eci", "yes"}}), "La opcion eci admite true o false."},
+        {"DATAMATRIX", options({{"size", "9x9"}}), "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de "
+                                                   "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
+        {"DATAMATRIX", options({{"size", "18x8"}}), "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de "
+                                                    "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
+        {"DATAMATRIX", options({{"shape", "round"}}), "La opcion shape admite square, rectangle o any."},
+        {"DATAMATRIX", options({{"ai", 1}}), "La opcion ai admite true o false."},
+        {"QR", options({{"ecc", "H"}}), ""},  // beside a good one: not refused
+        {"QR", Value(MakeHash({{"ecc", "h"}, {"version", "40"}, {"mask", Value()}})), ""},
+        {"DATAMATRIX", options({{"Size", " 8X18 "}}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Value record = TBarcodeUtil().Crear(Value("DATA 1"), Value(c.type), c.options);
+        if (c.message.empty()) {
+            EXPECT_FALSE(record.AsHash().Has("error")) << Text(record, "error");
+        } else {
+            EXPECT_EQ(Keys(record), (std::vector<std::string>{"tipo", "barcodeTipo", "texto", "error"}));
+            EXPECT_EQ(Text(record, "error"), c.message);
+        }
+    }
+}
+
+TEST(BarcodeOptions, CapacityAndGs1Errors) {
+    const Value none = Value::NewHash();
+    const Value rectangle = Value(MakeHash({{"shape", "rectangle"}}));
+    const Value small = Value(MakeHash({{"size", "10x10"}}));
+    const Value ai = Value(MakeHash({{"ai", true}}));
+    const struct {
+        Value value;
+        const char* type;
+        Value options;
+        std::string_view message;
+    } cases[] = {
+        {std::string(2953, 'a'), "QR", none, ""},
+        {std::string(2954, 'a'), "QR", none, "El contenido no cabe en un QR de version 40 con el nivel de correccion "
+                                             "elegido."},
+        {std::string(1555, '\xE9'), "DATAMATRIX", none, ""},  // Base 256: latch and two length codewords
+        {std::string(1600, '\xE9'), "DATAMATRIX", none, "El contenido no cabe en un Data Matrix: hasta 1558 codewords "
+                                                        "de datos (144x144), 49 en rectangular (16x48)."},
+        {std::string(100, 'a'), "DATAMATRIX", rectangle, "El contenido no cabe en un Data Matrix: hasta 1558 codewords "
+                                                         "de datos (144x144), 49 en rectangular (16x48)."},
+        {"ABCDEFGHIJ", "DATAMATRIX", small, "El contenido no cabe en el tamano Data Matrix elegido."},
+        {"01095011015300031", "EAN128", ai, "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido "
+                                            "de su valor."},
+        {"(01)09501101530004", "DATAMATRIX", ai, "Digito de control no valido en el AI GS1 01."},
+        {"(01)0950110153000", "EAN128", ai, "Longitud no valida para el AI GS1 01."},
+        {"(99999)1", "EAN128", ai, "AI GS1 desconocido: 99999."},
+        {"(01)09501101530003(10)AB12", "EAN128", ai, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Value record = TBarcodeUtil().Crear(c.value, Value(c.type), c.options);
+        if (c.message.empty())
+            EXPECT_FALSE(record.AsHash().Has("error")) << Text(record, "error");
+        else
+            EXPECT_EQ(Text(record, "error"), c.message);
+    }
 }
 
 TEST(BarcodeRecord, ErrorMessages) {

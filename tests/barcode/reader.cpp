@@ -33,20 +33,23 @@ Reading Read(const std::vector<std::uint8_t>& pixels, int width, int height, ZXi
 }  // namespace
 
 Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, int scale) {
+    // Rows may be wider than they are many (rectangular Data Matrix); the first row gives the width.
     const int n = static_cast<int>(rows.Len());
-    const int size = (n + 2 * quiet) * scale;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size, 255);
+    const int cols = n == 0 ? 0 : static_cast<int>(rows.items[0].AsText().size());
+    const int height = (n + 2 * quiet) * scale;
+    const int width = (cols + 2 * quiet) * scale;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
     for (int r = 0; r < n; ++r) {
         const std::string& row = rows.items[r].AsText();
-        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+        for (int c = 0; c < static_cast<int>(row.size()) && c < cols; ++c) {
             if (row[c] != '1') continue;
             for (int y = 0; y < scale; ++y)
                 for (int x = 0; x < scale; ++x)
-                    pixels[static_cast<std::size_t>((quiet + r) * scale + y) * size + (quiet + c) * scale +
+                    pixels[static_cast<std::size_t>((quiet + r) * scale + y) * width + (quiet + c) * scale +
                            x] = 0;
         }
     }
-    return Read(pixels, size, size, format, scale);
+    return Read(pixels, width, height, format, scale);
 }
 
 Reading ReadLinear(std::string_view modules, ZXing::BarcodeFormat format, int quiet_left, int quiet_right,

@@ -16,11 +16,11 @@ struct Reading {
     std::string bytes;      // the decoded content as raw bytes, no character-set conversion
     std::string ec_level;   // as the reader reports it ("L" for QR level L)
     std::string symbology;  // the symbology identifier, such as "]C1" for GS1-128
-    int side = 0;           // matrix symbols: the side in modules, measured from the reader's corner points
+    int side = 0;           // matrix symbols: the width in modules, measured from the reader's corner points
 };
 
-// Reads a module matrix (rows of "1"/"0") drawn with `quiet` light modules around it, each module
-// `scale` pixels square.
+// Reads a module matrix (rows of "1"/"0", all as long as the first; not necessarily square) drawn with
+// `quiet` light modules around it, each module `scale` pixels square.
 Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, int scale = 3);
 
 // Reads a module string drawn as bars of `height` pixels with the given quiet zones (in modules).

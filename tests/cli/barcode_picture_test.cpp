@@ -61,11 +61,16 @@ Outcome RunBarcode(const std::string& args, const std::string& input = "") {
 }
 
 // The record the binary draws, made here from the same value.
+// The record the tool draws by default: the full-standard encoders, selected by an (empty) options hash.
+Value FullRecord(const std::string& bytes, const std::string& type) {
+    return TBarcodeUtil::New().Crear(Value(bytes), Value(type), Value::NewHash());
+}
+
 Value RecordOf(const std::string& utf8, const std::string& type) {
     std::string error;
     const std::optional<std::string> bytes = FromUtf8(utf8, TextMode::Windows1252, error);
     EXPECT_TRUE(bytes) << error;
-    return TBarcodeUtil::New().Crear(Value(bytes.value_or("")), Value(type));
+    return FullRecord(bytes.value_or(""), type);
 }
 
 const Value& Field(const Value& record, std::string_view key) { return record.AsHash().At(key); }
@@ -432,8 +437,49 @@ TEST(BarcodeJson, IsTheRecord) {
         const Outcome o = RunBarcode("--format json " + c.args, c.input);
         ASSERT_EQ(o.code, 0) << o.err;
         ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << "one line";
+        EXPECT_EQ(nlohmann::ordered_json::parse(o.out), Expected(FullRecord(c.value, c.type), c.mode));
+        // --classic: exactly the formula function's record.
+        const Outcome classic = RunBarcode("--classic --format json " + c.args, c.input);
+        ASSERT_EQ(classic.code, 0) << classic.err;
         const Value record = TBarcodeUtil::New().Crear(Value(c.value), Value(c.type));
-        EXPECT_EQ(nlohmann::ordered_json::parse(o.out), Expected(record, c.mode));
+        EXPECT_EQ(nlohmann::ordered_json::parse(classic.out), Expected(record, c.mode));
+    }
+}
+
+// The flags become the options hash: a 400-byte URL at level M, past what the classic QR holds, reads back
+// with its level; a GS1 element string becomes GS1-128 and GS1 Data Matrix; a rectangle is drawn as one.
+TEST(BarcodeOptions, FlagsReachTheEncoders) {
+    std::string url = "https://invoices.example.com/verify?id=";
+    while (url.size() < 400) url += "0123456789abcdef";
+    url.resize(400);
+    const struct {
+        std::string args, value;
+        ZXing::BarcodeFormat format;
+        std::string read, symbology, ec_level;
+    } cases[] = {
+        {"--type qr --ecc M", url, ZXing::BarcodeFormat::QRCode, url, "]Q1", "M"},
+        {"--type qr --ecc H --min-version 12 --mask 3", "HELLO 123", ZXing::BarcodeFormat::QRCode, "HELLO 123", "]Q1",
+         "H"},
+        {"--type gs1-128 --ai", "(01)09501101530003(10)AB12(17)250101", ZXing::BarcodeFormat::Code128,
+         "0109501101530003" "10AB12" "17250101", "]C1", ""},
+        {"--type datamatrix --ai", "(01)09501101530003(21)SER1", ZXing::BarcodeFormat::DataMatrix,
+         "0109501101530003" "21SER1", "]d2", ""},
+        {"--type datamatrix --shape rectangle", "RECT 42", ZXing::BarcodeFormat::DataMatrix, "RECT 42", "]d1", ""},
+    };
+    const std::string file = TempPath("options.png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = RunBarcode(c.args + " --format png --scale 3 -o " + file + " -", c.value + "\n");
+        ASSERT_EQ(o.code, 0) << o.err;
+        const Png png = DecodePng(Slurp(file));
+        std::remove(file.c_str());
+        const ZXing::Result result = ReadPng(png, c.format);
+        ASSERT_TRUE(result.isValid());
+        EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), c.read);
+        EXPECT_EQ(result.symbologyIdentifier(), c.symbology);
+        if (!c.ec_level.empty()) {
+            EXPECT_EQ(result.ecLevel(), c.ec_level);
+        }
     }
 }
 
@@ -448,6 +494,11 @@ TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
         {"--type pdf417 x", "Tipo de codigo de barras no soportado."},
         {"--type code128 " + Quote("\xC3\xB1"), "CODE128 admite caracteres ASCII imprimibles."},
         {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
+        {"--ecc X x", "La opcion ecc admite L, M, Q o H."},
+        {"--type ean13 --ecc M 400638133393", "Opcion no aplicable a este tipo de codigo: ecc."},
+        {"--type datamatrix --size 9x9 x", "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
+                                           "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
+        {"--type gs1-128 --ai '(01)09501101530004'", "Digito de control no valido en el AI GS1 01."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -476,6 +527,8 @@ TEST(BarcodeErrors, BadUsageExitsTwo) {
         {"--bytes " + Quote("\xC4\x81"), ""},   // beyond U+00FF
         {Quote("\xF0\x9F\x98\x80"), ""},        // no Windows-1252 byte
         {"--type code128 -", too_long},
+        {"--classic --ecc M x", ""},            // the classic encoders take no options
+        {"--mask seven x", ""},
     };
     for (const auto& c : cases) {
         const Outcome o = RunBarcode(c.args, c.input);

@@ -74,6 +74,13 @@ TEST(Session, BarcodeAnswersTheRecord) {
     const std::string ean = s.Handle(R"j({"op":"barcode","value":"400638133393","type":"EAN-13"})j");
     EXPECT_NE(ean.find(R"j("barcodeTipo":"EAN13")j"), std::string::npos) << ean;
     EXPECT_NE(ean.find("4006381333931"), std::string::npos) << ean;
+    // "options" selects the full standards: 400 bytes at level M is past the classic QR.
+    const std::string url(400, 'u');
+    const std::string qr = s.Handle(R"j({"op":"barcode","type":"QR","options":{"ecc":"M"},"value":")j" + url + "\"}");
+    EXPECT_NE(qr.find(R"j("barcodeTipo":"QR")j"), std::string::npos) << qr.substr(0, 200);
+    EXPECT_EQ(s.Handle(R"j({"op":"barcode","value":"x","type":"QR","options":{"ecc":"Z"}})j"),
+              R"j({"kind":"H","text":"","display":"","value":{"tipo":"barcode","barcodeTipo":"","texto":"",)j"
+              R"j("error":"La opcion ecc admite L, M, Q o H."},"lastError":""})j");
 }
 
 TEST(Session, AccumulatorRunsTheReducedPlanPerRecord) {

@@ -74,6 +74,11 @@ struct TEvaluadorFormulasTestPeer {
     static bool StartsWith(std::string_view t, std::string_view p) { return Ev::StartsWith(t, p); }
     static bool EndsWith(std::string_view t, std::string_view s) { return Ev::EndsWith(t, s); }
     static bool EsFuncionInternaMotor(std::string_view n) { return Ev::EsFuncionInternaMotor(n); }
+
+    // Native trees of formulas without a plan hash: off, every such formula is interpreted from its text.
+    static void AceleracionNativa(Ev& ev, bool lActiva) { ev.lAceleracionNativa = lActiva; }
+    // How many formula texts have such a tree (defined in native_differential_test.cpp).
+    static std::size_t ArbolesNativos(Ev& ev);
 };
 
 namespace engine_testing {

@@ -83,6 +83,25 @@ TEST(MaxFunction, OfEqualNumbersTheFirstStays) {
     EXPECT_EQ(lib->Max(Args{first, second}).Identity(), first.Identity());
 }
 
+// A third argument, an options hash, reaches the barcode class: 400 bytes at level M is past the classic QR.
+TEST(BarcodeFunction, OptionsSelectTheFullStandards) {
+    auto lib = TFuncFormulas::New();
+    const Value url(std::string(400, 'u'));
+    const Value level_m(MakeHash({{"ecc", "M"}}));
+    EXPECT_EQ(lib->Ejecutar("BARCODE", ArrayOf({url, "QR"})).AsHash().At("error").AsText(),
+              "QR admite hasta 271 bytes en esta version.");
+    const Value full = lib->Ejecutar("barcode", ArrayOf({url, "QR", level_m}));
+    EXPECT_FALSE(full.AsHash().Has("error"));
+    EXPECT_EQ(full.AsHash().At("matriz").AsArray().Len(), 17u + 4 * 15);  // version 15-M holds 412 bytes
+    // A nil third argument is no options at all: the classic matrix.
+    const Value nil_record = lib->Ejecutar("BARCODE", ArrayOf({"x", "QR", Value()}));
+    const Value classic_record = lib->Ejecutar("BARCODE", ArrayOf({"x", "QR"}));
+    const Array& with_nil = nil_record.AsHash().At("matriz").AsArray();
+    const Array& classic = classic_record.AsHash().At("matriz").AsArray();
+    ASSERT_EQ(with_nil.Len(), classic.Len());
+    for (std::size_t r = 0; r < classic.Len(); ++r) EXPECT_EQ(with_nil.items[r].AsText(), classic.items[r].AsText());
+}
+
 TEST(NilFunctions, NullIsNilAndIsNullTestsOnlyForNil) {
     auto lib = TFuncFormulas::New();
     EXPECT_TRUE(lib->Null().IsNil());

@@ -1,4 +1,9 @@
 // The library's value rules: any value to text, the numeric-text test, positional arguments.
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
+
 #include "function_test_support.h"
 
 namespace informula {
@@ -71,6 +76,40 @@ TEST(ArgAt, PresentElementsEvenNilElseDefault) {
     EXPECT_TRUE(SameValue(Peer::ArgAt(ArrayOf({1, 2}), 2, x), 2));
     EXPECT_TRUE(SameValue(Peer::ArgAt(ArrayOf({1, 2}), 3, x), x));
     EXPECT_TRUE(SameValue(Peer::ArgAt(Value("not an array"), 1, x), x));
+}
+
+// NumberThroughText skips the text where the reading is certain; it must always give what writing the
+// text and reading it back gives: the same double, places and width. Random decimals of every magnitude
+// and places, the results of arithmetic (whose doubles sit between decimals), and values right at the
+// rounding halves and the width limits.
+TEST(NumberThroughText, ShortcutEqualsTheTextRoundTrip) {
+    std::mt19937_64 random(20261215);
+    std::vector<Number> numbers;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, unit(random) * 12 - 3);
+        const int places = static_cast<int>(random() % 8);
+        double d = (random() % 2 ? -1 : 1) * magnitude;
+        if (i % 3 == 0) d = std::round(d * std::pow(10.0, places)) / std::pow(10.0, places);  // read from text
+        if (i % 5 == 0) d = d * 2 / 3;                                                           // computed
+        const int width = i % 7 == 0 ? static_cast<int>(random() % 12) : 10;
+        numbers.push_back(Number::Dec(d, places, width));
+    }
+    for (const double half : {0.005, 0.015, 0.025, 0.125, 2.675, 1.005, 1.015, 99999999.995, 0.0049999, 0.0050001})
+        for (const int places : {1, 2, 3})
+            for (const double sign : {1.0, -1.0}) numbers.push_back(Number::Dec(sign * half, places));
+    for (const double edge : {9.995, 99999999.99, 100000000.5, 12345678.9, 0.0, -0.0, 1e-9})
+        for (const int width : {1, 2, 8, 9, 10})
+            numbers.push_back(Number::Dec(edge, 2, width));
+    for (const Number& n : numbers) {
+        const Number fast = NumberThroughText(Value(n));
+        const Number slow = NumberThroughTextSlow(Value(n));
+        ASSERT_TRUE(fast.integral == slow.integral && fast.i == slow.i && fast.places == slow.places &&
+                    fast.width == slow.width && std::signbit(fast.d) == std::signbit(slow.d) &&
+                    (fast.d == slow.d || (fast.d != fast.d && slow.d != slow.d)))
+            << std::setprecision(17) << n.d << " places " << n.places << " width " << n.width << ": " << fast.d
+            << "/" << fast.places << "/" << fast.width << " vs " << slow.d << "/" << slow.places << "/" << slow.width;
+    }
 }
 
 }  // namespace

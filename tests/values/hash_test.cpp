@@ -75,6 +75,63 @@ TEST(Hash, CloneIsDeepAndKeepsSharing) {
     copy->Set("self", Value());
 }
 
+// prefix then n. (Written out: GCC 12 warns of a false overlap in literal + string.)
+std::string Numbered(const char* prefix, int n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+}
+
+// A record binder writes straight into the pairs it resolved, and resolves again whatever moved them: a
+// deletion that compacts the table, the deletion of a bound field (added back), an assignment of the whole
+// hash.
+TEST(RecordBinder, WritesThroughAndSurvivesMovedPairs) {
+    auto table = MakeHash({{"OTHER", 0}, {"B", "old"}});
+    RecordBinder binder(table, {"A", "B"});
+    EXPECT_EQ(KeysOf(*table), (Keys{"OTHER", "B", "A"}));  // a missing field is added as nil
+    EXPECT_TRUE(table->At("A").IsNil());
+    binder.Set(0, 1);
+    binder.Set(1, "b");
+    binder.Set(2, "ignored");
+    EXPECT_EQ(table->At("A").AsNumber().i, 1);
+    EXPECT_EQ(table->At("B").AsText(), "b");
+    EXPECT_EQ(table->Len(), 3u);
+
+    for (int i = 0; i < 40; ++i) table->Set(Numbered("T", i), i);
+    for (int i = 0; i < 40; ++i) table->Delete(Numbered("T", i));  // compacts: pairs move
+    table->Delete("OTHER");
+    binder.Set(0, 2);
+    binder.Set(1, "c");
+    EXPECT_EQ(KeysOf(*table), (Keys{"B", "A"}));
+    EXPECT_EQ(table->At("A").AsNumber().i, 2);
+    EXPECT_EQ(table->At("B").AsText(), "c");
+
+    table->Delete("A");
+    binder.Set(0, 3);
+    EXPECT_EQ(KeysOf(*table), (Keys{"B", "A"}));
+    EXPECT_EQ(table->At("A").AsNumber().i, 3);
+
+    *table = Hash({{"Z", 9}, {"B", "z"}});
+    binder.Set(1, "d");
+    EXPECT_EQ(KeysOf(*table), (Keys{"Z", "B", "A"}));
+    EXPECT_EQ(table->At("B").AsText(), "d");
+}
+
+// Assigning to a present key at the edge of growth keeps every pair where it was.
+TEST(Hash, SetOfPresentKeysKeepsOrderAtEveryFill) {
+    Hash h;
+    Keys expected;
+    for (int n = 0; n < 70; ++n) {
+        const std::string key = Numbered("K", n);
+        h.Set(key, n);
+        expected.push_back(key);
+        for (int k = 0; k <= n; ++k) h.Set(Numbered("K", k), k * 10);
+        ASSERT_EQ(h.Len(), static_cast<std::size_t>(n + 1));
+    }
+    EXPECT_EQ(KeysOf(h), expected);
+    EXPECT_EQ(h.At("K69").AsNumber().i, 690);
+}
+
 TEST(Hash, SharingIsByReference) {
     auto h = MakeHash();
     Value holder(h);

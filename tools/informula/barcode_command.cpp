@@ -33,7 +33,10 @@ constexpr int kTerminalBarHeight = 10;
 }  // namespace
 
 const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, written loosely
-(ean-13, GS1-128, Data Matrix, QR-Code). GS1-128 takes the group separator (U+001D) between fields.
+(ean-13, GS1-128, Data Matrix, QR-Code). GS1-128 takes the group separator (U+001D) between fields, or
+with --ai a GS1 element string such as (01)09501101530003(10)AB12.
+The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular;
+--classic gives exactly the records of the formula function Barcode(value, type).
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
          png  1-bit greyscale, --scale pixels per module
@@ -58,6 +61,20 @@ std::optional<std::string> ReadValue(const std::string& argument, std::istream& 
     }
     if (value.size() > kMaxValueBytes) return std::nullopt;
     return value;
+}
+
+// The options hash the flags stand for: only the flags given, so each symbology's defaults hold.
+Value OptionsOf(const BarcodeRequest& request) {
+    if (request.classic) return Value();
+    HashPtr options = MakeHash();
+    if (request.ecc) options->Set("ecc", Value(*request.ecc));
+    if (request.min_version) options->Set("version", Value(*request.min_version));
+    if (request.mask) options->Set("mask", Value(*request.mask));
+    if (request.eci) options->Set("eci", Value(true));
+    if (request.size) options->Set("size", Value(*request.size));
+    if (request.shape) options->Set("shape", Value(*request.shape));
+    if (request.ai) options->Set("ai", Value(true));
+    return Value(std::move(options));
 }
 
 std::string TextField(const Value& record, std::string_view key) {
@@ -133,7 +150,7 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         err << "informula barcode: VALUE: " << error << "\n";
         return 2;
     }
-    const Value record = TBarcodeUtil::New().Crear(Value(*value), Value(request.type));
+    const Value record = TBarcodeUtil::New().Crear(Value(*value), Value(request.type), OptionsOf(request));
     if (const Value* message = record.IsHash() ? record.AsHash().Find("error") : nullptr; message != nullptr) {
         // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
         if (request.format == "json") WriteTo(request, record, std_out, error);

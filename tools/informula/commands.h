@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct BarcodeRequest {
     int quiet_zone = -1;  // -1: the record's own quiet zones
     std::string output;
     TextMode mode = TextMode::Windows1252;
+    // The full-standard encoders unless `classic`; the options each fill one key of the options hash.
+    bool classic = false;
+    std::optional<std::string> ecc, size, shape;
+    std::optional<int> min_version, mask;
+    bool eci = false, ai = false;
 };
 inline constexpr int kMaxBarcodeScale = 64;
 // Exit code: 0 drawn, 1 the value cannot be encoded or the output not written, 2 bad usage.

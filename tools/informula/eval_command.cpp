@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "session.h"
 #include "typed_json.h"
 

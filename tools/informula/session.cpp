@@ -5,7 +5,7 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values.h"
 #include "typed_json.h"
 
@@ -178,7 +178,7 @@ std::string Session::Accumulator(const Value& request) {
 std::string Session::Barcode(const Value& request) {
     std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator_->oFuncFormulas);
     if (!library) return ErrorObject("the evaluator has no function library (ended?)", mode_);
-    const Value record = library->Barcode(Field(request, "value"), Field(request, "type"));
+    const Value record = library->Barcode(Field(request, "value"), Field(request, "type"), Field(request, "options"));
     return ResultObject(record, evaluator_->cLastError, mode_);
 }
 

@@ -35,11 +35,31 @@
 //   "QR admite hasta 271 bytes en esta version."        QR: more than 271 bytes
 //   "CODE128 y EAN128 admiten hasta 4096 caracteres."   CODE128, EAN128: a longer text
 //
+// Options. Crear takes a third argument, a hash of options; passing one (even an empty hash) selects the
+// full-standard encoders, without it every record above stays exactly as described. The keys (case does
+// not matter; a nil value counts as absent), each taken only by the symbologies named:
+//   "ecc"      QR             "L", "M", "Q" or "H", the error-correction level (default L)
+//   "version"  QR             the smallest version to use, 1 to 40 (default: the smallest that holds the text)
+//   "mask"     QR             0 to 7 forces the data mask (default: the lowest penalty)
+//   "eci"      QR             true: the text goes out as UTF-8 behind the ECI 26 designator
+//   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
+//   "shape"    DATAMATRIX     "square" (default), "rectangle" or "any", for the automatic size
+//   "ai"       EAN128, DATAMATRIX   true: the text is a GS1 element string, "(01)09501101530003(10)AB1"
+// With options, QR serves versions 1 to 40 and levels L to H with numeric, alphanumeric and byte segments
+// chosen for the shortest bit stream (ISO/IEC 18004:2015); Data Matrix every ECC 200 size with the ASCII,
+// C40, Text, X12, EDIFACT and Base 256 encodations chosen for the fewest codewords (ISO/IEC 16022:2006).
+// The record has the same keys; "texto" is still the input text. Further messages: an options value
+// that is not a hash, an unknown key, a key the symbology does not take (named), a value out of range
+// (the message names the accepted range), data over the capacity of the largest symbol or of the chosen
+// size, and GS1 element strings with an unknown AI, a value of the wrong length or characters, or a
+// wrong check digit (the AI named). See src/barcode/messages.h for the texts.
+//
 // The class has no data members: every method is a pure function of its arguments, two calls with equal
 // arguments give equal records, and nothing throws on any input (failures are error records).
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +78,8 @@ class TBarcodeUtil {
     // had as digits). Order of the checks: the type, then EAN13 and EAN8 (an empty text gets their length
     // message), then the empty text, then the other symbologies.
     Value Crear(const Value& value, const Value& type) const;
+    // The same with options (see above); nil options are the same as none.
+    Value Crear(const Value& value, const Value& type, const Value& options) const;
 
     // The canonical name of a symbology, or "" when the type is not recognised. The type's text keeps only
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
@@ -68,6 +90,11 @@ class TBarcodeUtil {
     std::string NormalizarTipo(const Value& type) const;
 
   private:
+    // One row per symbology: its names, the options it takes and how its record is made (barcode_util.cpp).
+    struct Simbologia;
+    static std::span<const Simbologia> Simbologias();
+    // The symbology named by `type`, or nullptr.
+    const Simbologia* BuscarSimbologia(const Value& type) const;
     // EAN-13 (ISO/IEC 15420): 12 digits get their check digit appended; 13 digits must carry the right one.
     Value CrearEAN13(std::string_view text) const;
     // Check digit of the first 12 digits: weights 1, 3, 1, 3, ... from the left; (10 - sum mod 10) mod 10.

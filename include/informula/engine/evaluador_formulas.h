@@ -286,6 +286,19 @@ private:
     // EvaluarCondicion without building the result hash.
     ResultadoCondicion EvaluarCondicionInterna(const Value& condicion, const Value& variables);
 
+    // ---- arithmetic, one definition for the interpreter and the compiled walker (arithmetic.cpp) ----
+    // One step of a subtraction or product chain: acumulado becomes acumulado op v. False when the step
+    // fails; acumulado then holds the recorded error text, which names cOperando.
+    bool PasoAritmetico(Value& acumulado, char cOperador, const Value& v, const Value& cOperando);
+    // The value a finished chain answers: a whole number loses its places.
+    static Value CierreAritmetico(Value acumulado);
+    // The numeric sum of parts that are all numbers, each through its text form.
+    static Number SumaDeNumeros(std::span<const Value* const> partes);
+    // Counts a sum part's text towards the limit of what a sum may hold; false (cut off) past it.
+    bool ContarTextoDeSuma(std::size_t& nTexto, const Value& parte);
+    // The interpreter's sum of evaluated parts: their numeric sum, or the join of their display texts.
+    Value UnirPartesDeSuma(std::span<const Value* const> partes);
+
     // ---- compiled plans: the native form beside the plan hashes (src/engine/compiled_plan.h) ----
     // Each plan this object compiles keeps a native copy of its tree (operators decoded, variable names
     // hashed once, children by position) that evaluation walks instead of the hashes; accumulator plans
@@ -296,6 +309,12 @@ private:
     class ConstructorPlan;
     class ConstructorCompilado;
     class EvaluadorCompilado;
+    // A formula with no public plan (a subtraction or product chain somewhere in it) still gets a native
+    // tree, private to this object, that walks the interpreter's own steps: one node per EvaluarFormula the
+    // interpreter would make, the parts that have public plans embedded as those plans. (native_plan.cpp)
+    class ConstructorNativo;
+    const PlanCompilado* PlanNativo(std::string_view cTexto);
+    bool lAceleracionNativa = true;  // off only for the tests that compare both ways
     std::shared_ptr<RegistroCompilado> oRegistroCompilado;
     RegistroCompilado& Registro();
     // Empties the plan caches, the executable plans and the resolved variables, releasing their memory

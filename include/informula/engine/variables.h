@@ -34,4 +34,8 @@ const Value* FindVariable(const Value& table, std::string_view name);
 // the extra table spells them (so read the result with FindVariable, not Hash::Find).
 HashPtr MergeVariableTables(const Value& base, const Value& extra);
 
+// The name an error text "[Variable no encontrada: NAME]" reports as missing, viewed inside `text`; ""
+// for any other text. Report hosts use it to retry a group written without its VAR. prefix.
+std::string_view NombreNoEncontrado(std::string_view text) noexcept;
+
 }  // namespace informula

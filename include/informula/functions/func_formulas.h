@@ -42,7 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/containers.h"
 #include "informula/values/value.h"
 
@@ -117,7 +117,8 @@ public:
     Value At(const Value& cBuscar, const Value& cTexto);
     Value RAt(const Value& cBuscar, const Value& cTexto);
     Value StrPos(const Value& cTexto, const Value& cBuscar, const Value& nOcurrencia);
-    Value Barcode(const Value& xValor, const Value& cTipo);
+    // A third argument, an options hash, selects the full-standard encoders (see barcode_util.h).
+    Value Barcode(const Value& xValor, const Value& cTipo, const Value& hOpciones = Value());
     Value Chr(const Value& nCodigo);
     Value Contains(const Value& cTexto, const Value& cBuscar);
     Value CToD(const Value& cTexto);

@@ -1,49 +1,5 @@
-// The library's value rules as free functions: how any value becomes text, when a value counts as a
-// number, and how a positional argument is read with a default. TFuncFormulas keeps its own private
-// ValorAString/EsNumerico/ArgAt on top of these; the evaluator's rules of the same names are the same
-// rules, so it may call these instead of writing them twice.
+// The value rules moved down to the values library, where the barcode class can use them too; this name
+// stays for code written against it.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-
-#include "informula/values/value.h"
-
-namespace informula {
-
-// nil -> ""; a text -> itself; an integral-valued number -> its plain digits (fixed text, width 20, no
-// decimals, trimmed); any other number -> its default number text trimmed, showing its own places
-// (10 / 4 -> "2.50"); true -> "1", false -> ""; dates, timestamps -> display text trimmed (the empty date
-// is "/  /"); arrays, hashes, objects -> "".
-std::string ValueToText(const Value& x);
-
-// The form in which results are shown and joined: nil -> "", logicals as the words "true" and "false",
-// anything else as ValueToText.
-std::string ValueToDisplayText(const Value& x);
-
-// Like ValueToText, but a text value is viewed in place instead of copied. `scratch` holds the converted
-// text of every other kind and must outlive the returned view.
-std::string_view ValueToTextView(const Value& x, std::string& scratch);
-
-// The number a value reads as: text to number of ValueToText(x), so a computed number keeps exactly the
-// places its text shows (1 / 3 reads back as 0.33). A number too large for its text (which then shows
-// asterisks) is taken as itself rather than read as 0.
-Number NumberThroughText(const Value& x);
-
-// A number is numeric. A text is numeric when, trimmed, it is non-empty, made only of digits, "." and ","
-// (anywhere, any number of times) plus one optional leading "+" or "-", and holds at least one digit.
-// Every other kind is not.
-bool IsNumericValue(const Value& x) noexcept;
-// The same test on a text.
-bool IsNumericText(std::string_view text) noexcept;
-
-// The element at 1-based position `pos` when 1 <= pos <= args.size() (a present nil included), else
-// `fallback`. The reference points into `args` or is `fallback` itself: both must outlive it.
-inline const Value& ArgumentAt(std::span<const Value> args, std::int64_t pos, const Value& fallback) noexcept {
-    if (pos >= 1 && static_cast<std::uint64_t>(pos) <= args.size()) return args[static_cast<std::size_t>(pos - 1)];
-    return fallback;
-}
-
-}  // namespace informula
+#include "informula/values/value_rules.h"

@@ -46,9 +46,10 @@ public:
     Hash() = default;
     Hash(std::initializer_list<std::pair<Value, Value>> pairs);
     Hash(const Hash&) = default;
-    Hash& operator=(const Hash&) = default;
     Hash(Hash&&) noexcept = default;
-    Hash& operator=(Hash&&) noexcept = default;
+    // Assigning replaces every pair, so a binder's resolved positions go stale (see Layout).
+    Hash& operator=(const Hash& other);
+    Hash& operator=(Hash&& other) noexcept;
 
     std::size_t Len() const noexcept { return entries_.size() - dead_; }
     bool Has(const Value& key) const noexcept { return Find(key) != nullptr; }
@@ -66,6 +67,7 @@ public:
     const Value& At(const Value& key) const noexcept;
     const Value& At(std::string_view key) const noexcept;
 
+    // Assigning to a present key never grows or rehashes the table: one probe, then the value.
     void Set(const Value& key, Value value);
     void Set(std::string_view key, Value value);
     // Assigns a pair taken from another hash, reusing its key's hash code instead of hashing again.
@@ -125,10 +127,18 @@ public:
     }
 
 private:
+    friend class RecordBinder;
+    // Changes whenever a pair may leave its position in entries_ (a deletion, a compaction, an assignment):
+    // a RecordBinder that resolved positions under another value resolves them again.
+    std::uint64_t Layout() const noexcept { return layout_; }
+    std::size_t PositionOf(std::string_view key, std::uint64_t code) const noexcept;
+    Value& ValueAtPosition(std::size_t position) noexcept { return entries_[position].value; }
+
     template <typename Matches>
     std::int64_t Probe(std::uint64_t code, const Matches& matches, std::size_t* free_slot) const noexcept;
     std::int64_t Slot(const Value& key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
     std::int64_t Slot(std::string_view key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
+    bool NeedsRoom() const noexcept { return 2 * (used_slots_ + 1) > index_.size(); }
     void MakeRoomForOne();
     void Place(std::size_t slot, Value key, std::uint64_t code, Value value);
     void Rehash(std::size_t capacity);
@@ -140,6 +150,7 @@ private:
     std::vector<std::int32_t> index_;  // -1 empty, -2 deleted, else entry position
     std::size_t dead_ = 0;
     std::size_t used_slots_ = 0;  // slots not empty (live or deleted)
+    std::uint64_t layout_ = 0;
 };
 
 inline HashPtr MakeHash() { return std::make_shared<Hash>(); }

@@ -1,24 +1,78 @@
 #include "barcode/datamatrix/dm_encoder.h"
 
+#include <memory>
+#include <string>
+
 #include "barcode/datamatrix/dm_codewords.h"
+#include "barcode/datamatrix/dm_encodation.h"
 #include "barcode/datamatrix/dm_placement.h"
 #include "barcode/module_rows.h"
 #include "informula/barcode/matrix_codes.h"
 
 namespace informula::barcode::dm {
+namespace {
 
-static_assert(kMaxData == kDataMatrixMaxCodewords);
+static_assert(kClassicMaxData == kDataMatrixMaxCodewords);
+
+// The first size of the order with room for `need` data codewords, or -1.
+int FirstHolding(const SizeOrder& order, int need) {
+    for (int i = 0; i < order.count; ++i)
+        if (s_symbols[order.index[i]].data >= need) return order.index[i];
+    return -1;
+}
+
+void Finish(int size_index, int count, Symbol& out) {
+    const SymbolRow& s = s_symbols[size_index];
+    Pad(out.codewords.data(), count, s.data);
+    AppendErrorCorrection(out.codewords.data(), size_index);
+    out.size_index = size_index;
+    out.rows = s.rows;
+    out.cols = s.cols;
+    out.side = s.IsSquare() ? s.rows : 0;
+    out.encoded = count;
+}
+
+int SizeIndex(int rows, int cols) {
+    for (int k = 0; k < kSizeCount; ++k)
+        if (s_symbols[k].rows == rows && s_symbols[k].cols == cols) return k;
+    return -1;
+}
+
+// The rows of a module matrix that need not be square.
+ArrayPtr Rows(const char* chars, int rows, int cols) {
+    if (rows == cols) return ModuleRows(chars, rows, cols);
+    auto array = std::make_shared<Array>();
+    array->items.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        array->items.emplace_back(
+            std::string(chars + static_cast<std::ptrdiff_t>(r) * cols, static_cast<std::size_t>(cols)));
+    return array;
+}
+
+}  // namespace
+
+StandardFit EncodeSymbol(std::string_view bytes, const Config& config, Symbol& out) {
+    const SizeOrder& order = *config.sizes;
+    const int largest = s_symbols[order.index[order.count - 1]].data;
+    const StandardFit too_long = order.count == 1 ? StandardFit::kSizeTooSmall : StandardFit::kTooLong;
+    if (!config.optimise) {
+        const int count = AsciiCodewords(bytes, config.gs1, largest, out.codewords.data());
+        if (count < 0) return too_long;
+        Finish(FirstHolding(order, count), count, out);
+        return StandardFit::kOk;
+    }
+    Encodation encodation;
+    const int need = encodation.Plan(bytes, config.gs1);
+    const int k = need < 0 ? -1 : FirstHolding(order, need);
+    if (k < 0) return too_long;
+    const int count = encodation.Write(s_symbols[k].data, out.codewords.data());
+    if (count < 0) return too_long;  // never: the plan's need is what the writer spends at most
+    Finish(k, count, out);
+    return StandardFit::kOk;
+}
 
 bool Encode(std::string_view text, Symbol& out) {
-    const int count = AsciiCodewords(text, out.codewords.data());
-    if (count < 0) return false;
-    const int k = ChooseSize(count);
-    Pad(out.codewords.data(), count, s_symbols[k].data);
-    AppendErrorCorrection(out.codewords.data(), k);
-    out.size_index = k;
-    out.side = s_symbols[k].side;
-    out.encoded = count;
-    return true;
+    return EncodeSymbol(text, kClassic, out) == StandardFit::kOk;
 }
 
 void RenderModules(const Symbol& symbol, char* chars) {
@@ -34,7 +88,34 @@ void RenderModules(const Symbol& symbol, char* chars) {
             source_chars[2 + 8 * i + b] = static_cast<char>('0' + ((c >> (7 - b)) & 1u));
     }
     const std::uint16_t* sources = SymbolSources(symbol.size_index);
-    for (int i = 0; i < s.side * s.side; ++i) chars[i] = source_chars[sources[i]];
+    for (int i = 0; i < s.rows * s.cols; ++i) chars[i] = source_chars[sources[i]];
+}
+
+bool IsEcc200Size(int rows, int cols) {
+    return SizeIndex(rows, cols) >= 0;
+}
+
+ArrayPtr EncodeStandard(std::string_view bytes, const DataMatrixOptions& options, StandardFit& fit) {
+    SizeOrder fixed;
+    const SizeOrder* sizes = options.shape == DmShape::kRectangle ? &kRectangleOrder
+                             : options.shape == DmShape::kAny     ? &kAnyOrder
+                                                                  : &kSquareOrder;
+    if (options.rows != 0 || options.cols != 0) {
+        const int k = SizeIndex(options.rows, options.cols);
+        if (k < 0) {
+            fit = StandardFit::kSizeTooSmall;
+            return MakeArray();
+        }
+        fixed.index[0] = static_cast<std::int8_t>(k);
+        fixed.count = 1;
+        sizes = &fixed;
+    }
+    Symbol symbol;
+    fit = EncodeSymbol(bytes, Config{sizes, true, options.gs1}, symbol);
+    if (fit != StandardFit::kOk) return MakeArray();
+    char chars[kMaxModules];
+    RenderModules(symbol, chars);
+    return Rows(chars, symbol.rows, symbol.cols);
 }
 
 }  // namespace informula::barcode::dm
@@ -44,7 +125,8 @@ namespace informula {
 ArrayPtr KVNEXDATAMATRIX(std::string_view text) {
     barcode::dm::Symbol symbol;
     if (!barcode::dm::Encode(text, symbol)) return MakeArray();
-    char chars[barcode::dm::kMaxSide * barcode::dm::kMaxSide];
+    constexpr int kSide = barcode::dm::s_symbols[barcode::dm::kClassicSizes - 1].rows;
+    char chars[kSide * kSide];
     barcode::dm::RenderModules(symbol, chars);
     return barcode::ModuleRows(chars, symbol.side, symbol.side);
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int SourceTotal() {
     int total = 0;
-    for (const SymbolRow& s : s_symbols) total += s.side * s.side;
+    for (const SymbolRow& s : s_symbols) total += s.rows * s.cols;
     return total;
 }
 
@@ -19,45 +19,52 @@ struct Sources {
     std::array<int, kSizeCount> placed{};  // codewords the walk placed, checked against the table below
 };
 
-// Each data region of side s sits in a square of s + 2 modules with its frame: left column and bottom row
-// dark, top row dark at even offsets, right column dark at odd offsets from the top.
-constexpr std::uint16_t FrameModule(int ro, int co, int span) {
-    if (co == 0 || ro == span - 1) return 1;
+// Each data region sits in a frame one module wide: left column and bottom row dark, top row dark at
+// even offsets, right column dark at odd offsets from the top.
+constexpr std::uint16_t FrameModule(int ro, int co, int span_rows) {
+    if (co == 0 || ro == span_rows - 1) return 1;
     if (ro == 0) return co % 2 == 0 ? 1 : 0;
     return ro % 2 == 1 ? 1 : 0;  // right column
 }
 
+// Fills `out` (rows x cols entries) with the finished layout of size k; returns the codewords placed.
+constexpr int LayOut(int k, std::uint16_t* out, std::uint16_t* mapping) {
+    const SymbolRow& s = s_symbols[k];
+    const int mr = s.MappingRows();
+    const int mc = s.MappingCols();
+    for (int i = 0; i < mr * mc; ++i) mapping[i] = kUnplaced;
+    const int placed = PlaceCodewords(mapping, mr, mc);
+    const int span_rows = s.region_rows + 2;
+    const int span_cols = s.region_cols + 2;
+    for (int r = 0; r < s.rows; ++r) {
+        const int ro = r % span_rows;
+        for (int c = 0; c < s.cols; ++c) {
+            const int co = c % span_cols;
+            std::uint16_t source = 0;
+            if (ro == 0 || co == 0 || ro == span_rows - 1 || co == span_cols - 1) {
+                source = FrameModule(ro, co, span_rows);
+            } else {
+                const int row = (r / span_rows) * s.region_rows + ro - 1;
+                const int col = (c / span_cols) * s.region_cols + co - 1;
+                const std::uint16_t label = mapping[row * mc + col];
+                source = label == kUnplaced
+                             ? 0
+                             : (label == kFixedDark ? 1 : static_cast<std::uint16_t>(2 + label));
+            }
+            out[r * s.cols + c] = source;
+        }
+    }
+    return placed;
+}
+
 constexpr Sources BuildSources() {
     Sources all{};
+    std::array<std::uint16_t, kMaxMapping * kMaxMapping> mapping{};
     int offset = 0;
     for (int k = 0; k < kSizeCount; ++k) {
-        const SymbolRow& s = s_symbols[k];
-        const int m = s.Mapping();
-        std::array<std::uint16_t, kMaxMapping * kMaxMapping> mapping{};
-        for (int i = 0; i < m * m; ++i) mapping[i] = kUnplaced;
-        all.placed[k] = PlaceCodewords(mapping.data(), m);
         all.offset[k] = offset;
-
-        const int span = s.region + 2;
-        for (int r = 0; r < s.side; ++r) {
-            for (int c = 0; c < s.side; ++c) {
-                const int ro = r % span;
-                const int co = c % span;
-                std::uint16_t source = 0;
-                if (ro == 0 || co == 0 || ro == span - 1 || co == span - 1) {
-                    source = FrameModule(ro, co, span);
-                } else {
-                    const int mr = (r / span) * s.region + ro - 1;
-                    const int mc = (c / span) * s.region + co - 1;
-                    const std::uint16_t label = mapping[mr * m + mc];
-                    source = label == kUnplaced
-                                 ? 0
-                                 : (label == kFixedDark ? 1 : static_cast<std::uint16_t>(2 + label));
-                }
-                all.modules[offset + r * s.side + c] = source;
-            }
-        }
-        offset += s.side * s.side;
+        all.placed[k] = LayOut(k, all.modules.data() + offset, mapping.data());
+        offset += s_symbols[k].rows * s_symbols[k].cols;
     }
     return all;
 }

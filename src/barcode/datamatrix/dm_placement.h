@@ -30,9 +30,11 @@ constexpr void PlaceModule(std::uint16_t* mapping, int rows, int columns, int r,
     mapping[r * columns + c] = static_cast<std::uint16_t>(label);
 }
 
-// Corner shapes 1 and 2, for the walk positions (m, 0) and (m - 2, 0) where a utah shape would not fit.
-constexpr void PlaceCorner(std::uint16_t* mapping, int m, int index, const int (&shape)[8][2]) {
-    for (int b = 0; b < 8; ++b) PlaceModule(mapping, m, m, shape[b][0], shape[b][1], index * 8 + b);
+// One of the standard's four corner shapes: the eight module positions of a codeword that the walk meets
+// at a corner where a utah shape would not fit.
+constexpr void PlaceCorner(std::uint16_t* mapping, int rows, int columns, int index,
+                           const int (&shape)[8][2]) {
+    for (int b = 0; b < 8; ++b) PlaceModule(mapping, rows, columns, shape[b][0], shape[b][1], index * 8 + b);
 }
 
 }  // namespace detail
@@ -47,48 +49,57 @@ constexpr void kvnex_dm_utah(std::uint16_t* mapping, int rows, int columns, int 
         detail::PlaceModule(mapping, rows, columns, shape[b][0], shape[b][1], index * 8 + b);
 }
 
-// Labels the whole m x m mapping matrix (m * m entries, all kUnplaced on entry) and returns the number of
-// codewords placed. The standard's two further corner shapes (for m mod 8 = 4 at row m - 2, and for
-// m mod 8 = 0 at row m + 4, column 2) are never reached by the square sizes up to 44x44.
-constexpr int PlaceCodewords(std::uint16_t* mapping, int m) {
-    const int corner1[8][2] = {{m - 1, 0}, {m - 1, 1}, {m - 1, 2}, {0, m - 2},
-                               {0, m - 1}, {1, m - 1}, {2, m - 1}, {3, m - 1}};
-    const int corner2[8][2] = {{m - 3, 0}, {m - 2, 0}, {m - 1, 0}, {0, m - 4},
-                               {0, m - 3}, {0, m - 2}, {0, m - 1}, {1, m - 1}};
-    auto unplaced = [&](int r, int c) { return mapping[r * m + c] == kUnplaced; };
+// Labels the whole rows x columns mapping matrix (all kUnplaced on entry) and returns the number of
+// codewords placed. Of the sizes in s_symbols, corner shape 1 serves 14, 22, 32, 40, 48, 120 and 144
+// square, shape 2 serves 16 and 24 square, shape 3 the rectangles 8x32 and 16x48, shape 4 the rectangles
+// 8x18 and 16x36.
+constexpr int PlaceCodewords(std::uint16_t* mapping, int rows, int columns) {
+    const int nr = rows;
+    const int nc = columns;
+    const int corner1[8][2] = {{nr - 1, 0}, {nr - 1, 1}, {nr - 1, 2}, {0, nc - 2},
+                               {0, nc - 1}, {1, nc - 1}, {2, nc - 1}, {3, nc - 1}};
+    const int corner2[8][2] = {{nr - 3, 0}, {nr - 2, 0}, {nr - 1, 0}, {0, nc - 4},
+                               {0, nc - 3}, {0, nc - 2}, {0, nc - 1}, {1, nc - 1}};
+    const int corner3[8][2] = {{nr - 3, 0}, {nr - 2, 0}, {nr - 1, 0}, {0, nc - 2},
+                               {0, nc - 1}, {1, nc - 1}, {2, nc - 1}, {3, nc - 1}};
+    const int corner4[8][2] = {{nr - 1, 0}, {nr - 1, nc - 1}, {0, nc - 3}, {0, nc - 2},
+                               {0, nc - 1}, {1, nc - 3},      {1, nc - 2}, {1, nc - 1}};
+    auto unplaced = [&](int r, int c) { return mapping[r * nc + c] == kUnplaced; };
     int index = 0;
     int row = 4;
     int col = 0;
     do {
-        if (row == m && col == 0) detail::PlaceCorner(mapping, m, index++, corner1);
-        if (row == m - 2 && col == 0 && m % 4 != 0) detail::PlaceCorner(mapping, m, index++, corner2);
+        if (row == nr && col == 0) detail::PlaceCorner(mapping, nr, nc, index++, corner1);
+        if (row == nr - 2 && col == 0 && nc % 4 != 0) detail::PlaceCorner(mapping, nr, nc, index++, corner2);
+        if (row == nr - 2 && col == 0 && nc % 8 == 4) detail::PlaceCorner(mapping, nr, nc, index++, corner3);
+        if (row == nr + 4 && col == 2 && nc % 8 == 0) detail::PlaceCorner(mapping, nr, nc, index++, corner4);
         // Sweep up and to the right.
         do {
-            if (row < m && col >= 0 && unplaced(row, col)) kvnex_dm_utah(mapping, m, m, index++, row, col);
+            if (row < nr && col >= 0 && unplaced(row, col)) kvnex_dm_utah(mapping, nr, nc, index++, row, col);
             row -= 2;
             col += 2;
-        } while (row >= 0 && col < m);
+        } while (row >= 0 && col < nc);
         row += 1;
         col += 3;
         // Sweep down and to the left.
         do {
-            if (row >= 0 && col < m && unplaced(row, col)) kvnex_dm_utah(mapping, m, m, index++, row, col);
+            if (row >= 0 && col < nc && unplaced(row, col)) kvnex_dm_utah(mapping, nr, nc, index++, row, col);
             row += 2;
             col -= 2;
-        } while (row < m && col >= 0);
+        } while (row < nr && col >= 0);
         row += 3;
         col += 1;
-    } while (row < m || col < m);
+    } while (row < nr || col < nc);
     // Where the codewords leave the lower-right 2x2 corner free, it carries a fixed pattern: dark at its
     // lower-right and upper-left modules, light at the other two.
-    if (unplaced(m - 1, m - 1)) {
-        mapping[(m - 1) * m + (m - 1)] = kFixedDark;
-        mapping[(m - 2) * m + (m - 2)] = kFixedDark;
+    if (unplaced(nr - 1, nc - 1)) {
+        mapping[(nr - 1) * nc + (nc - 1)] = kFixedDark;
+        mapping[(nr - 2) * nc + (nc - 2)] = kFixedDark;
     }
     return index;
 }
 
-// The finished symbol of a size, module by module, row-major over side x side: 0 light, 1 dark, or
+// The finished symbol of a size, module by module, row-major over rows x cols: 0 light, 1 dark, or
 // 2 + label for a module that shows a codeword bit.
 const std::uint16_t* SymbolSources(int size_index);
 

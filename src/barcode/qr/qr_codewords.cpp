@@ -6,73 +6,176 @@
 namespace informula::barcode::qr {
 namespace {
 
-// The error-correction degrees that occur at level L in versions 1 to 10 (Table 9); the generator roots
-// start at 2^0 in QR Code.
-constexpr ReedSolomonTables<0x11D, 0, 7, 10, 15, 18, 20, 24, 26, 30> kReedSolomon{};
+// The error-correction degrees of Table 9 at all levels; the generator roots start at 2^0 in QR Code.
+constexpr ReedSolomonTables<0x11D, 0, 7, 10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30> kReedSolomon{};
 
 constexpr bool EveryDegreeHasATable() {
-    for (int v = kMinVersion; v <= kMaxVersion; ++v)
-        if (kReedSolomon.ProductsFor(s_qr_l[v].EcPerBlock()) == nullptr) return false;
+    for (int level = 0; level < kLevelCount; ++level)
+        for (int v = kMinVersion; v <= kMaxVersion; ++v)
+            if (kReedSolomon.ProductsFor(kBlockRows[level][v].EcPerBlock()) == nullptr) return false;
     return true;
 }
 static_assert(EveryDegreeHasATable());
 
-}  // namespace
+// Most significant bit first, into whole codewords.
+class BitWriter {
+  public:
+    explicit BitWriter(std::uint8_t* out) : out_(out) {}
 
-int ChooseVersion(std::size_t n) {
-    for (int v = kMinVersion; v <= kMaxVersion; ++v)
-        if (n <= static_cast<std::size_t>(ByteCapacity(v))) return v;
-    return 0;
+    // bits <= 24
+    void Put(std::uint32_t value, int bits) {
+        acc_ = (acc_ << bits) | value;
+        pending_ += bits;
+        while (pending_ >= 8) {
+            pending_ -= 8;
+            out_[size_++] = static_cast<std::uint8_t>(acc_ >> pending_);
+        }
+    }
+
+    // Put(byte, 8) for each byte: a whole codeword's worth leaves the bit offset where it was. (Locals,
+    // since the compiler must assume that the byte stores may change the members.)
+    void PutBytes(std::string_view bytes) {
+        std::uint64_t acc = acc_;
+        std::uint8_t* out = out_ + size_;
+        for (const char ch : bytes) {
+            acc = (acc << 8) | static_cast<unsigned char>(ch);
+            *out++ = static_cast<std::uint8_t>(acc >> pending_);
+        }
+        acc_ = acc;
+        size_ += static_cast<int>(bytes.size());
+    }
+
+    // Zero bits up to the next codeword boundary.
+    void Align() {
+        if (pending_ > 0) Put(0, 8 - pending_);
+    }
+
+    int Size() const { return size_; }
+
+  private:
+    std::uint8_t* out_;
+    std::uint64_t acc_ = 0;
+    int pending_ = 0;
+    int size_ = 0;
+};
+
+void PutCharacters(BitWriter& w, Mode mode, std::string_view chars) {
+    const int k = static_cast<int>(chars.size());
+    auto byte = [&](int i) { return static_cast<unsigned char>(chars[static_cast<std::size_t>(i)]); };
+    switch (mode) {
+        case Mode::kNumeric: {
+            int i = 0;
+            for (; i + 3 <= k; i += 3)
+                w.Put((byte(i) - '0') * 100u + (byte(i + 1) - '0') * 10u + (byte(i + 2) - '0'), 10);
+            if (k - i == 2) w.Put((byte(i) - '0') * 10u + (byte(i + 1) - '0'), 7);
+            if (k - i == 1) w.Put(byte(i) - '0', 4);
+            break;
+        }
+        case Mode::kAlphanumeric: {
+            int i = 0;
+            for (; i + 2 <= k; i += 2)
+                w.Put(kAlphanumericValue[byte(i)] * 45u + kAlphanumericValue[byte(i + 1)], 11);
+            if (i < k) w.Put(kAlphanumericValue[byte(i)], 6);
+            break;
+        }
+        default:
+            w.PutBytes(chars);
+            break;
+    }
 }
 
-int DataCodewords(std::string_view text, int version, std::uint8_t* data) {
-    const unsigned n = static_cast<unsigned>(text.size());
-    int p = 0;
-    // The mode indicator is one nibble, so every byte after it straddles two codewords; `carry` is the low
-    // nibble still to be written.
-    unsigned carry = 0;
-    if (CountBits(version) == 8) {
-        data[p++] = static_cast<std::uint8_t>(0x40u | (n >> 4));
-        carry = n & 0xFu;
+void PutSegment(BitWriter& w, Mode mode, std::string_view chars, int group) {
+    const int m = static_cast<int>(mode);
+    w.Put(kModeIndicator[m], 4);
+    w.Put(static_cast<std::uint32_t>(chars.size()), kCountBits[m][group]);
+    PutCharacters(w, mode, chars);
+}
+
+int GroupBits(std::string_view text, int group, bool segmented, bool eci, CharPlan& modes) {
+    const int head = eci ? kEciBits : 0;
+    if (!segmented) return head + 4 + kCountBits[2][group] + 8 * static_cast<int>(text.size());
+    return head + OptimalSegmentation(text, group, modes);
+}
+
+}  // namespace
+
+bool PlanStream(std::string_view text, const Config& config, StreamPlan& plan) {
+    if (text.size() > static_cast<std::size_t>(kMaxChars)) return false;
+    const int lower_bound = config.segmented ? SegmentationLowerBound(text) : 0;
+    for (int g = 0; g < kGroupCount; ++g) {
+        const int first = config.min_version > kGroupFirst[g] ? config.min_version : kGroupFirst[g];
+        const int last = config.max_version < kGroupLast[g] ? config.max_version : kGroupLast[g];
+        if (first > last) continue;
+        const int room = 8 * BlocksOf(config.level, last).DataCodewords();
+        if (lower_bound > room) continue;  // no split of the text can fit this group
+        const int bits = GroupBits(text, g, config.segmented, config.eci, plan.modes);
+        if (bits > room) continue;
+        for (int v = first; v <= last; ++v) {
+            if (bits <= 8 * BlocksOf(config.level, v).DataCodewords()) {
+                plan.version = v;
+                plan.bits = bits;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int StreamBits(std::string_view text, int version, bool segmented, bool eci) {
+    if (text.size() > static_cast<std::size_t>(kMaxChars)) return -1;
+    CharPlan modes;
+    return GroupBits(text, GroupOf(version), segmented, eci, modes);
+}
+
+int DataCodewords(std::string_view text, const Config& config, const StreamPlan& plan, std::uint8_t* data) {
+    BitWriter w(data);
+    const int group = GroupOf(plan.version);
+    if (config.eci) {
+        w.Put(kEciIndicator, 4);
+        w.Put(kUtf8Eci, 8);
+    }
+    if (!config.segmented) {
+        PutSegment(w, Mode::kByte, text, group);
     } else {
-        data[p++] = static_cast<std::uint8_t>(0x40u | (n >> 12));
-        data[p++] = static_cast<std::uint8_t>((n >> 4) & 0xFFu);
-        carry = n & 0xFu;
+        const int n = static_cast<int>(text.size());
+        for (int start = 0; start < n;) {
+            int end = start + 1;
+            while (end < n && (plan.modes[end] & kSegmentStart) == 0) ++end;
+            const Mode mode = static_cast<Mode>(plan.modes[start] & ~kSegmentStart);
+            PutSegment(w, mode, text.substr(start, end - start), group);
+            start = end;
+        }
     }
-    for (const char ch : text) {
-        const unsigned b = static_cast<unsigned char>(ch);
-        data[p++] = static_cast<std::uint8_t>((carry << 4) | (b >> 4));
-        carry = b & 0xFu;
-    }
-    // The terminator fills the low nibble, which leaves the stream on a codeword boundary.
-    data[p++] = static_cast<std::uint8_t>(carry << 4);
-    const int total = s_qr_l[version].DataCodewords();
-    for (bool first = true; p < total; first = !first) data[p++] = first ? 0xEC : 0x11;
+    const int total = BlocksOf(config.level, plan.version).DataCodewords();
+    const int room = 8 * total - plan.bits;
+    w.Put(0, room < 4 ? room : 4);  // the terminator
+    w.Align();
+    for (bool first = true; w.Size() < total; first = !first) w.Put(first ? 0xEC : 0x11, 8);
     return total;
 }
 
-int InterleavedCodewords(const std::uint8_t* data, int version, std::uint8_t* out) {
-    const BlockRow& row = s_qr_l[version];
+int InterleavedCodewords(const std::uint8_t* data, EccLevel level, int version, std::uint8_t* out) {
+    const BlockRow& row = BlocksOf(level, version);
     const int blocks = row.Blocks();
     const int e = row.EcPerBlock();
     const std::uint8_t* products = kReedSolomon.ProductsFor(e);
 
-    int start[kMaxBlocks];
-    int length[kMaxBlocks];
     std::uint8_t ec[kMaxBlocks][kMaxBlockEc];
     int offset = 0;
-    int longest = 0;
     for (int b = 0; b < blocks; ++b) {
-        start[b] = offset;
-        length[b] = b < row.g1_blocks ? row.g1_data : row.g2_data;
-        offset += length[b];
-        if (length[b] > longest) longest = length[b];
-        ReedSolomonRemainder(data + start[b], length[b], products, e, ec[b]);
+        const int length = b < row.g1_blocks ? row.g1_data : row.g2_data;
+        ReedSolomonRemainder(data + offset, length, products, e, ec[b]);
+        offset += length;
     }
+    // Data: the short blocks' codewords at the same index sit g1_data apart, the long blocks' one more.
     int k = 0;
-    for (int i = 0; i < longest; ++i)
-        for (int b = 0; b < blocks; ++b)
-            if (i < length[b]) out[k++] = data[start[b] + i];
+    for (int i = 0; i < row.g1_data; ++i) {
+        for (int b = 0; b < row.g1_blocks; ++b) out[k++] = data[b * row.g1_data + i];
+        const std::uint8_t* second = data + row.g1_blocks * row.g1_data;
+        for (int b = 0; b < row.g2_blocks; ++b) out[k++] = second[b * row.g2_data + i];
+    }
+    const std::uint8_t* second = data + row.g1_blocks * row.g1_data;
+    for (int b = 0; b < row.g2_blocks; ++b) out[k++] = second[b * row.g2_data + row.g2_data - 1];
     for (int i = 0; i < e; ++i)
         for (int b = 0; b < blocks; ++b) out[k++] = ec[b][i];
     return k;

@@ -1,9 +1,13 @@
 #include "barcode/qr/qr_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
+#include <mutex>
 
 #include "barcode/qr/qr_format.h"
+#include "barcode/qr/qr_mask.h"
 #include "barcode/qr/qr_tables.h"
 
 namespace informula::barcode::qr {
@@ -15,15 +19,13 @@ constexpr int Chebyshev(int dr, int dc) {
     return a > b ? a : b;
 }
 
-constexpr VersionLayout BuildLayout(int version) {
-    VersionLayout layout{};
+void DrawFunctionPatterns(int version, Grid& m, Grid& res) {
     const int n = SideOf(version);
-    Grid& m = layout.base;
-    Grid& res = layout.reserved;
-
-    for (int i = 0; i < 64; ++i) {
-        res.rows[i] = i < n ? ~LowBits(n) : ~std::uint64_t{0};
-        res.cols[i] = res.rows[i];
+    for (int i = 0; i < kGridLines; ++i) {
+        for (int w = 0; w < kLineWords; ++w) {
+            LineOf(res.rows, i)[w] = i < n ? ~LowBits(n - 64 * w) : ~std::uint64_t{0};
+            LineOf(res.cols, i)[w] = LineOf(res.rows, i)[w];
+        }
     }
     auto put = [&](int r, int c, bool dark) {
         m.Set(r, c, dark);
@@ -62,72 +64,47 @@ constexpr VersionLayout BuildLayout(int version) {
         }
     }
     // Reserve the format areas; their contents are rewritten for every candidate mask.
-    kvnex_qr_format(m, res, n, 0);
+    kvnex_qr_format(m, res, n, EccLevel::kL, 0);
     if (version >= 7) WriteVersionInformation(m, res, n, version);
+}
 
-    int reserved = 0;
-    for (int r = 0; r < n; ++r) reserved += std::popcount(res.rows[r] & LowBits(n));
-    layout.data_modules = n * n - reserved;
+std::unique_ptr<VersionLayout> BuildLayout(int version) {
+    auto layout = std::make_unique<VersionLayout>();
+    DrawFunctionPatterns(version, layout->base, layout->reserved);
+    const int n = SideOf(version);
+    const Grid& res = layout->reserved;
+    std::vector<std::uint16_t>& order = layout->order;
+    order.reserve(static_cast<std::size_t>(DataModules(version)));
+    bool upward = true;
+    for (int right = n - 1; right >= 1; right -= 2) {
+        if (right == 6) right = 5;  // the vertical timing pattern is not part of any pair
+        for (int step = 0; step < n; ++step) {
+            const int r = upward ? n - 1 - step : step;
+            for (int c = right; c >= right - 1; --c)
+                if (!res.Get(r, c)) order.push_back(static_cast<std::uint16_t>(r * kGridLines + c));
+        }
+        upward = !upward;
+    }
+    // The first n lines of each mask's rows and columns.
+    const std::size_t words = static_cast<std::size_t>(n) * kLineWords;
+    layout->mask_rows.resize(kMaskCount * words);
+    layout->mask_cols.resize(kMaskCount * words);
+    for (int mask = 0; mask < kMaskCount; ++mask) {
+        Grid inverted;
+        kvnex_qr_mask(inverted, res, n, mask);
+        std::copy_n(inverted.rows.begin(), words, layout->mask_rows.begin() + mask * words);
+        std::copy_n(inverted.cols.begin(), words, layout->mask_cols.begin() + mask * words);
+    }
     return layout;
 }
-
-constexpr std::array<VersionLayout, kMaxVersion + 1> BuildLayouts() {
-    std::array<VersionLayout, kMaxVersion + 1> all{};
-    for (int v = kMinVersion; v <= kMaxVersion; ++v) all[v] = BuildLayout(v);
-    return all;
-}
-
-constexpr std::array<VersionLayout, kMaxVersion + 1> kLayouts = BuildLayouts();
-
-constexpr bool DataModulesMatchTable() {
-    for (int v = kMinVersion; v <= kMaxVersion; ++v) {
-        const int remainder = kLayouts[v].data_modules - 8 * s_qr_l[v].TotalCodewords();
-        const int expected = (v >= 2 && v <= 6) ? 7 : 0;  // ISO/IEC 18004:2015, Table 1, remainder bits
-        if (remainder != expected) return false;
-    }
-    return true;
-}
-static_assert(DataModulesMatchTable(), "function patterns disagree with the codeword capacities");
-
-constexpr std::array<int, kMaxVersion + 2> BuildOffsets() {
-    std::array<int, kMaxVersion + 2> offsets{};
-    for (int v = kMinVersion; v <= kMaxVersion; ++v) offsets[v + 1] = offsets[v] + kLayouts[v].data_modules;
-    return offsets;
-}
-
-constexpr std::array<int, kMaxVersion + 2> kOffsets = BuildOffsets();
-constexpr int kOrderTotal = kOffsets[kMaxVersion + 1];
-
-constexpr std::array<std::uint16_t, kOrderTotal> BuildOrder() {
-    std::array<std::uint16_t, kOrderTotal> order{};
-    for (int v = kMinVersion; v <= kMaxVersion; ++v) {
-        const int n = SideOf(v);
-        const Grid& res = kLayouts[v].reserved;
-        int k = kOffsets[v];
-        bool upward = true;
-        for (int right = n - 1; right >= 1; right -= 2) {
-            if (right == 6) right = 5;  // the vertical timing pattern is not part of any pair
-            for (int step = 0; step < n; ++step) {
-                const int r = upward ? n - 1 - step : step;
-                for (int c = right; c >= right - 1; --c)
-                    if (!res.Get(r, c)) order[k++] = static_cast<std::uint16_t>(r * 64 + c);
-            }
-            upward = !upward;
-        }
-    }
-    return order;
-}
-
-constexpr std::array<std::uint16_t, kOrderTotal> kOrder = BuildOrder();
 
 }  // namespace
 
 const VersionLayout& LayoutOf(int version) {
-    return kLayouts[version];
-}
-
-const std::uint16_t* PlacementOrder(int version) {
-    return kOrder.data() + kOffsets[version];
+    static std::array<std::once_flag, kMaxVersion + 1> once;
+    static std::array<std::unique_ptr<VersionLayout>, kMaxVersion + 1> layouts;
+    std::call_once(once[version], [version] { layouts[version] = BuildLayout(version); });
+    return *layouts[version];
 }
 
 }  // namespace informula::barcode::qr

@@ -23,6 +23,9 @@ constexpr bool MaskInverts(int mask, int i, int j) {
 }
 // clang-format on
 
+// Every mask repeats itself every 12 rows and every 12 columns.
+inline constexpr int kMaskPeriod = 12;
+
 // Inverts every module of the n x n matrix that is not reserved and that the mask selects. Applying the
 // same mask twice restores the matrix.
 void kvnex_qr_mask(Grid& matrix, const Grid& reserved, int n, int mask);

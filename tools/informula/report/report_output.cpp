@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 
 namespace informula::report {
 

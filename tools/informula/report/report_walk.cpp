@@ -5,15 +5,13 @@
 
 #include "column_evaluator.h"
 #include "informula/engine/variables.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 
 namespace informula::report {
 
 namespace {
-
-constexpr std::string_view kNotFound = "[Variable no encontrada: ";
 
 // Where the records fall on pages.
 struct Paging {
@@ -101,9 +99,8 @@ std::string GroupKeyText(TEvaluadorFormulas& ev, const Value& expression, const 
     if (text.empty()) return "";
     Value v = ev.EvaluarFormula(Value(text), record);
     if (v.IsText()) {
-        const std::string& t = v.AsText();
-        if (t.size() > kNotFound.size() && t.starts_with(kNotFound) && t.ends_with("]")) {
-            const std::string name = "VAR." + t.substr(kNotFound.size(), t.size() - kNotFound.size() - 1);
+        if (const std::string_view missing = NombreNoEncontrado(v.AsText()); !missing.empty()) {
+            const std::string name = "VAR." + std::string(missing);
             if (FindVariable(record, name) != nullptr) v = ev.EvaluarFormula(Value(name), record);
         }
     }

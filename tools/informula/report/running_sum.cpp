@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "informula/engine/variables.h"
-#include "informula/functions/value_rules.h"
+#include "informula/values/value_rules.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"

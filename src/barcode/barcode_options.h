@@ -1,0 +1,33 @@
+// The settings a host may give to a barcode beyond the defaults, already checked and typed.
+//
+// TBarcodeUtil reads them from an options hash; without one, every symbology keeps its classic
+// configuration. The encoders take only the part that concerns them.
+#pragma once
+
+#include <cstdint>
+
+namespace informula::barcode {
+
+// QR error-correction levels, ISO/IEC 18004:2015, 7.5.1 (recovery of about 7, 15, 25 and 30 %).
+enum class EccLevel : std::uint8_t { kL, kM, kQ, kH };
+
+// Which Data Matrix sizes an automatic choice may take.
+enum class DmShape : std::uint8_t { kSquare, kRectangle, kAny };
+
+struct QrOptions {
+    EccLevel ecc = EccLevel::kL;
+    int min_version = 1;  // the smallest version to use, 1 to 40
+    int mask = -1;        // 0 to 7 forces a mask; -1 chooses by the lowest penalty
+    bool eci = false;     // the bytes are UTF-8 and go out behind the ECI 26 designator
+};
+
+struct DataMatrixOptions {
+    int rows = 0;  // a fixed size, rows x cols; 0 x 0 chooses the smallest that holds the data
+    int cols = 0;
+    DmShape shape = DmShape::kSquare;
+    // The data is a GS1 element string already reduced to AIs and values, a GS (29) byte after each
+    // variable-length value that is not last: FNC1 goes first, and each GS becomes FNC1.
+    bool gs1 = false;
+};
+
+}  // namespace informula::barcode

@@ -1,0 +1,157 @@
+#include "barcode/options_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "barcode/datamatrix/dm_standard.h"
+#include "informula/values/text_ops.h"
+
+namespace informula::barcode {
+namespace {
+
+constexpr char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameAsciiFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+// A whole number in [low, high] written in decimal digits, blanks around it allowed.
+bool WholeText(std::string_view text, int low, int high, int& out) {
+    const std::string_view t = TrimView(text);
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return !t.empty() && ec == std::errc() && end == t.data() + t.size() && out >= low && out <= high;
+}
+
+// A whole number in [low, high] given as a number or as a text of digits.
+bool WholeIn(const Value& v, int low, int high, int& out) {
+    if (v.IsText()) return WholeText(v.AsText(), low, high, out);
+    if (!v.IsNumber()) return false;
+    const double d = v.AsNumber().AsDouble();
+    if (!(d >= low && d <= high) || d != std::trunc(d)) return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
+bool ReadEcc(const Value& v, Options& o) {
+    if (!v.IsText()) return false;
+    const std::string_view t = TrimView(v.AsText());
+    constexpr std::string_view kLevels = "LMQH";
+    if (t.size() != 1) return false;
+    for (std::size_t i = 0; i < kLevels.size(); ++i) {
+        if (t[0] == kLevels[i] || t[0] == kLevels[i] - 'A' + 'a') {
+            o.qr.ecc = static_cast<EccLevel>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadVersion(const Value& v, Options& o) {
+    return WholeIn(v, 1, 40, o.qr.min_version);
+}
+
+bool ReadMask(const Value& v, Options& o) {
+    return WholeIn(v, 0, 7, o.qr.mask);
+}
+
+bool ReadEci(const Value& v, Options& o) {
+    if (!v.IsLogical()) return false;
+    o.qr.eci = v.AsLogical();
+    return true;
+}
+
+bool ReadAi(const Value& v, Options& o) {
+    if (!v.IsLogical()) return false;
+    o.ai = v.AsLogical();
+    o.dm.gs1 = o.ai;
+    return true;
+}
+
+// "RxC", rows first, as the standard names the sizes ("8x18" is 8 rows of 18 modules).
+bool ReadSize(const Value& v, Options& o) {
+    if (!v.IsText()) return false;
+    const std::string_view t = TrimView(v.AsText());
+    const std::size_t x = t.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    int rows = 0, cols = 0;
+    if (!WholeText(t.substr(0, x), 1, 144, rows) || !WholeText(t.substr(x + 1), 1, 144, cols)) return false;
+    if (!dm::IsEcc200Size(rows, cols)) return false;
+    o.dm.rows = rows;
+    o.dm.cols = cols;
+    return true;
+}
+
+bool ReadShape(const Value& v, Options& o) {
+    if (!v.IsText()) return false;
+    const std::string_view t = TrimView(v.AsText());
+    constexpr std::pair<std::string_view, DmShape> kShapes[] = {
+        {"square", DmShape::kSquare}, {"rectangle", DmShape::kRectangle}, {"any", DmShape::kAny}};
+    for (const auto& [name, shape] : kShapes) {
+        if (SameAsciiFolded(t, name)) {
+            o.dm.shape = shape;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct KeyRow {
+    std::string_view name;
+    OptionKey bit;
+    bool (*read)(const Value&, Options&);
+    Message refused;
+};
+
+constexpr KeyRow kKeys[] = {
+    {"ecc", kKeyEcc, ReadEcc, Message::kOptionEcc},
+    {"version", kKeyVersion, ReadVersion, Message::kOptionVersion},
+    {"mask", kKeyMask, ReadMask, Message::kOptionMask},
+    {"eci", kKeyEci, ReadEci, Message::kOptionEci},
+    {"size", kKeySize, ReadSize, Message::kOptionSize},
+    {"shape", kKeyShape, ReadShape, Message::kOptionShape},
+    {"ai", kKeyAi, ReadAi, Message::kOptionAi},
+};
+
+}  // namespace
+
+OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted) {
+    OptionsReading reading;
+    for (const Hash::Entry& pair : options) {
+        if (pair.value.IsNil()) continue;
+        const std::string_view key = pair.key.IsText() ? std::string_view(pair.key.AsText()) : std::string_view();
+        const KeyRow* row = nullptr;
+        for (const KeyRow& k : kKeys)
+            if (SameAsciiFolded(key, k.name)) row = &k;
+        if (row == nullptr) {
+            reading.error = Message::kOptionUnknown;
+            reading.key = std::string(key);
+            return reading;
+        }
+        if ((row->bit & accepted) == 0) {
+            reading.error = Message::kOptionNotApplicable;
+            reading.key = std::string(key);
+            return reading;
+        }
+        if (!row->read(pair.value, reading.options)) {
+            reading.error = row->refused;
+            reading.key = std::string(key);
+            return reading;
+        }
+        reading.options.given |= row->bit;
+    }
+    return reading;
+}
+
+std::string ErrorText(const OptionsReading& reading) {
+    std::string text(Text(reading.error));
+    if (reading.error == Message::kOptionNotApplicable) text.append(reading.key).append(".");
+    return text;
+}
+
+}  // namespace informula::barcode

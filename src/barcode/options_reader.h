@@ -1,0 +1,47 @@
+// The options hash of a barcode, read into typed settings or refused with the message naming the limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "barcode/barcode_options.h"
+#include "barcode/messages.h"
+#include "informula/values/containers.h"
+
+namespace informula::barcode {
+
+// One bit per option key, so a symbology can state the keys it takes as one mask.
+enum OptionKey : std::uint8_t {
+    kKeyEcc = 1u << 0,
+    kKeyVersion = 1u << 1,
+    kKeyMask = 1u << 2,
+    kKeyEci = 1u << 3,
+    kKeySize = 1u << 4,
+    kKeyShape = 1u << 5,
+    kKeyAi = 1u << 6,
+};
+
+struct Options {
+    QrOptions qr;
+    DataMatrixOptions dm;
+    bool ai = false;          // the value is a GS1 element string with parenthesised AIs
+    std::uint8_t given = 0;   // the keys present, OptionKey bits
+};
+
+struct OptionsReading {
+    Options options;
+    Message error = Message::kCount;  // kCount when every option was read
+    std::string key;                  // the key an error concerns, as the host wrote it
+    bool ok() const { return error == Message::kCount; }
+};
+
+// Keys are matched without regard to ASCII case; a nil value counts as an absent key. A key outside
+// `accepted` (OptionKey bits: the keys the symbology takes) is refused by name. Each value must have its
+// key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40; "mask" 0 to 7; "eci" and "ai"
+// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any.
+OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted);
+
+// The error text of a refused reading, as the record shows it.
+std::string ErrorText(const OptionsReading& reading);
+
+}  // namespace informula::barcode

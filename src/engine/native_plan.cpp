@@ -1,0 +1,215 @@
+// Native trees for formulas that have no plan hash: the interpreter's own steps, decided once per text.
+//
+// A formula such as «PRECIO * 2 + CANTIDAD» has no public plan (a product chain has no node kind), so it
+// is interpreted: every evaluation re-plans nothing but still looks every part text up in the plan caches,
+// level by level. The native tree records what those lookups answer, which never changes for a text: for
+// each part the interpreter hands to EvaluarFormula, a Nivel node (nesting, work and result text counted
+// exactly as EvaluarFormula counts them) over either the part's public plan, embedded, or the node of the
+// interpreter's dispatch on the part's formula plan. Values, errors and cut-offs are the interpreter's,
+// since every step calls the operation the interpreter calls; only the text lookups are gone.
+#include "compiled_plan.h"
+#include "formula_plan.h"
+#include "functions/function_table.h"
+#include "nesting_level.h"
+#include "informula/values/text_ops.h"
+#include "informula/values/value_rules.h"
+
+namespace informula {
+
+using engine::CampoPlan;
+using engine::TipoNodo;
+using engine::TipoPlan;
+
+namespace {
+
+const std::vector<Value>& Lista(const Hash& plan, std::string_view campo) {
+    static const std::vector<Value> kNinguno;
+    const Value& v = CampoPlan(plan, campo);
+    return v.IsArray() ? v.AsArray().items : kNinguno;
+}
+
+std::string_view Texto(const Value& v) noexcept { return v.IsText() ? std::string_view(v.AsText()) : std::string_view(); }
+
+}  // namespace
+
+// The native tree of a text already trimmed and stripped, built on first sight; nullptr when the text
+// is better left to the interpreter as it stands.
+const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::string_view cTexto) {
+    RegistroCompilado& registro = Registro();
+    if (registro.pUltimoNativo != nullptr && cTexto == registro.cUltimoNativo) return registro.pUltimoNativo;
+    auto& nativos = registro.nativos;
+    if (const auto it = nativos.find(cTexto); it != nativos.end()) {
+        if (it->second) {
+            registro.cUltimoNativo = it->first;
+            registro.pUltimoNativo = it->second.get();
+        }
+        return it->second.get();
+    }
+    auto nativo = std::make_unique<PlanCompilado>();
+    nativo->cTexto = std::string(cTexto);
+    if (!ConstructorNativo(*this, *nativo).Raiz(cTexto)) nativo.reset();
+    ContarCache(cTexto.size(), nativo ? 2048 : 64);
+    // Building compiled parts into the caches but never replaces the registry: `nativos` is still its map.
+    const PlanCompilado* resultado = nativo.get();
+    nativos.emplace(std::string(cTexto), std::move(nativo));
+    return resultado;
+}
+
+bool TEvaluadorFormulas::ConstructorNativo::Raiz(std::string_view cTexto) {
+    const std::uint32_t raiz = Interpretado(cTexto, ev_.PlanFormula(cTexto));
+    if (destino_.aNodos[raiz].tipo == TipoNodo::Delegado) return false;
+    // A node is made after its children, while the walk starts at position 0: the root trades places
+    // with whatever stands there.
+    if (raiz != 0) {
+        std::swap(destino_.aNodos[0], destino_.aNodos[raiz]);
+        for (std::uint32_t& h : destino_.aHijos) h = h == raiz ? 0 : h == 0 ? raiz : h;
+    }
+    return true;
+}
+
+std::uint32_t TEvaluadorFormulas::ConstructorNativo::Nuevo(TipoNodo tipo) {
+    destino_.aNodos.emplace_back();
+    destino_.aNodos.back().tipo = tipo;
+    return static_cast<std::uint32_t>(destino_.aNodos.size() - 1);
+}
+
+void TEvaluadorFormulas::ConstructorNativo::Hijos(std::uint32_t nPosicion, const std::vector<std::uint32_t>& posiciones) {
+    engine::NodoCompilado& n = destino_.aNodos[nPosicion];
+    n.nPrimerHijo = static_cast<std::uint32_t>(destino_.aHijos.size());
+    n.nHijos = static_cast<std::uint32_t>(posiciones.size());
+    destino_.aHijos.insert(destino_.aHijos.end(), posiciones.begin(), posiciones.end());
+}
+
+// What EvaluarFormula(cParte) does: a blank part is the empty text at no cost; any other is one level,
+// evaluated by its public plan when it has one (looked up now, as the interpreter would look it up then)
+// and else interpreted.
+std::uint32_t TEvaluadorFormulas::ConstructorNativo::Parte(const Value& cParte) {
+    std::string conversion;
+    const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(cParte, conversion)));
+    if (texto.empty()) {
+        const std::uint32_t p = Nuevo(TipoNodo::Valor);
+        destino_.aNodos[p].valor = Value("");
+        return p;
+    }
+    // Deeper than any evaluation may go: the part is left to EvaluarFormula, which cuts it off.
+    if (nNivel_ >= kMaxProfundidad) {
+        const std::uint32_t p = Nuevo(TipoNodo::NivelTexto);
+        destino_.aNodos[p].valor = cParte;
+        return p;
+    }
+    const Value* entrada = ev_.EntradaPlanEjecutable(texto);
+    if (entrada != nullptr && entrada->IsHash()) {
+        const PlanCompilado* sub = ev_.Registro().Plan(&entrada->AsHash());
+        // A plan hash the host put in the cache: EvaluarFormula copies it afresh each time.
+        if (sub == nullptr) {
+            const std::uint32_t p = Nuevo(TipoNodo::NivelTexto);
+            destino_.aNodos[p].valor = cParte;
+            return p;
+        }
+        const std::uint32_t p = Nuevo(TipoNodo::Nivel);
+        destino_.aNodos[p].nCodigo = texto.size();
+        Hijos(p, {Embebido(*sub)});
+        return p;
+    }
+    const std::uint32_t p = Nuevo(TipoNodo::Nivel);
+    destino_.aNodos[p].nCodigo = texto.size();
+    const HashPtr plan = ev_.PlanFormula(texto);
+    const engine::NivelAnidado nivel(nNivel_);
+    Hijos(p, {Interpretado(texto, plan)});
+    return p;
+}
+
+// A copy of a public plan's native tree, its positions moved to where it lands.
+std::uint32_t TEvaluadorFormulas::ConstructorNativo::Embebido(const PlanCompilado& sub) {
+    const auto nBase = static_cast<std::uint32_t>(destino_.aNodos.size());
+    const auto nBaseHijos = static_cast<std::uint32_t>(destino_.aHijos.size());
+    for (engine::NodoCompilado n : sub.aNodos) {
+        n.nPrimerHijo += nBaseHijos;
+        destino_.aNodos.push_back(std::move(n));
+    }
+    for (const std::uint32_t h : sub.aHijos) destino_.aHijos.push_back(h + nBase);
+    return nBase;
+}
+
+std::uint32_t TEvaluadorFormulas::ConstructorNativo::Delegado(std::string_view cTexto, const HashPtr& plan) {
+    const std::uint32_t p = Nuevo(TipoNodo::Delegado);
+    destino_.aNodos[p].cNombre = std::string(cTexto);
+    destino_.aNodos[p].valor = Value(plan);
+    return p;
+}
+
+// InterpretarPlan and EvaluarLlamadaFuncion, decided once. Negations, conjunctions and disjunctions
+// judge their parts as condition texts, and the engine's functions take their arguments as texts: the
+// interpreter does those itself.
+std::uint32_t TEvaluadorFormulas::ConstructorNativo::Interpretado(std::string_view cTexto, const HashPtr& plan) {
+    std::vector<std::uint32_t> hijos;
+    switch (engine::TipoDePlan(*plan)) {
+        case TipoPlan::Suma: {
+            for (const Value& parte : Lista(*plan, engine::kPartes)) hijos.push_back(Parte(parte));
+            const std::uint32_t p = Nuevo(TipoNodo::SumaI);
+            Hijos(p, hijos);
+            return p;
+        }
+        case TipoPlan::Aritmetica: {
+            auto textos = MakeArray();
+            std::string operadores;
+            for (const Value& par : Lista(*plan, engine::kPartes)) {
+                const Value cOperando = ArgAt(par, 1, Value(""));
+                const Value op = ArgAt(par, 2, Value());
+                hijos.push_back(Parte(cOperando));
+                textos->Append(cOperando);
+                const char c = op.IsText() && op.AsText().size() == 1 ? op.AsText()[0] : '\0';
+                operadores.push_back(c == '-' || c == '*' || c == '/' ? c : '\0');
+            }
+            const std::uint32_t p = Nuevo(TipoNodo::AritmeticaI);
+            destino_.aNodos[p].valor = Value(std::move(textos));
+            destino_.aNodos[p].cOperadores = std::move(operadores);
+            Hijos(p, hijos);
+            return p;
+        }
+        case TipoPlan::Comparacion: {
+            hijos = {Parte(CampoPlan(*plan, engine::kLeft)), Parte(CampoPlan(*plan, engine::kRight))};
+            const std::uint32_t p = Nuevo(TipoNodo::ComparacionI);
+            destino_.aNodos[p].cNombre = std::string(Texto(CampoPlan(*plan, engine::kOperator)));
+            Hijos(p, hijos);
+            return p;
+        }
+        case TipoPlan::Funcion: break;
+        case TipoPlan::Literal:
+        case TipoPlan::Argumento:
+        case TipoPlan::Not:
+        case TipoPlan::Or:
+        case TipoPlan::And:
+            return Delegado(cTexto, plan);
+    }
+
+    const Value& funcion = CampoPlan(*plan, engine::kFuncion);
+    const Value& clave = CampoPlan(*plan, engine::kClave);
+    const Value& argumentos = CampoPlan(*plan, engine::kArgumentos);
+    const std::string_view cClave = Texto(clave);
+    const bool lCondicional = clave.IsText() && (cClave == "IF" || cClave == "COND" || cClave == "IIF");
+    if (lCondicional) {
+        // Another count of arguments is the interpreter's error, made there.
+        if (!argumentos.IsArray() || argumentos.AsArray().Len() != 3) return Delegado(cTexto, plan);
+        const auto& a = argumentos.AsArray().items;
+        hijos = {Parte(a[1]), Parte(a[2])};
+        const std::uint32_t p = Nuevo(TipoNodo::IfI);
+        destino_.aNodos[p].valor = a[0];
+        destino_.aNodos[p].cNombre = std::string(cTexto);
+        Hijos(p, hijos);
+        return p;
+    }
+    const std::string nombre = funcion.IsText() ? funcion.AsText() : std::string();
+    if (EsFuncionInternaMotor(nombre)) return Delegado(cTexto, plan);
+
+    if (argumentos.IsArray()) {
+        for (const Value& argumento : argumentos.AsArray().items) hijos.push_back(Parte(argumento));
+    }
+    const std::uint32_t p = Nuevo(TipoNodo::FuncionI);
+    destino_.aNodos[p].cNombre = nombre;
+    destino_.aNodos[p].funcion = clave.IsText() ? funclib::FindLibraryFunction(clave.AsText()) : nullptr;
+    Hijos(p, hijos);
+    return p;
+}
+
+}  // namespace informula

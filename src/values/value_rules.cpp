@@ -1,0 +1,165 @@
+// The value-to-text and numeric-text rules shared by the library's functions.
+#include "informula/values/value_rules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "informula/values/number_text.h"
+#include "informula/values/text_ops.h"
+
+namespace informula {
+
+namespace {
+
+// True when the number equals its truncation. The truncation carries a guard factor, so a huge decimal
+// (around 1e16 and beyond) can truncate to a different whole number than itself and then keeps its decimals.
+bool IsIntegralValued(const Number& n) {
+    if (n.integral) return true;
+    const Number t = Truncate(n);
+    return t.AsDouble() == n.d;
+}
+
+void AppendNumberText(const Number& n, std::string& out) {
+    if (n.integral) {
+        // A 64-bit integer always fits the 20-character field, so the field is just the plain digits.
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, n.i);
+        out.assign(buf, res.ptr);
+        return;
+    }
+    out = IsIntegralValued(n) ? FixedNumberText(n, 20, 0) : DefaultNumberText(n);
+    const std::size_t first = out.find_first_not_of(' ');
+    out.erase(0, first == std::string::npos ? out.size() : first);
+}
+
+// Digits of a whole number written in decimal, and the characters before the point of its text.
+int DigitCount(std::uint64_t v) noexcept {
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr int kFastMaxPlaces = 6;
+// Integer digits plus places: at most 12, so the writer's look-ahead after a rounding digit 4 (a run of
+// 9s, then a digit of 2 or more, rounds up) spans at least four digits and only reaches down to 0.49992.
+constexpr int kFastMaxDigits = 12;
+constexpr int kFastMaxIntegerDigits = 8;
+// How far the scaled value must stay from a rounding boundary: beyond that look-ahead, the error of the
+// fraction's product here and the error of the writer's digit steps.
+constexpr double kFastMargin = 1e-3;
+
+// The reading of a decimal's own text without writing and reading the text, for the values where the
+// result is certain: 1 to 6 places, at most 8 integer digits and 12 digits in all (so the number writer's
+// 16 significant digits hold every digit and its digit steps are exact to far below the last place), and
+// a scaled value clear of the halfway point. The text then shows K / 10^places, K the scaled value rounded half away
+// from zero, and reading it back gives that quotient, correctly rounded, with the text's places and the
+// width of what stands before its point. false: take the long way.
+bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
+    if (n.integral || n.places < 1 || n.places > kFastMaxPlaces) return false;
+    const double magnitude = std::fabs(n.d);
+    const int integer_digits = std::min(kFastMaxIntegerDigits, kFastMaxDigits - n.places);
+    if (!(magnitude < kPowersOfTen[integer_digits])) return false;  // also refuses NaN
+    if (IsIntegralValued(n)) return false;                 // written as a whole number: another form
+    // The whole part scales exactly; only the fraction's product rounds, by far less than the margin.
+    const double whole_part = std::trunc(magnitude);
+    const double scaled_fraction = (magnitude - whole_part) * kPowersOfTen[n.places];
+    const double floor = std::floor(scaled_fraction);
+    const double fraction = scaled_fraction - floor;
+    if (std::fabs(fraction - 0.5) < kFastMargin) return false;
+    const auto k = static_cast<std::uint64_t>(whole_part) * static_cast<std::uint64_t>(kPowersOfTen[n.places]) +
+                   static_cast<std::uint64_t>(floor) + (fraction > 0.5 ? 1u : 0u);
+    // The text's width: the digits before the point (at least the 0) and the sign when a digit shows.
+    const bool minus = n.d < 0 && k != 0;
+    const auto whole = static_cast<std::uint64_t>(k / static_cast<std::uint64_t>(kPowersOfTen[n.places]));
+    const int before = DigitCount(whole) + (minus ? 1 : 0);
+    if (before > std::min(n.width, 90)) return false;  // the writer would show asterisks
+    const double value = static_cast<double>(k) / kPowersOfTen[n.places];
+    out = Number::Dec(minus ? -value : value, n.places, before);
+    return true;
+}
+
+}  // namespace
+
+std::string_view ValueToTextView(const Value& x, std::string& scratch) {
+    switch (x.kind()) {
+        case Kind::Text:
+            return x.AsText();
+        case Kind::Nil:
+            scratch.clear();
+            return scratch;
+        case Kind::Logical:
+            scratch.assign(x.AsLogical() ? 1 : 0, '1');
+            return scratch;
+        case Kind::Number:
+            AppendNumberText(x.AsNumber(), scratch);
+            return scratch;
+        case Kind::Date:
+        case Kind::Timestamp:
+            scratch = Trim(DisplayText(x));
+            return scratch;
+        case Kind::Array:
+        case Kind::Hash:
+        case Kind::Object:
+            break;
+    }
+    scratch.clear();
+    return scratch;
+}
+
+std::string ValueToText(const Value& x) {
+    if (x.IsText()) return x.AsText();
+    std::string scratch;
+    ValueToTextView(x, scratch);
+    return scratch;
+}
+
+std::string ValueToDisplayText(const Value& x) {
+    if (x.IsNil()) return "";
+    if (x.IsLogical()) return x.AsLogical() ? "true" : "false";
+    return ValueToText(x);
+}
+
+Number NumberThroughText(const Value& x) {
+    if (x.IsNumber()) {
+        Number fast;
+        if (ReadOwnTextFast(x.AsNumber(), fast)) return fast;
+    }
+    return NumberThroughTextSlow(x);
+}
+
+Number NumberThroughTextSlow(const Value& x) {
+    std::string scratch;
+    const std::string_view text = ValueToTextView(x, scratch);
+    if (x.IsNumber() && !text.empty() && text.front() == '*') return x.AsNumber();
+    return TextToNumber(text);
+}
+
+bool IsNumericValue(const Value& x) noexcept {
+    return x.IsNumber() || (x.IsText() && IsNumericText(x.AsText()));
+}
+
+bool IsNumericText(std::string_view text) noexcept {
+    const std::string_view t = TrimView(text);
+    if (t.empty()) return false;
+    bool digit = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' || c == ',') {
+            // Both separators pass anywhere: the reading that follows stops at the first comma or second point.
+        } else if (i == 0 && (c == '+' || c == '-')) {
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+}  // namespace informula
