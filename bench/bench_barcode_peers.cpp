@@ -5,6 +5,8 @@
 // symbol, object creation and release included.
 #include <benchmark/benchmark.h>
 
+#include "peer_bench.h"
+
 #if defined(INFORMULA_BARCODE_PEERS)
 
 #include <ZXing/BitMatrix.h>
@@ -22,6 +24,8 @@
 #include "informula/barcode/matrix_codes.h"
 
 namespace {
+
+using bench_barcode::Name;
 
 using bench_barcode::QrText;
 
@@ -160,14 +164,6 @@ void Zxing_Code128(benchmark::State& state) {
     ZxingEncode(state, ZXing::BarcodeFormat::Code128, -1, bench_barcode::kCode128);
 }
 
-// "library/workload"; built by appending, since GCC 12 misreports "literal" + std::string (-Wrestrict).
-std::string Name(const char* library, const std::string& workload) {
-    std::string name(library);
-    name += '/';
-    name += workload;
-    return name;
-}
-
 // Workload by workload, so that each peer's figure sits next to ours.
 void RegisterAll() {
     const std::string letters = bench_barcode::DataMatrixLetters();
@@ -202,21 +198,13 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_barcode::RunPeerBenchmarks(argc, argv, RegisterAll);
 }
 
 #else
 
-#include <cstdio>
-
 int main() {
-    std::puts(
-        "bench_barcode_peers: built without the peer libraries (libqrencode, zint, libdmtx, zxing-cpp)");
-    return 0;
+    return bench_barcode::NoPeers("bench_barcode_peers", "libqrencode, zint, libdmtx, zxing-cpp");
 }
 
 #endif

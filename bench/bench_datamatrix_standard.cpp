@@ -7,6 +7,8 @@
 // matrix; the peers' object creation and release are included, libdmtx renders at 1 pixel per module.
 #include <benchmark/benchmark.h>
 
+#include "peer_bench.h"
+
 #if defined(INFORMULA_BARCODE_PEERS)
 
 #include <dmtx.h>
@@ -16,8 +18,12 @@
 #include <string>
 
 #include "barcode/datamatrix/dm_standard.h"
+#include "informula/barcode/barcode_util.h"
+#include "informula/values/containers.h"
 
 namespace {
+
+using bench_barcode::Name;
 
 namespace dm = informula::barcode::dm;
 
@@ -47,6 +53,16 @@ struct Workload {
     int zint_size;  // option_2
     DmtxSymbolSize dmtx_size;
 };
+
+// The public call a host makes: TBarcodeUtil::Crear with the size as an option, the record around the matrix.
+void Crear(benchmark::State& state, const Workload& w) {
+    const informula::Value text(w.text), type("DATAMATRIX");
+    const informula::Value options(
+        informula::MakeHash({{"size", std::to_string(w.rows) + "x" + std::to_string(w.cols)}}));
+    const informula::TBarcodeUtil util;
+    if (util.Crear(text, type, options).AsHash().Has("error")) state.SkipWithError("unexpected error record");
+    for (auto _ : state) benchmark::DoNotOptimize(util.Crear(text, type, options));
+}
 
 void Internal(benchmark::State& state, const Workload& w) {
     informula::barcode::DataMatrixOptions options;
@@ -91,43 +107,29 @@ void Dmtx(benchmark::State& state, const Workload& w) {
     }
 }
 
-std::string Name(const char* library, const char* workload) {
-    std::string name("DataMatrixStandard_");
-    name += library;
-    name += '/';
-    name += workload;
-    return name;
-}
-
 void RegisterAll() {
     static const Workload kWorkloads[] = {
         {"mixed1500_144x144", MixedText(1500), 144, 144, 24, DmtxSymbol144x144},
         {"fill_12x26", kRectangleText, 12, 26, 27, DmtxSymbol12x26},
     };
     for (const Workload& w : kWorkloads) {
-        benchmark::RegisterBenchmark(Name("InternalEncoder", w.name).c_str(), Internal, w);
-        benchmark::RegisterBenchmark(Name("Zint", w.name).c_str(), Zint, w);
-        benchmark::RegisterBenchmark(Name("Dmtx", w.name).c_str(), Dmtx, w);
+        benchmark::RegisterBenchmark(Name("DataMatrixStandard_Crear", w.name).c_str(), Crear, w);
+        benchmark::RegisterBenchmark(Name("DataMatrixStandard_InternalEncoder", w.name).c_str(), Internal, w);
+        benchmark::RegisterBenchmark(Name("DataMatrixStandard_Zint", w.name).c_str(), Zint, w);
+        benchmark::RegisterBenchmark(Name("DataMatrixStandard_Dmtx", w.name).c_str(), Dmtx, w);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_barcode::RunPeerBenchmarks(argc, argv, RegisterAll);
 }
 
 #else
 
-#include <cstdio>
-
 int main() {
-    std::puts("bench_datamatrix_standard: built without the peer libraries (zint, libdmtx)");
-    return 0;
+    return bench_barcode::NoPeers("bench_datamatrix_standard", "libdmtx, zint");
 }
 
 #endif

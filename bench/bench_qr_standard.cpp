@@ -8,6 +8,8 @@
 // the bytes to the module matrix; the peers' object creation and release are included.
 #include <benchmark/benchmark.h>
 
+#include "peer_bench.h"
+
 #if defined(INFORMULA_BARCODE_PEERS)
 
 #include <qrencode.h>
@@ -17,8 +19,11 @@
 
 #include "barcode/qr/qr_standard.h"
 #include "barcode_workloads.h"
+#include "informula/barcode/barcode_util.h"
 
 namespace {
+
+using bench_barcode::Name;
 
 namespace qr = informula::barcode::qr;
 using informula::barcode::EccLevel;
@@ -47,6 +52,17 @@ void Internal(benchmark::State& state, const Workload& w) {
     if (qr::EncodeStandard(text, options)->Len() != static_cast<std::size_t>(17 + 4 * w.version))
         state.SkipWithError("unexpected symbol size");
     for (auto _ : state) benchmark::DoNotOptimize(qr::EncodeStandard(text, options));
+}
+
+// The public call a host makes: TBarcodeUtil::Crear with an options hash, the record around the matrix.
+void Crear(benchmark::State& state, const Workload& w) {
+    static constexpr const char* kLevels[] = {"L", "M", "Q", "H"};
+    const informula::Value text(bench_barcode::QrText(w.bytes)), type("QR");
+    const informula::Value options(informula::MakeHash(
+        {{"ecc", kLevels[static_cast<int>(w.level)]}, {"version", static_cast<std::int64_t>(w.version)}}));
+    const informula::TBarcodeUtil util;
+    if (util.Crear(text, type, options).AsHash().Has("error")) state.SkipWithError("unexpected error record");
+    for (auto _ : state) benchmark::DoNotOptimize(util.Crear(text, type, options));
 }
 
 // The module grid alone, without the array of row texts.
@@ -91,17 +107,10 @@ void Zint(benchmark::State& state, const Workload& w) {
     }
 }
 
-// "label/workload"; built by appending, since GCC 12 misreports "literal" + std::string (-Wrestrict).
-std::string Name(const char* label, const char* workload) {
-    std::string name(label);
-    name += '/';
-    name += workload;
-    return name;
-}
-
 // Workload by workload, so that each peer's figure sits next to ours.
 void RegisterAll() {
     for (const Workload& w : kWorkloads) {
+        benchmark::RegisterBenchmark(Name("QrStandard_Crear", w.name).c_str(), Crear, w);
         benchmark::RegisterBenchmark(Name("QrStandard_Internal", w.name).c_str(), Internal, w);
         benchmark::RegisterBenchmark(Name("QrStandard_InternalGridOnly", w.name).c_str(), InternalGrid, w);
         benchmark::RegisterBenchmark(Name("QrStandard_Qrencode", w.name).c_str(), Qrencode, w);
@@ -112,20 +121,13 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_barcode::RunPeerBenchmarks(argc, argv, RegisterAll);
 }
 
 #else
 
-#include <cstdio>
-
 int main() {
-    std::puts("bench_qr_standard: built without the peer libraries (libqrencode, zint)");
-    return 0;
+    return bench_barcode::NoPeers("bench_qr_standard", "libqrencode, zint");
 }
 
 #endif

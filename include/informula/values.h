@@ -9,3 +9,4 @@
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "informula/values/value.h"
+#include "informula/values/value_rules.h"

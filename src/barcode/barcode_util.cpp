@@ -169,13 +169,22 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
 }
 
 const TBarcodeUtil::Simbologia* TBarcodeUtil::BuscarSimbologia(const Value& type) const {
-    std::string form = SoloLetrasNumerosAscii(ValorAString(type));
-    for (char& c : form)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (form.empty()) return nullptr;
+    // The forms are short: the letters and digits of the type, upper-cased, gathered in a small buffer
+    // (as SoloLetrasNumerosAscii keeps them); a type with more of them than any form has matches none.
+    std::string scratch;
+    const std::string_view text = ValueToTextView(type, scratch);
+    char form[16];
+    std::size_t length = 0;
+    for (const char c : text) {
+        if (!IsAsciiLetterOrDigit(static_cast<unsigned char>(c))) continue;
+        if (length == sizeof form) return nullptr;
+        form[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (length == 0) return nullptr;
+    const std::string_view folded(form, length);
     for (const Simbologia& row : Simbologias())
         for (const std::string_view f : row.forms)
-            if (form == f) return &row;
+            if (folded == f) return &row;
     return nullptr;
 }
 

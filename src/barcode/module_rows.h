@@ -5,7 +5,12 @@
 
 namespace informula::barcode {
 
-// An array of n texts of n characters, text r taken from chars + r * stride.
-ArrayPtr ModuleRows(const char* chars, int n, int stride);
+// An array of `rows` texts of `cols` characters, text r taken from chars + r * stride.
+ArrayPtr ModuleRows(const char* chars, int rows, int cols, int stride);
+
+// A square matrix: n texts of n characters.
+inline ArrayPtr ModuleRows(const char* chars, int n, int stride) {
+    return ModuleRows(chars, n, n, stride);
+}
 
 }  // namespace informula::barcode

@@ -1,5 +1,6 @@
 // Subtraction and product chains, and the numeric sum. The interpreter and the compiled walker both
 // call these, so the two paths cannot compute differently.
+#include "engine_messages.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
@@ -46,7 +47,7 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
 // even when the accumulated value is the one at fault.
 bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const Value& v, const Value& cOperando) {
     const auto invalido = [&] {
-        acumulado = ErrorValue(Value("[Expresion no valida: " + ValorAString(cOperando) + "]"));
+        acumulado = ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, ValorAString(cOperando))));
         return false;
     };
     if (!(EsNumerico(acumulado) && EsNumerico(v))) {

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "compiled_plan.h"
+#include "conditions.h"
+#include "engine_messages.h"
 #include "nesting_level.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
@@ -129,8 +131,8 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Va
         }
         case TipoNodo::IfI: {
             const ResultadoCondicion c = ev_.EvaluarCondicionInterna(n.valor, variables_);
-            if (!c.lVisible && c.cMotivo == "condicion no valida") {
-                tmp = ev_.ErrorValue(Value("[Formula IIf no valida: " + n.cNombre + "]"));
+            if (c.motivo == ResultadoCondicion::Motivo::NoValida) {
+                tmp = ev_.ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, n.cNombre)));
                 return tmp;
             }
             return Evaluar(HijoNumero(n, c.lVisible ? 0 : 1), tmp);

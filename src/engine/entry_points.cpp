@@ -1,5 +1,6 @@
 // The public entry points, the top-level dispatch of EvaluarFormula and the error convention.
 #include "compiled_plan.h"
+#include "engine_messages.h"
 #include "formula_plan.h"
 #include "nesting_level.h"
 #include "informula/engine/evaluador_formulas.h"
@@ -8,10 +9,6 @@
 #include "informula/values/text_rules.h"
 
 namespace informula {
-
-namespace {
-
-}  // namespace
 
 Value TEvaluadorFormulas::Evaluar(const Value& formula, const Value& variables) {
     cLastError.clear();
@@ -100,11 +97,11 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     lProfundidadExcedida = false;
     ultimoCorte_ = corte_;
     try {
-        return ErrorValue(Value("[Expresion no valida: " + std::string(cTexto) + "]"));
+        return ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, cTexto)));
     } catch (...) {
         // Not even the text naming the formula fits: the error is still told, without the formula.
         cLastError.clear();
-        return Value("[Expresion no valida]");
+        return Value(engine::kExpresionNoValidaSinTexto);
     }
 }
 

@@ -211,10 +211,10 @@ void Hash::MakeRoomForOne() {
     Rehash(capacity);
 }
 
-void Hash::Place(std::size_t slot, Value key, std::uint64_t code, Value value) {
+void Hash::Place(std::size_t slot, Value&& key, std::uint64_t code, Value&& value) {
     if (index_[slot] == kEmpty) ++used_slots_;
     index_[slot] = static_cast<std::int32_t>(entries_.size());
-    entries_.push_back(Entry{std::move(key), std::move(value), code, true});
+    entries_.emplace_back(std::move(key), std::move(value), code);  // in place: no temporary Entry to move
 }
 
 void Hash::Set(const Value& key, Value value) {
@@ -229,7 +229,7 @@ void Hash::Set(const Value& key, Value value) {
         MakeRoomForOne();
         Slot(key, code, &free_slot);  // the table was rebuilt: the free slot moved
     }
-    Place(free_slot, key, code, std::move(value));
+    Place(free_slot, Value(key), code, std::move(value));
 }
 
 void Hash::SetPair(const Entry& pair) {
@@ -239,7 +239,7 @@ void Hash::SetPair(const Entry& pair) {
     if (s >= 0)
         entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value = pair.value;
     else
-        Place(free_slot, pair.key, pair.code, pair.value);
+        Place(free_slot, Value(pair.key), pair.code, Value(pair.value));
 }
 
 void Hash::Set(std::string_view key, Value value) {

@@ -194,11 +194,8 @@ private:
     TEvaluadorFormulas() = default;
     friend struct TEvaluadorFormulasTestPeer;
 
-    // What a condition came to, before it is packed into the public hash form.
-    struct ResultadoCondicion {
-        bool lVisible = true;
-        std::string_view cMotivo;  // "", "condicion falsa" or "condicion no valida"
-    };
+    // What a condition came to, before it is packed into the public hash form (src/engine/conditions.h).
+    struct ResultadoCondicion;
 
     // ---- private operations, in their fixed order ----
     // The formula plan of an exact text, made once and cached (hFormulaPlanCache).

@@ -37,6 +37,9 @@ public:
 class Hash {
 public:
     struct Entry {
+        Entry() = default;
+        Entry(Value&& k, Value&& v, std::uint64_t c) noexcept : key(std::move(k)), value(std::move(v)), code(c) {}
+
         Value key;
         Value value;
         std::uint64_t code = 0;  // hash code of the key
@@ -140,7 +143,7 @@ private:
     std::int64_t Slot(std::string_view key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
     bool NeedsRoom() const noexcept { return 2 * (used_slots_ + 1) > index_.size(); }
     void MakeRoomForOne();
-    void Place(std::size_t slot, Value key, std::uint64_t code, Value value);
+    void Place(std::size_t slot, Value&& key, std::uint64_t code, Value&& value);
     void Rehash(std::size_t capacity);
     void RebuildIndex() noexcept;
     void Compact() noexcept;

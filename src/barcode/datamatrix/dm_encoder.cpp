@@ -38,17 +38,6 @@ int SizeIndex(int rows, int cols) {
     return -1;
 }
 
-// The rows of a module matrix that need not be square.
-ArrayPtr Rows(const char* chars, int rows, int cols) {
-    if (rows == cols) return ModuleRows(chars, rows, cols);
-    auto array = std::make_shared<Array>();
-    array->items.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r)
-        array->items.emplace_back(
-            std::string(chars + static_cast<std::ptrdiff_t>(r) * cols, static_cast<std::size_t>(cols)));
-    return array;
-}
-
 }  // namespace
 
 StandardFit EncodeSymbol(std::string_view bytes, const Config& config, Symbol& out) {
@@ -115,7 +104,7 @@ ArrayPtr EncodeStandard(std::string_view bytes, const DataMatrixOptions& options
     if (fit != StandardFit::kOk) return MakeArray();
     char chars[kMaxModules];
     RenderModules(symbol, chars);
-    return Rows(chars, symbol.rows, symbol.cols);
+    return ModuleRows(chars, symbol.rows, symbol.cols, symbol.cols);
 }
 
 }  // namespace informula::barcode::dm
