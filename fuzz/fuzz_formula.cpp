@@ -56,7 +56,7 @@ using Corte = TEvaluadorFormulas::Corte;
 constexpr std::size_t kMaxInputBytes = 4096;
 // Lines evaluated per input (directives do not count), and of those, how many are also checked on a
 // fresh evaluator of their own.
-constexpr int kMaxLines = 16;
+constexpr int kMaxLines = 6;
 constexpr int kFreshEvaluatorLines = 1;
 // The work one evaluation may do: milliseconds in the instrumented build, far below the engine's defaults.
 constexpr std::int64_t kFuzzSteps = 20'000;

@@ -221,7 +221,13 @@ struct TEvaluadorFormulas::RegistroCompilado {
         using is_transparent = void;
         std::size_t operator()(std::string_view t) const noexcept { return TextKeyCode(t); }
     };
-    std::unordered_map<std::string, std::unique_ptr<PlanCompilado>, HashTexto, std::equal_to<>> nativos;
+    // A text's native tree; nullptr when the text has none, or when it was met only once so far (then
+    // lConstruida is false and the next meeting builds it).
+    struct EntradaNativa {
+        std::unique_ptr<PlanCompilado> plan;
+        bool lConstruida = false;
+    };
+    std::unordered_map<std::string, EntradaNativa, HashTexto, std::equal_to<>> nativos;
     // The hash code of a key of hExecutablePlanCache. The same few formulas come back record after
     // record (a formula, the condition of its IIF ...), and comparing a text costs less than hashing it,
     // so the last few keys keep their codes. The lookup itself is made every time.

@@ -32,27 +32,41 @@ std::string_view Texto(const Value& v) noexcept { return v.IsText() ? std::strin
 
 }  // namespace
 
-// The native tree of a text already trimmed and stripped, built on first sight; nullptr when the text
-// is better left to the interpreter as it stands.
+// The native tree of a text already trimmed and stripped, built when the text is met the second time;
+// nullptr the first time, and when the text is better left to the interpreter as it stands.
 const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::string_view cTexto) {
     RegistroCompilado& registro = Registro();
     if (registro.pUltimoNativo != nullptr && cTexto == registro.cUltimoNativo) return registro.pUltimoNativo;
-    auto& nativos = registro.nativos;
-    if (const auto it = nativos.find(cTexto); it != nativos.end()) {
-        if (it->second) {
-            registro.cUltimoNativo = it->first;
-            registro.pUltimoNativo = it->second.get();
+    // The last tree found is kept at hand: the same formula comes back record after record.
+    const auto recordar = [&registro](const std::string& texto, const PlanCompilado* plan) {
+        if (plan != nullptr) {
+            registro.cUltimoNativo = texto;
+            registro.pUltimoNativo = plan;
         }
-        return it->second.get();
+        return plan;
+    };
+    auto& nativos = registro.nativos;
+    const auto it = nativos.find(cTexto);
+    if (it == nativos.end()) {
+        // Met for the first time: interpreted. A tree costs more to build than one interpretation, and
+        // most texts met once are never met again (the parts of a formula seen once, one-off formulas);
+        // the second meeting builds it.
+        nativos.emplace(std::string(cTexto), RegistroCompilado::EntradaNativa{});
+        ContarCache(cTexto.size(), 64);
+        return nullptr;
     }
-    auto nativo = std::make_unique<PlanCompilado>();
-    nativo->cTexto = std::string(cTexto);
-    if (!ConstructorNativo(*this, *nativo).Raiz(cTexto)) nativo.reset();
-    ContarCache(cTexto.size(), nativo ? 2048 : 64);
-    // Building compiled parts into the caches but never replaces the registry: `nativos` is still its map.
-    const PlanCompilado* resultado = nativo.get();
-    nativos.emplace(std::string(cTexto), std::move(nativo));
-    return resultado;
+    if (!it->second.lConstruida) {
+        it->second.lConstruida = true;
+        auto nativo = std::make_unique<PlanCompilado>();
+        nativo->cTexto = std::string(cTexto);
+        if (!ConstructorNativo(*this, *nativo).Raiz(cTexto)) nativo.reset();
+        if (nativo) ContarCache(cTexto.size(), 2048);
+        // Building may have added entries to the map (nested parts met for the first time): look again.
+        const auto again = nativos.find(cTexto);
+        again->second.plan = std::move(nativo);
+        return recordar(again->first, again->second.plan.get());
+    }
+    return recordar(it->first, it->second.plan.get());
 }
 
 bool TEvaluadorFormulas::ConstructorNativo::Raiz(std::string_view cTexto) {

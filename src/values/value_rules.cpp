@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
@@ -53,19 +54,40 @@ constexpr int kFastMaxIntegerDigits = 8;
 // How far the scaled value must stay from a rounding boundary: beyond that look-ahead, the error of the
 // fraction's product here and the error of the writer's digit steps.
 constexpr double kFastMargin = 1e-3;
+constexpr double kFastMaxWhole = 1e15;
 
-// The reading of a decimal's own text without writing and reading the text, for the values where the
-// result is certain: 1 to 6 places, at most 8 integer digits and 12 digits in all (so the number writer's
-// 16 significant digits hold every digit and its digit steps are exact to far below the last place), and
-// a scaled value clear of the halfway point. The text then shows K / 10^places, K the scaled value rounded half away
-// from zero, and reading it back gives that quotient, correctly rounded, with the text's places and the
-// width of what stands before its point. false: take the long way.
+// What reading back a whole number's text gives: the number, as wide as its text when that is at most ten
+// characters (the text's digits and sign), else with the width rule of arithmetic results.
+Number WholeTextReading(std::int64_t v) noexcept {
+    const std::uint64_t magnitude = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const int before = DigitCount(magnitude) + (v < 0 ? 1 : 0);
+    return before > 10 ? Number::Int(v) : Number::Int(v, before);
+}
+
+// The reading of a number's own text without writing and reading the text, for the values where the
+// result is certain. A whole number, and a decimal that equals its truncation below 10^15 (written as its
+// plain digits, which the writer's 16 significant digits hold exactly), read back as whole numbers. Other
+// decimals need 1 to 6 places, at most 8 integer digits and 12 digits in all (so the writer's digit steps
+// are exact to far below the last place), and a scaled value clear of the halfway point: the text then
+// shows K / 10^places, K the scaled value rounded half away from zero, and reading it back gives that
+// quotient, correctly rounded, with the text's places and the width of what stands before its point.
+// false: take the long way.
 bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
-    if (n.integral || n.places < 1 || n.places > kFastMaxPlaces) return false;
+    if (n.integral) {
+        // The most negative value's digits overflow the reader's 64 bits, which then reads a decimal.
+        if (n.i == std::numeric_limits<std::int64_t>::min()) return false;
+        out = WholeTextReading(n.i);
+        return true;
+    }
     const double magnitude = std::fabs(n.d);
+    if (IsIntegralValued(n)) {
+        if (!(magnitude < kFastMaxWhole)) return false;
+        out = WholeTextReading(static_cast<std::int64_t>(n.d));
+        return true;
+    }
+    if (n.places < 1 || n.places > kFastMaxPlaces) return false;
     const int integer_digits = std::min(kFastMaxIntegerDigits, kFastMaxDigits - n.places);
     if (!(magnitude < kPowersOfTen[integer_digits])) return false;  // also refuses NaN
-    if (IsIntegralValued(n)) return false;                 // written as a whole number: another form
     // The whole part scales exactly; only the fraction's product rounds, by far less than the margin.
     const double whole_part = std::trunc(magnitude);
     const double scaled_fraction = (magnitude - whole_part) * kPowersOfTen[n.places];
@@ -130,6 +152,7 @@ Number NumberThroughText(const Value& x) {
         Number fast;
         if (ReadOwnTextFast(x.AsNumber(), fast)) return fast;
     }
+    // (A number whose text overflows to asterisks is taken as itself: see NumberThroughTextSlow.)
     return NumberThroughTextSlow(x);
 }
 

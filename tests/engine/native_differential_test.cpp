@@ -16,7 +16,7 @@ namespace informula {
 
 std::size_t TEvaluadorFormulasTestPeer::ArbolesNativos(Ev& ev) {
     std::size_t n = 0;
-    for (const auto& [texto, arbol] : ev.Registro().nativos) n += arbol != nullptr;
+    for (const auto& [texto, entrada] : ev.Registro().nativos) n += entrada.plan != nullptr;
     return n;
 }
 

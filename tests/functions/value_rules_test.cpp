@@ -1,5 +1,6 @@
 // The library's value rules: any value to text, the numeric-text test, positional arguments.
 #include <cmath>
+#include <limits>
 #include <iomanip>
 #include <random>
 #include <vector>
@@ -92,12 +93,21 @@ TEST(NumberThroughText, ShortcutEqualsTheTextRoundTrip) {
         double d = (random() % 2 ? -1 : 1) * magnitude;
         if (i % 3 == 0) d = std::round(d * std::pow(10.0, places)) / std::pow(10.0, places);  // read from text
         if (i % 5 == 0) d = d * 2 / 3;                                                           // computed
+        if (i % 11 == 0) d = std::trunc(d);                                                       // whole
         const int width = i % 7 == 0 ? static_cast<int>(random() % 12) : 10;
         numbers.push_back(Number::Dec(d, places, width));
     }
     for (const double half : {0.005, 0.015, 0.025, 0.125, 2.675, 1.005, 1.015, 99999999.995, 0.0049999, 0.0050001})
         for (const int places : {1, 2, 3})
             for (const double sign : {1.0, -1.0}) numbers.push_back(Number::Dec(sign * half, places));
+    for (const std::int64_t whole : {std::int64_t{0}, std::int64_t{-7}, std::int64_t{1234567890},
+                                     std::int64_t{-123456789}, std::int64_t{-1234567890},
+                                     std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+        numbers.push_back(Number::Int(whole));
+        numbers.push_back(Number::Dec(static_cast<double>(whole), 2));  // a decimal equal to a whole number
+    }
+    for (const double whole : {999999999999999.0, 1e15, 1e16, -2.0, 25.0, 4503599627370497.0})
+        numbers.push_back(Number::Dec(whole, 2));
     for (const double edge : {9.995, 99999999.99, 100000000.5, 12345678.9, 0.0, -0.0, 1e-9})
         for (const int width : {1, 2, 8, 9, 10})
             numbers.push_back(Number::Dec(edge, 2, width));
