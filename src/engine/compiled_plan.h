@@ -337,6 +337,10 @@ private:
     const Value& SumaInterpretada(const engine::NodoCompilado& n, Value& tmp);
     const Value& Aritmetica(const engine::NodoCompilado& n, Value& tmp);
     const Value& FuncionInterpretada(const engine::NodoCompilado& n, Value& tmp);
+    // The arguments of a library call, each child evaluated by `hijo` (a compiled node or an interpreter
+    // part), within the bytes one call may hold; false when the evaluation was cut off meanwhile.
+    template <typename EvaluarHijo>
+    bool ReunirArgumentos(const engine::NodoCompilado& n, std::vector<Value>& valores, EvaluarHijo&& hijo);
     std::uint32_t HijoNumero(const engine::NodoCompilado& n, std::uint32_t k) const noexcept {
         return hijos_[n.nPrimerHijo + k];
     }

@@ -258,22 +258,30 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
     return tmp;
 }
 
-// A library call: every argument evaluated, then the library's answer, whose failure texts are recorded.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
-    std::vector<Value> valores;
+template <typename EvaluarHijo>
+bool TEvaluadorFormulas::EvaluadorCompilado::ReunirArgumentos(const NodoCompilado& n, std::vector<Value>& valores,
+                                                             EvaluarHijo&& hijo) {
     valores.reserve(n.nHijos);
     std::size_t nBytes = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
-        const Value& valor = Hijo(HijoNumero(n, k), propio);
-        if (ev_.Abortando()) return kNil;
+        const Value& valor = hijo(HijoNumero(n, k), propio);
+        if (ev_.Abortando()) return false;
         nBytes += engine::BytesDeTexto(valor);
         if (nBytes > engine::kMaxBytesRetenidos) {
             ev_.Cortar(Corte::Texto);
-            return kNil;
+            return false;
         }
         valores.push_back(&valor == &propio ? std::move(propio) : valor);
     }
+    return true;
+}
+
+// A library call: every argument evaluated, then the library's answer, whose failure texts are recorded.
+const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
+    std::vector<Value> valores;
+    if (!ReunirArgumentos(n, valores, [this](std::uint32_t i, Value& t) -> const Value& { return Hijo(i, t); }))
+        return kNil;
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     // What a function builds counts as work, as the interpreter counts each part's result.
     if (!ev_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
@@ -337,19 +345,8 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Aritmetica(const NodoCompil
 // A library call as the interpreter makes it: the arguments are parts, each one level.
 const Value& TEvaluadorFormulas::EvaluadorCompilado::FuncionInterpretada(const NodoCompilado& n, Value& tmp) {
     std::vector<Value> valores;
-    valores.reserve(n.nHijos);
-    std::size_t nBytes = 0;
-    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
-        Value propio;
-        const Value& valor = Evaluar(HijoNumero(n, k), propio);
-        if (ev_.Abortando()) return kNil;
-        nBytes += engine::BytesDeTexto(valor);
-        if (nBytes > engine::kMaxBytesRetenidos) {
-            ev_.Cortar(Corte::Texto);
-            return kNil;
-        }
-        valores.push_back(&valor == &propio ? std::move(propio) : valor);
-    }
+    if (!ReunirArgumentos(n, valores, [this](std::uint32_t i, Value& t) -> const Value& { return Evaluar(i, t); }))
+        return kNil;
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     return tmp;
 }
