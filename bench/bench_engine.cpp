@@ -13,13 +13,14 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values.h"
 #include "informula/values/record_binder.h"
+#include "engine/maquinaria.h"
 
 namespace informula {
 
 // The engine's door for its tests, opened here only to switch the native trees of formulas without a
 // public plan off, so that "Interpreted" keeps measuring the interpreter on the text.
 struct TEvaluadorFormulasTestPeer {
-    static void AceleracionNativa(TEvaluadorFormulas& ev, bool lActiva) { ev.lAceleracionNativa = lActiva; }
+    static void AceleracionNativa(TEvaluadorFormulas& ev, bool lActiva) { ev.m_->lAceleracionNativa = lActiva; }
 };
 
 namespace {

@@ -2,6 +2,7 @@
 // call these, so the two paths cannot compute differently.
 #include "engine_messages.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "maquinaria.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
@@ -29,7 +30,7 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
     for (const Value& par : aOperandos.AsArray().items) {
         const Value cOperando = ArgAt(par, 1, Value(""));
         const Value v = EvaluarFormula(cOperando, variables);
-        if (Abortando()) return Value();
+        if (m_->Abortando()) return Value();
         if (lPrimero) {
             acumulado = v;
             lPrimero = false;
@@ -88,7 +89,7 @@ Number TEvaluadorFormulas::SumaDeNumeros(std::span<const Value* const> partes) {
 bool TEvaluadorFormulas::ContarTextoDeSuma(std::size_t& nTexto, const Value& parte) {
     if (parte.IsText()) nTexto += parte.AsText().size();
     if (nTexto <= static_cast<std::size_t>(kMaxTextBytes)) return true;
-    Cortar(Corte::Texto);
+    m_->Cortar(Corte::Texto);
     return false;
 }
 
@@ -102,7 +103,7 @@ Value TEvaluadorFormulas::UnirPartesDeSuma(std::span<const Value* const> partes)
         unido += ValorATexto(*parte);
         // A text past the engine's limit ends the evaluation like a too-deep formula does.
         if (unido.size() > static_cast<std::size_t>(kMaxTextBytes)) {
-            Cortar(Corte::Texto);
+            m_->Cortar(Corte::Texto);
             return Value();
         }
     }

@@ -34,6 +34,7 @@
 #include "comparison.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/containers.h"
+#include "maquinaria.h"
 
 namespace informula {
 
@@ -255,7 +256,7 @@ struct TEvaluadorFormulas::RegistroCompilado {
 };
 
 // Builds the plan tree of a formula text from its formula plan and, recursively, its parts' plans.
-class TEvaluadorFormulas::ConstructorPlan {
+class TEvaluadorFormulas::Maquinaria::ConstructorPlan {
 public:
     explicit ConstructorPlan(TEvaluadorFormulas& ev) noexcept : ev_(ev), registro_(ev.Registro()) {}
     // The node of `cTexto`, whose formula plan is `plan`; nullptr when it does not compile.
@@ -271,7 +272,7 @@ private:
 };
 
 // Makes the native form of a plan hash.
-class TEvaluadorFormulas::ConstructorCompilado {
+class TEvaluadorFormulas::Maquinaria::ConstructorCompilado {
 public:
     // lArbol: the plan is one this evaluator built, a tree. Otherwise it may be a host's hash in which a
     // node is met twice, or even contains itself; each node is then copied once and shared.
@@ -292,7 +293,7 @@ private:
 // Makes the native tree of a formula text that has no plan hash, following the interpreter: each part it
 // would hand to EvaluarFormula becomes a Nivel node over the part's public plan, when the part has one,
 // or over the node of the interpreter's dispatch for the part's formula plan.
-class TEvaluadorFormulas::ConstructorNativo {
+class TEvaluadorFormulas::Maquinaria::ConstructorNativo {
 public:
     ConstructorNativo(TEvaluadorFormulas& ev, PlanCompilado& destino) noexcept : ev_(ev), destino_(destino) {}
     // Whether the text's root is worth a native tree (not a Delegado); the tree is in `destino` then.
@@ -314,11 +315,11 @@ private:
 // Walks a native plan against one variable table. Every node below the root is one more nesting level,
 // as every part of an interpreted formula is one more EvaluarFormula, so both paths meet kMaxProfundidad
 // at the same depth; once a formula is cut off, each node answers at once.
-class TEvaluadorFormulas::EvaluadorCompilado {
+class TEvaluadorFormulas::Maquinaria::EvaluadorCompilado {
 public:
     // `variables` must hold a hash.
     EvaluadorCompilado(TEvaluadorFormulas& ev, const PlanCompilado& plan, const Value& variables) noexcept
-        : ev_(ev), nodos_(plan.aNodos.data()), hijos_(plan.aHijos.data()), variables_(variables),
+        : ev_(ev), m_(*ev.m_), nodos_(plan.aNodos.data()), hijos_(plan.aHijos.data()), variables_(variables),
           tabla_(variables.AsHash()) {}
 
     // The root, at the level the caller has already counted.
@@ -346,6 +347,7 @@ private:
     }
 
     TEvaluadorFormulas& ev_;
+    Maquinaria& m_;  // ev_'s, reached once: its counters are read at every node
     const engine::NodoCompilado* nodos_;
     const std::uint32_t* hijos_;
     const Value& variables_;

@@ -57,8 +57,8 @@ TipoNodo TipoDeNodo(const Hash& nodo) noexcept {
 }  // namespace
 
 TEvaluadorFormulas::RegistroCompilado& TEvaluadorFormulas::Registro() {
-    if (!oRegistroCompilado) oRegistroCompilado = std::make_shared<RegistroCompilado>();
-    return *oRegistroCompilado;
+    if (!m_->oRegistroCompilado) m_->oRegistroCompilado = std::make_shared<RegistroCompilado>();
+    return *m_->oRegistroCompilado;
 }
 
 // The cache key is the text as EvaluarFormula sees it (converted, trimmed, outer parentheses off), so
@@ -79,12 +79,12 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave) 
     if (const Value* entrada = cache.FindHashed(cClave, Registro().CodigoDeClave(cClave))) return entrada;
 
     HashPtr plan = BuildExecutablePlan(cClave);
-    ContarCache(cClave.size(), 2048);
+    m_->ContarCache(cClave.size(), 2048);
     if (plan) {
         auto compilado = std::make_unique<PlanCompilado>();
         compilado->plan = plan;
         compilado->cTexto = std::string(cClave);
-        ConstructorCompilado(*this, *compilado, true).Raiz(Value(plan));
+        Maquinaria::ConstructorCompilado(*this, *compilado, true).Raiz(Value(plan));
         Registro().planes.Poner(plan.get(), std::move(compilado));
         cache.Set(cClave, Value(std::move(plan)));
     } else {
@@ -98,10 +98,10 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave) 
 // calls make a tree as deep as the nesting, so past kMaxProfundidad levels the text is left to the
 // interpreter, which cuts such formulas off at that bound instead of running out of stack here.
 HashPtr TEvaluadorFormulas::BuildExecutablePlan(std::string_view cTexto) {
-    return ConstructorPlan(*this).Nodo(cTexto, PlanFormula(cTexto));
+    return Maquinaria::ConstructorPlan(*this).Nodo(cTexto, PlanFormula(cTexto));
 }
 
-HashPtr TEvaluadorFormulas::ConstructorPlan::Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto) {
+HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
     // A short part is found by its text as cheaply as by its position.
     constexpr std::size_t kLargo = 256;
@@ -114,7 +114,7 @@ HashPtr TEvaluadorFormulas::ConstructorPlan::Parte(const HashPtr& padre, std::si
     return Nodo(cTexto, plan);
 }
 
-HashPtr TEvaluadorFormulas::ConstructorPlan::Todos(std::string_view tipo, const HashPtr& plan, std::string_view campo) {
+HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Todos(std::string_view tipo, const HashPtr& plan, std::string_view campo) {
     const std::vector<Value>& partes = Textos(*plan, campo);
     auto hijos = MakeArray();
     hijos->items.reserve(partes.size());
@@ -128,7 +128,7 @@ HashPtr TEvaluadorFormulas::ConstructorPlan::Todos(std::string_view tipo, const 
     return nodo;
 }
 
-HashPtr TEvaluadorFormulas::ConstructorPlan::Nodo(std::string_view cTexto, const HashPtr& plan) {
+HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view cTexto, const HashPtr& plan) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
     const engine::NivelAnidado nivel(registro_.nProfundidadConstruccion);
 
@@ -226,7 +226,7 @@ HashPtr TEvaluadorFormulas::ConstructorPlan::Nodo(std::string_view cTexto, const
 
 // ---- the native copy ----
 
-std::uint32_t TEvaluadorFormulas::ConstructorCompilado::Nodo(const Value& nodo, int nNivel) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Nodo(const Value& nodo, int nNivel) {
     auto& nodos = destino_.aNodos;
     const auto posicion = static_cast<std::uint32_t>(nodos.size());
     nodos.emplace_back();
@@ -305,7 +305,7 @@ std::uint32_t TEvaluadorFormulas::ConstructorCompilado::Nodo(const Value& nodo, 
 
 // The children are copied first and their positions then laid side by side, so that a node's children
 // are one stretch of aHijos however deep each of them goes.
-void TEvaluadorFormulas::ConstructorCompilado::Hijos(std::uint32_t nPosicion, const std::vector<const Value*>& hijos,
+void TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Hijos(std::uint32_t nPosicion, const std::vector<const Value*>& hijos,
                                                      int nNivel) {
     std::vector<std::uint32_t> posiciones;
     posiciones.reserve(hijos.size());

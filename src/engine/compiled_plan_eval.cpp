@@ -39,11 +39,11 @@ Value TEvaluadorFormulas::EvaluateFormulaPlanInternal(const Value& nodo, const V
     const Value& tabla = variables.IsHash() ? variables : vacia;
     if (nodo.IsHash()) {
         if (const PlanCompilado* compilado = Registro().Plan(&nodo.AsHash()))
-            return EvaluadorCompilado(*this, *compilado, tabla).Raiz();
+            return Maquinaria::EvaluadorCompilado(*this, *compilado, tabla).Raiz();
     }
     PlanCompilado copia;
-    ConstructorCompilado(*this, copia, false).Raiz(nodo);
-    return EvaluadorCompilado(*this, copia, tabla).Raiz();
+    Maquinaria::ConstructorCompilado(*this, copia, false).Raiz(nodo);
+    return Maquinaria::EvaluadorCompilado(*this, copia, tabla).Raiz();
 }
 
 // Truth on values: a logical is itself, a truth word decides, and anything else holds when it is not
@@ -61,37 +61,37 @@ bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) {
 
 // ---- the walk ----
 
-Value TEvaluadorFormulas::EvaluadorCompilado::Raiz() {
+Value TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Raiz() {
     Value tmp;
     const Value& resultado = Evaluar(0, tmp);
     if (&resultado == &tmp) return tmp;
     return resultado;
 }
 
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Hijo(std::uint32_t i, Value& tmp) {
-    if (ev_.nProfundidad >= kMaxProfundidad) {
-        ev_.Cortar(Corte::Profundidad);
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Hijo(std::uint32_t i, Value& tmp) {
+    if (m_.nProfundidad >= kMaxProfundidad) {
+        m_.Cortar(Corte::Profundidad);
         return kNil;
     }
-    if (!ev_.Trabajar(0)) return kNil;
-    const engine::NivelAnidado nivel(ev_.nProfundidad);
+    if (!m_.Trabajar(0)) return kNil;
+    const engine::NivelAnidado nivel(m_.nProfundidad);
     return Evaluar(i, tmp);
 }
 
-bool TEvaluadorFormulas::EvaluadorCompilado::DecidirHijo(std::uint32_t i) {
-    if (ev_.nProfundidad >= kMaxProfundidad) {
-        ev_.Cortar(Corte::Profundidad);
+bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::DecidirHijo(std::uint32_t i) {
+    if (m_.nProfundidad >= kMaxProfundidad) {
+        m_.Cortar(Corte::Profundidad);
         return false;
     }
-    if (!ev_.Trabajar(0)) return false;
-    const engine::NivelAnidado nivel(ev_.nProfundidad);
+    if (!m_.Trabajar(0)) return false;
+    const engine::NivelAnidado nivel(m_.nProfundidad);
     return Decidir(i);
 }
 
 // Values are answered by reference: a constant node's own value, the table's own value for a variable,
 // `tmp` for anything computed. Once the formula is cut off (Abortando) every answer is thrown away, so a
 // node stops at the first part that comes back cut off.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::uint32_t i, Value& tmp) {
     const NodoCompilado& n = nodos_[i];
     switch (n.tipo) {
         case TipoNodo::Valor: return n.valor;
@@ -101,14 +101,14 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Va
         case TipoNodo::And:
         case TipoNodo::Or: {
             const bool lCumple = Decidir(i);
-            if (ev_.Abortando()) return kNil;
+            if (m_.Abortando()) return kNil;
             tmp = Value(lCumple);
             return tmp;
         }
         case TipoNodo::Suma: return Suma(n, tmp);
         case TipoNodo::If: {
             const bool lCumple = DecidirHijo(HijoNumero(n, 0));
-            if (ev_.Abortando()) return kNil;
+            if (m_.Abortando()) return kNil;
             return Hijo(HijoNumero(n, lCumple ? 1 : 2), tmp);
         }
         case TipoNodo::FuncionMotor:
@@ -141,34 +141,34 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Evaluar(std::uint32_t i, Va
         case TipoNodo::Delegado:
             tmp = ev_.InterpretarPlan(n.cNombre, n.valor.AsHash(), variables_);
             return tmp;
-        case TipoNodo::Excedido: ev_.Cortar(Corte::Profundidad); return kNil;
+        case TipoNodo::Excedido: m_.Cortar(Corte::Profundidad); return kNil;
         case TipoNodo::Desconocido: return kNil;
     }
     return kNil;
 }
 
 // The truth of node i, without making a value of it where the node is itself a decision.
-bool TEvaluadorFormulas::EvaluadorCompilado::Decidir(std::uint32_t i) {
+bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i) {
     const NodoCompilado& n = nodos_[i];
     switch (n.tipo) {
         case TipoNodo::Valor: return n.lVerdad;
         case TipoNodo::Comparacion: {
             Value a, b;
             const Value& izquierdo = Hijo(HijoNumero(n, 0), a);
-            if (ev_.Abortando()) return false;
+            if (m_.Abortando()) return false;
             const Value& derecho = Hijo(HijoNumero(n, 1), b);
-            if (ev_.Abortando()) return false;
+            if (m_.Abortando()) return false;
             return engine::CompararConOperador(izquierdo, n.operador, derecho);
         }
         case TipoNodo::Not: return !DecidirHijo(HijoNumero(n, 0));
         case TipoNodo::And:
             for (std::uint32_t k = 0; k < n.nHijos; ++k)
-                if (!DecidirHijo(HijoNumero(n, k)) || ev_.Abortando()) return false;
+                if (!DecidirHijo(HijoNumero(n, k)) || m_.Abortando()) return false;
             return true;
         case TipoNodo::Or:
             for (std::uint32_t k = 0; k < n.nHijos; ++k) {
                 if (DecidirHijo(HijoNumero(n, k))) return true;
-                if (ev_.Abortando()) return false;
+                if (m_.Abortando()) return false;
             }
             return false;
         default: {
@@ -180,7 +180,7 @@ bool TEvaluadorFormulas::EvaluadorCompilado::Decidir(std::uint32_t i) {
 
 // Exact key first (hashed when the plan was compiled), then the first key with the same normal form. A
 // report or sum variable whose value is a text is a formula, evaluated once per execution state.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Variable(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Variable(const NodoCompilado& n, Value& tmp) {
     const Value* raw = tabla_.FindHashed(n.cNombre, n.nCodigo);
     if (raw == nullptr) raw = engine::BuscarPorFormaNormal(tabla_, n.cNormal);
     if (raw == nullptr) {
@@ -196,7 +196,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Variable(const NodoCompilad
 
 // Every part is evaluated, in order; numbers add (each through its text form, so that it keeps the places
 // it shows) and anything else makes the whole a concatenation of the parts' display texts.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const NodoCompilado& n, Value& tmp) {
     constexpr std::size_t kEnLinea = 4;
     std::array<Value, kEnLinea> enLinea;
     std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
@@ -207,12 +207,12 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
         const Value& parte = Hijo(HijoNumero(n, k), ranura);
-        if (ev_.Abortando()) return kNil;
+        if (m_.Abortando()) return kNil;
         // Texts in the parts all end up in the concatenation: past the limit there is no point in holding
         // more of them.
         if (parte.IsText()) nTexto += parte.AsText().size();
         if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
-            ev_.Cortar(Corte::Texto);
+            m_.Cortar(Corte::Texto);
             return kNil;
         }
         (k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]) = &parte;
@@ -240,10 +240,10 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
         // A text past the engine's limit ends the evaluation like a too-deep formula does.
         if (unido.size() <= static_cast<std::size_t>(kMaxTextBytes) && nLargo <= static_cast<std::size_t>(kMaxTextBytes))
             return false;
-        ev_.Cortar(Corte::Texto);
+        m_.Cortar(Corte::Texto);
         return true;
     };
-    if (excedido() || !ev_.Trabajar(nLargo)) return kNil;
+    if (excedido() || !m_.Trabajar(nLargo)) return kNil;
     unido.reserve(nLargo);
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         const Value& parte = parteNumero(k);
@@ -259,17 +259,17 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Suma(const NodoCompilado& n
 }
 
 template <typename EvaluarHijo>
-bool TEvaluadorFormulas::EvaluadorCompilado::ReunirArgumentos(const NodoCompilado& n, std::vector<Value>& valores,
+bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::ReunirArgumentos(const NodoCompilado& n, std::vector<Value>& valores,
                                                              EvaluarHijo&& hijo) {
     valores.reserve(n.nHijos);
     std::size_t nBytes = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
         const Value& valor = hijo(HijoNumero(n, k), propio);
-        if (ev_.Abortando()) return false;
+        if (m_.Abortando()) return false;
         nBytes += engine::BytesDeTexto(valor);
         if (nBytes > engine::kMaxBytesRetenidos) {
-            ev_.Cortar(Corte::Texto);
+            m_.Cortar(Corte::Texto);
             return false;
         }
         valores.push_back(&valor == &propio ? std::move(propio) : valor);
@@ -278,13 +278,13 @@ bool TEvaluadorFormulas::EvaluadorCompilado::ReunirArgumentos(const NodoCompilad
 }
 
 // A library call: every argument evaluated, then the library's answer, whose failure texts are recorded.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
     std::vector<Value> valores;
     if (!ReunirArgumentos(n, valores, [this](std::uint32_t i, Value& t) -> const Value& { return Hijo(i, t); }))
         return kNil;
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     // What a function builds counts as work, as the interpreter counts each part's result.
-    if (!ev_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
+    if (!m_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
     return tmp;
 }
 
@@ -292,20 +292,20 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Funcion(const NodoCompilado
 
 // One EvaluarFormula of a part, as EvaluarAcotado counts it below the outermost level: nothing once cut
 // off, the nesting bound, the part's text as work, then the result's text as work.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Nivel(const NodoCompilado& n, Value& tmp) {
-    if (ev_.Abortando()) return kNil;
-    if (ev_.nProfundidad >= kMaxProfundidad) {
-        ev_.Cortar(Corte::Profundidad);
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Nivel(const NodoCompilado& n, Value& tmp) {
+    if (m_.Abortando()) return kNil;
+    if (m_.nProfundidad >= kMaxProfundidad) {
+        m_.Cortar(Corte::Profundidad);
         return kNil;
     }
-    const engine::NivelAnidado nivel(ev_.nProfundidad);
-    if (!ev_.Trabajar(static_cast<std::size_t>(n.nCodigo))) return kNil;
+    const engine::NivelAnidado nivel(m_.nProfundidad);
+    if (!m_.Trabajar(static_cast<std::size_t>(n.nCodigo))) return kNil;
     const Value& resultado = Evaluar(HijoNumero(n, 0), tmp);
-    if (resultado.IsText()) ev_.Trabajar(resultado.AsText().size());
+    if (resultado.IsText()) m_.Trabajar(resultado.AsText().size());
     return resultado;
 }
 
-const Value& TEvaluadorFormulas::EvaluadorCompilado::SumaInterpretada(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::SumaInterpretada(const NodoCompilado& n, Value& tmp) {
     constexpr std::size_t kEnLinea = 4;
     std::array<Value, kEnLinea> enLinea;
     std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
@@ -317,7 +317,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::SumaInterpretada(const Nodo
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
         const Value& parte = Evaluar(HijoNumero(n, k), ranura);
-        if (ev_.Abortando() || !ev_.ContarTextoDeSuma(nTexto, parte)) return kNil;
+        if (m_.Abortando() || !ev_.ContarTextoDeSuma(nTexto, parte)) return kNil;
         partes[k] = &parte;
     }
     tmp = ev_.UnirPartesDeSuma(partes);
@@ -325,13 +325,13 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::SumaInterpretada(const Nodo
 }
 
 // The chain left to right through the one arithmetic step both paths share; the first error ends it.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::Aritmetica(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Aritmetica(const NodoCompilado& n, Value& tmp) {
     const std::vector<Value>& textos = n.valor.AsArray().items;
     Value acumulado;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
         const Value& v = Evaluar(HijoNumero(n, k), propio);
-        if (ev_.Abortando()) return kNil;
+        if (m_.Abortando()) return kNil;
         if (k == 0) {
             acumulado = &v == &propio ? std::move(propio) : v;
             continue;
@@ -343,7 +343,7 @@ const Value& TEvaluadorFormulas::EvaluadorCompilado::Aritmetica(const NodoCompil
 }
 
 // A library call as the interpreter makes it: the arguments are parts, each one level.
-const Value& TEvaluadorFormulas::EvaluadorCompilado::FuncionInterpretada(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::FuncionInterpretada(const NodoCompilado& n, Value& tmp) {
     std::vector<Value> valores;
     if (!ReunirArgumentos(n, valores, [this](std::uint32_t i, Value& t) -> const Value& { return Evaluar(i, t); }))
         return kNil;

@@ -100,7 +100,7 @@ Value TEvaluadorFormulas::ResolverFuncionInternaMotor(std::string_view cNombre, 
         case FuncionMotor::TotalPagesBy: return Value(TotalPagesBy(a1, variables));
         case FuncionMotor::LastPageBy: {
             // The key is resolved once for each half, so nested LASTPAGEBY calls double the work per level.
-            MarcoRepeticion marco(*this);
+            Maquinaria::MarcoRepeticion marco(*this);
             if (!marco.Permitir()) return Value();
             const std::int64_t nPagina = PageBy(a1, variables);
             if (!marco.Permitir()) return Value();

@@ -30,21 +30,21 @@ std::string TEvaluadorFormulas::ResolverTexto(const Value& formula, const Value&
 // call is also where anything thrown from below (only an exhausted allocator can) is stopped and turned
 // into that text.
 Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& variables) {
-    if (lProfundidadExcedida) return Value();
+    if (m_->lProfundidadExcedida) return Value();
     std::string conversion;
     const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(formula, conversion)));
     if (texto.empty()) {
         // Not cut off either: UltimoCorte must not keep the cause of the evaluation before.
-        if (nProfundidad == 0) ultimoCorte_ = Corte::Ninguno;
+        if (m_->nProfundidad == 0) m_->ultimoCorte_ = Corte::Ninguno;
         return Value("");
     }
     return EvaluarAcotado(texto, variables, nullptr);
 }
 
 Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan) {
-    if (lProfundidadExcedida) return Value();
-    if (nProfundidad >= kMaxProfundidad) {
-        Cortar(Corte::Profundidad);
+    if (m_->lProfundidadExcedida) return Value();
+    if (m_->nProfundidad >= kMaxProfundidad) {
+        m_->Cortar(Corte::Profundidad);
         return Value();
     }
     // The host's table is only read, and outlives the evaluation: it is used in place, not shared again.
@@ -52,32 +52,32 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     if (!variables.IsHash()) vacia = Value::NewHash();
     const Value& tabla = variables.IsHash() ? variables : vacia;
 
-    const bool lExterior = nProfundidad == 0;
+    const bool lExterior = m_->nProfundidad == 0;
     if (lExterior) EmpezarEvaluacionExterior();
-    engine::NivelAnidado guarda(nProfundidad);
+    engine::NivelAnidado guarda(m_->nProfundidad);
     auto evaluar = [&]() -> Value {
         // The text itself is work. Past the limit here, as anywhere below, the outermost call answers the
         // cut-off text: returning before it would leave the evaluation marked as cut off for good.
-        if (!Trabajar(cTexto.size())) return Value();
+        if (!m_->Trabajar(cTexto.size())) return Value();
         if (pPlan != nullptr) return EvaluateFormulaPlanInternal(*pPlan, tabla);
         // Compiled first: a text that compiles is evaluated by its plan, with the plan's own truth rule,
         // and the interpreter takes only what does not compile.
         if (const Value* entrada = EntradaPlanEjecutable(cTexto); entrada != nullptr && entrada->IsHash()) {
             if (const PlanCompilado* compilado = Registro().Plan(&entrada->AsHash()))
-                return EvaluadorCompilado(*this, *compilado, tabla).Raiz();
+                return Maquinaria::EvaluadorCompilado(*this, *compilado, tabla).Raiz();
             const Value ajeno = *entrada;  // a host's own plan; copied, as the cache may change below
             return EvaluateFormulaPlanInternal(ajeno, tabla);
         }
         // No public plan: the native tree of the interpreter's steps, when the text has one.
-        if (lAceleracionNativa) {
-            if (const PlanCompilado* nativo = PlanNativo(cTexto)) return EvaluadorCompilado(*this, *nativo, tabla).Raiz();
+        if (m_->lAceleracionNativa) {
+            if (const PlanCompilado* nativo = PlanNativo(cTexto)) return Maquinaria::EvaluadorCompilado(*this, *nativo, tabla).Raiz();
         }
         const HashPtr plan = PlanFormula(cTexto);
         return InterpretarPlan(cTexto, *plan, tabla);
     };
     if (!lExterior) {
         Value resultado = evaluar();
-        if (resultado.IsText()) Trabajar(resultado.AsText().size());
+        if (resultado.IsText()) m_->Trabajar(resultado.AsText().size());
         return resultado;
     }
 
@@ -90,12 +90,12 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         resultado = Value();
         hVariablesResolviendo.reset();  // readers make a new one when they need it
         LiberarCaches();
-        nBytesCaches_ = 0;
-        Cortar(Corte::Memoria);
+        m_->nBytesCaches_ = 0;
+        m_->Cortar(Corte::Memoria);
     }
-    if (!lProfundidadExcedida) return resultado;
-    lProfundidadExcedida = false;
-    ultimoCorte_ = corte_;
+    if (!m_->lProfundidadExcedida) return resultado;
+    m_->lProfundidadExcedida = false;
+    m_->ultimoCorte_ = m_->corte_;
     try {
         return ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, cTexto)));
     } catch (...) {
@@ -108,13 +108,13 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
 // The counters of one outermost evaluation start at zero; caches past their budget are emptied here,
 // where no plan of theirs is in use.
 void TEvaluadorFormulas::EmpezarEvaluacionExterior() noexcept {
-    nPasos_ = 0;
-    nBytesTrabajo_ = 0;
-    corte_ = Corte::Ninguno;
-    ultimoCorte_ = Corte::Ninguno;
-    if (nBytesCaches_ > nLimiteCaches_) {
+    m_->nPasos_ = 0;
+    m_->nBytesTrabajo_ = 0;
+    m_->corte_ = Corte::Ninguno;
+    m_->ultimoCorte_ = Corte::Ninguno;
+    if (m_->nBytesCaches_ > m_->nLimiteCaches_) {
         LiberarCaches();
-        nBytesCaches_ = 0;
+        m_->nBytesCaches_ = 0;
     }
 }
 

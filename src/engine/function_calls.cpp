@@ -3,6 +3,7 @@
 #include "functions/function_table.h"
 #include "functions/library_support.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "maquinaria.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_rules.h"
 #include "text_helpers.h"
@@ -35,10 +36,10 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
         for (const Value& argumento : argumentos.AsArray().items) {
             const bool lVacio = argumento.IsText() && argumento.AsText().empty();
             valores.push_back(lVacio ? Value("") : EvaluarFormula(argumento, variables));
-            if (Abortando()) return Value();
+            if (m_->Abortando()) return Value();
             nBytes += engine::BytesDeTexto(valores.back());
             if (nBytes > engine::kMaxBytesRetenidos) {
-                Cortar(Corte::Texto);
+                m_->Cortar(Corte::Texto);
                 return Value();
             }
         }

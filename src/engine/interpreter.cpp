@@ -1,6 +1,7 @@
 // The interpreter: a formula plan evaluated by its kind, each part through EvaluarFormula again.
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "maquinaria.h"
 #include "informula/values/text_ops.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
@@ -54,7 +55,7 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
             std::size_t nTexto = 0;
             for (const Value& parte : Partes(plan)) {
                 valores.push_back(EvaluarFormula(parte, variables));
-                if (Abortando() || !ContarTextoDeSuma(nTexto, valores.back())) return Value();
+                if (m_->Abortando() || !ContarTextoDeSuma(nTexto, valores.back())) return Value();
             }
             std::vector<const Value*> partes;
             partes.reserve(valores.size());

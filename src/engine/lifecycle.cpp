@@ -13,6 +13,12 @@ HashPtr HashOVacio(const Value& v) { return v.IsHash() ? v.HashRef() : MakeHash(
 
 }  // namespace
 
+TEvaluadorFormulas::TEvaluadorFormulas() : m_(std::make_unique<Maquinaria>()) {}
+
+TEvaluadorFormulas::~TEvaluadorFormulas() = default;
+
+TEvaluadorFormulas::Corte TEvaluadorFormulas::UltimoCorte() const noexcept { return m_->ultimoCorte_; }
+
 std::shared_ptr<TEvaluadorFormulas> TEvaluadorFormulas::New(const Value& hOpcionesHost, const Value& oBiblioteca) {
     std::shared_ptr<TEvaluadorFormulas> ev(new TEvaluadorFormulas());
     ev->Init(hOpcionesHost, oBiblioteca);
@@ -28,12 +34,12 @@ TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const V
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
-    oRegistroCompilado = std::make_shared<RegistroCompilado>();
+    m_->oRegistroCompilado = std::make_shared<RegistroCompilado>();
     cLastError.clear();
     oFuncFormulas = oBiblioteca;
     lCreated = false;
-    nProfundidad = 0;
-    lProfundidadExcedida = false;
+    m_->nProfundidad = 0;
+    m_->lProfundidadExcedida = false;
     return *this;
 }
 
@@ -57,7 +63,7 @@ Value TEvaluadorFormulas::End() {
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
-    oRegistroCompilado = std::make_shared<RegistroCompilado>();
+    m_->oRegistroCompilado = std::make_shared<RegistroCompilado>();
     if (TFuncFormulas* biblioteca = Biblioteca()) biblioteca->End();
     oFuncFormulas = Value();
     lCreated = false;
@@ -93,22 +99,22 @@ void TEvaluadorFormulas::LeerLimites() {
         const std::int64_t n = engine::EnteroODefecto(HashGet(opciones, Value(cClave), Value()), nDefecto);
         return n > 0 ? n : nDefecto;
     };
-    nLimitePasos_ = limite("nLimitePasos", kLimitePasos);
-    nLimiteBytes_ = limite("nLimiteBytes", kLimiteBytes);
-    nLimiteCaches_ = limite("nLimiteCaches", kLimiteCaches);
+    m_->nLimitePasos_ = limite("nLimitePasos", kLimitePasos);
+    m_->nLimiteBytes_ = limite("nLimiteBytes", kLimiteBytes);
+    m_->nLimiteCaches_ = limite("nLimiteCaches", kLimiteCaches);
 }
 
 void TEvaluadorFormulas::LiberarCaches() noexcept {
     hFormulaPlanCache.reset();
     hExecutablePlanCache.reset();
     hResolvedVariableCache.reset();
-    oRegistroCompilado.reset();
+    m_->oRegistroCompilado.reset();
     // Empty tables are small; should even these fail, the readers treat a missing table as empty.
     try {
         hFormulaPlanCache = MakeHash();
         hExecutablePlanCache = MakeHash();
         hResolvedVariableCache = MakeHash();
-        oRegistroCompilado = std::make_shared<RegistroCompilado>();
+        m_->oRegistroCompilado = std::make_shared<RegistroCompilado>();
     } catch (...) {
     }
 }

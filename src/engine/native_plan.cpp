@@ -52,15 +52,15 @@ const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::str
         // most texts met once are never met again (the parts of a formula seen once, one-off formulas);
         // the second meeting builds it.
         nativos.emplace(std::string(cTexto), RegistroCompilado::EntradaNativa{});
-        ContarCache(cTexto.size(), 64);
+        m_->ContarCache(cTexto.size(), 64);
         return nullptr;
     }
     if (!it->second.lConstruida) {
         it->second.lConstruida = true;
         auto nativo = std::make_unique<PlanCompilado>();
         nativo->cTexto = std::string(cTexto);
-        if (!ConstructorNativo(*this, *nativo).Raiz(cTexto)) nativo.reset();
-        if (nativo) ContarCache(cTexto.size(), 2048);
+        if (!Maquinaria::ConstructorNativo(*this, *nativo).Raiz(cTexto)) nativo.reset();
+        if (nativo) m_->ContarCache(cTexto.size(), 2048);
         // Building may have added entries to the map (nested parts met for the first time): look again.
         const auto again = nativos.find(cTexto);
         again->second.plan = std::move(nativo);
@@ -69,7 +69,7 @@ const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::str
     return recordar(it->first, it->second.plan.get());
 }
 
-bool TEvaluadorFormulas::ConstructorNativo::Raiz(std::string_view cTexto) {
+bool TEvaluadorFormulas::Maquinaria::ConstructorNativo::Raiz(std::string_view cTexto) {
     const std::uint32_t raiz = Interpretado(cTexto, ev_.PlanFormula(cTexto));
     if (destino_.aNodos[raiz].tipo == TipoNodo::Delegado) return false;
     // A node is made after its children, while the walk starts at position 0: the root trades places
@@ -81,13 +81,13 @@ bool TEvaluadorFormulas::ConstructorNativo::Raiz(std::string_view cTexto) {
     return true;
 }
 
-std::uint32_t TEvaluadorFormulas::ConstructorNativo::Nuevo(TipoNodo tipo) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Nuevo(TipoNodo tipo) {
     destino_.aNodos.emplace_back();
     destino_.aNodos.back().tipo = tipo;
     return static_cast<std::uint32_t>(destino_.aNodos.size() - 1);
 }
 
-void TEvaluadorFormulas::ConstructorNativo::Hijos(std::uint32_t nPosicion, const std::vector<std::uint32_t>& posiciones) {
+void TEvaluadorFormulas::Maquinaria::ConstructorNativo::Hijos(std::uint32_t nPosicion, const std::vector<std::uint32_t>& posiciones) {
     engine::NodoCompilado& n = destino_.aNodos[nPosicion];
     n.nPrimerHijo = static_cast<std::uint32_t>(destino_.aHijos.size());
     n.nHijos = static_cast<std::uint32_t>(posiciones.size());
@@ -97,7 +97,7 @@ void TEvaluadorFormulas::ConstructorNativo::Hijos(std::uint32_t nPosicion, const
 // What EvaluarFormula(cParte) does: a blank part is the empty text at no cost; any other is one level,
 // evaluated by its public plan when it has one (looked up now, as the interpreter would look it up then)
 // and else interpreted.
-std::uint32_t TEvaluadorFormulas::ConstructorNativo::Parte(const Value& cParte) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Parte(const Value& cParte) {
     std::string conversion;
     const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(cParte, conversion)));
     if (texto.empty()) {
@@ -134,7 +134,7 @@ std::uint32_t TEvaluadorFormulas::ConstructorNativo::Parte(const Value& cParte) 
 }
 
 // A copy of a public plan's native tree, its positions moved to where it lands.
-std::uint32_t TEvaluadorFormulas::ConstructorNativo::Embebido(const PlanCompilado& sub) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Embebido(const PlanCompilado& sub) {
     const auto nBase = static_cast<std::uint32_t>(destino_.aNodos.size());
     const auto nBaseHijos = static_cast<std::uint32_t>(destino_.aHijos.size());
     for (engine::NodoCompilado n : sub.aNodos) {
@@ -145,7 +145,7 @@ std::uint32_t TEvaluadorFormulas::ConstructorNativo::Embebido(const PlanCompilad
     return nBase;
 }
 
-std::uint32_t TEvaluadorFormulas::ConstructorNativo::Delegado(std::string_view cTexto, const HashPtr& plan) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Delegado(std::string_view cTexto, const HashPtr& plan) {
     const std::uint32_t p = Nuevo(TipoNodo::Delegado);
     destino_.aNodos[p].cNombre = std::string(cTexto);
     destino_.aNodos[p].valor = Value(plan);
@@ -155,7 +155,7 @@ std::uint32_t TEvaluadorFormulas::ConstructorNativo::Delegado(std::string_view c
 // InterpretarPlan and EvaluarLlamadaFuncion, decided once. Negations, conjunctions and disjunctions
 // judge their parts as condition texts, and the engine's functions take their arguments as texts: the
 // interpreter does those itself.
-std::uint32_t TEvaluadorFormulas::ConstructorNativo::Interpretado(std::string_view cTexto, const HashPtr& plan) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(std::string_view cTexto, const HashPtr& plan) {
     std::vector<std::uint32_t> hijos;
     switch (engine::TipoDePlan(*plan)) {
         case TipoPlan::Suma: {

@@ -3,6 +3,7 @@
 
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "maquinaria.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "scan_state.h"
@@ -82,7 +83,7 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
     if (const Value* p = cache.Find(cTexto); p != nullptr && p->IsHash()) return p->HashRef();
     HashPtr plan = ClasificarFormula(cTexto);
     cache.Set(cTexto, Value(plan));
-    ContarCache(cTexto.size(), 1024);
+    m_->ContarCache(cTexto.size(), 1024);
     return plan;
 }
 

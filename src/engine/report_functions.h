@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "informula/engine/evaluador_formulas.h"
+#include "maquinaria.h"
 
 namespace informula::engine {
 
@@ -29,32 +30,32 @@ namespace informula {
 // always fits, whatever the report's length. Past it the whole formula is cut off exactly like one nested
 // beyond kMaxProfundidad: the outermost EvaluarFormula answers "[Expresion no valida: " + its text + "]".
 // The cost of a cut-off formula is therefore bounded by the allowance times the formula's own length.
-class TEvaluadorFormulas::MarcoRepeticion {
+class TEvaluadorFormulas::Maquinaria::MarcoRepeticion {
   public:
     explicit MarcoRepeticion(TEvaluadorFormulas& ev) : ev_(ev) {
-        if (ev_.nMarcosRepeticion++ == 0) {
+        if (ev_.m_->nMarcosRepeticion++ == 0) {
             const Value filas = HashGet(Value(ev_.hOpciones), Value("aRegistrosDetalleRuntime"), Value());
             const std::int64_t nFilas =
                 filas.IsArray() ? static_cast<std::int64_t>(filas.AsArray().Len()) : 0;
-            ev_.nEvaluacionesRestantes = kMaxEvaluacionesRepetidas + 4 * nFilas;
+            ev_.m_->nEvaluacionesRestantes = kMaxEvaluacionesRepetidas + 4 * nFilas;
         }
     }
-    ~MarcoRepeticion() { --ev_.nMarcosRepeticion; }
+    ~MarcoRepeticion() { --ev_.m_->nMarcosRepeticion; }
     MarcoRepeticion(const MarcoRepeticion&) = delete;
     MarcoRepeticion& operator=(const MarcoRepeticion&) = delete;
 
     // Whether the next evaluation may run; false once the formula has been cut off (by the allowance or by
     // the nesting bound), and the caller then stops and answers anything: the outermost call replaces it.
     bool Permitir() noexcept {
-        if (ev_.Abortando()) return false;
-        if (ev_.nMarcosRepeticion < 2) return true;
-        if (ev_.nEvaluacionesRestantes > 0) {
-            --ev_.nEvaluacionesRestantes;
+        if (ev_.m_->Abortando()) return false;
+        if (ev_.m_->nMarcosRepeticion < 2) return true;
+        if (ev_.m_->nEvaluacionesRestantes > 0) {
+            --ev_.m_->nEvaluacionesRestantes;
             return true;
         }
         // Counted evaluations only happen inside an evaluation that an outer frame started, so there is an
         // outermost EvaluarFormula on the stack to turn the flag into the error text and clear it.
-        if (ev_.nProfundidad > 0) ev_.Cortar(Corte::Repeticiones);
+        if (ev_.m_->nProfundidad > 0) ev_.m_->Cortar(Corte::Repeticiones);
         return false;
     }
 

@@ -47,7 +47,7 @@ bool TEvaluadorFormulas::GroupChanged(const Value& cExpresion, const Value& vari
     const Value anterior = HashGet(Value(hEstadoEjecucion), Value("hRegistroAnterior"), Value::NewHash());
     if (!anterior.IsHash() || anterior.AsHash().Len() == 0) return true;
 
-    MarcoRepeticion marco(*this);
+    Maquinaria::MarcoRepeticion marco(*this);
     if (!marco.Permitir()) return false;
     const Value ahora = EvaluarFormula(cExpresion, variables);
     if (!marco.Permitir()) return false;

@@ -33,7 +33,7 @@ Value TEvaluadorFormulas::Sum(const Value& cExpresion, const Value& variables) {
                                             static_cast<std::uint64_t>(i) + 1, items.size()))
                                       : items.size();
 
-    MarcoRepeticion marco(*this);
+    Maquinaria::MarcoRepeticion marco(*this);
     Number total = Number::Int(0);
     for (std::size_t k = 0; k < ultima && k < items.size(); ++k) {
         // The array is the host's and shared: take the row by value so it stays alive for the evaluation.
@@ -43,7 +43,7 @@ Value TEvaluadorFormulas::Sum(const Value& cExpresion, const Value& variables) {
         HashPtr contexto = tabla.AsHash().Clone();
         for (const auto& e : fila.AsHash()) contexto->Set(e.key, e.value);
         const Value v = EvaluarFormula(formula, Value(std::move(contexto)));
-        if (Abortando()) return Value();
+        if (m_->Abortando()) return Value();
         if (EsNumerico(v)) total = Add(total, NumberThroughText(v));
     }
     return Value(Normalize(total));

@@ -2,6 +2,7 @@
 #include "engine_messages.h"
 #include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "maquinaria.h"
 #include "text_helpers.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -46,11 +47,11 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
     // An evaluation cut short by the nesting bound has no value worth keeping.
     // Past a few of the largest texts in total, values are no longer kept: evaluating a variable again costs
     // time, while keeping everything could cost all the memory there is.
-    if (!Abortando()) {
+    if (!m_->Abortando()) {
         Hash& cache = Asegurar(hResolvedVariableCache);
-        if (cache.Len() == 0) nBytesResueltos = 0;
-        if (nBytesResueltos + engine::BytesDeTexto(valor) <= engine::kMaxBytesRetenidos) {
-            nBytesResueltos += engine::BytesDeTexto(valor);
+        if (cache.Len() == 0) m_->nBytesResueltos = 0;
+        if (m_->nBytesResueltos + engine::BytesDeTexto(valor) <= engine::kMaxBytesRetenidos) {
+            m_->nBytesResueltos += engine::BytesDeTexto(valor);
             // Under the name as written, the key the lookup above uses: a name written in another case
             // would otherwise never be found, and each later reference would resolve it again.
             cache.Set(cNombre, valor);

@@ -76,8 +76,9 @@ struct TEvaluadorFormulasTestPeer {
     static bool EsFuncionInternaMotor(std::string_view n) { return Ev::EsFuncionInternaMotor(n); }
 
     // Native trees of formulas without a plan hash: off, every such formula is interpreted from its text.
-    static void AceleracionNativa(Ev& ev, bool lActiva) { ev.lAceleracionNativa = lActiva; }
-    // How many formula texts have such a tree (defined in native_differential_test.cpp).
+    // This and ArbolesNativos are defined in native_differential_test.cpp, beside the engine's internals.
+    static void AceleracionNativa(Ev& ev, bool lActiva);
+    // How many formula texts have such a tree.
     static std::size_t ArbolesNativos(Ev& ev);
 };
 

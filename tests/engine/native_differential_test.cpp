@@ -6,6 +6,7 @@
 #include "engine/engine_test_support.h"
 
 #include "engine/compiled_plan.h"
+#include "engine/maquinaria.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <sstream>
 
 namespace informula {
+
+void TEvaluadorFormulasTestPeer::AceleracionNativa(Ev& ev, bool lActiva) { ev.m_->lAceleracionNativa = lActiva; }
 
 std::size_t TEvaluadorFormulasTestPeer::ArbolesNativos(Ev& ev) {
     std::size_t n = 0;

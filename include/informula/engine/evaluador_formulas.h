@@ -153,7 +153,7 @@ public:
         Trabajo,       // past nLimitePasos or nLimiteBytes
     };
     // The cause of the last cut-off answer; Ninguno after an evaluation that was not cut off.
-    Corte UltimoCorte() const noexcept { return ultimoCorte_; }
+    Corte UltimoCorte() const noexcept;
 
     // ---- error convention ----
     // Whether cLastError holds a non-blank text; both arguments are ignored.
@@ -190,8 +190,15 @@ public:
     // The same as the hash {"lVisible" => holds, "cMotivo" => "", "condicion falsa" or "condicion no valida"}.
     HashPtr EvaluarCondicion(const Value& condicion, const Value& variables = Value());
 
+    ~TEvaluadorFormulas() override;
+    // Made only by New; an evaluator's caches and counters are its own.
+    TEvaluadorFormulas(const TEvaluadorFormulas&) = delete;
+    TEvaluadorFormulas& operator=(const TEvaluadorFormulas&) = delete;
+    TEvaluadorFormulas(TEvaluadorFormulas&&) = delete;
+    TEvaluadorFormulas& operator=(TEvaluadorFormulas&&) = delete;
+
 private:
-    TEvaluadorFormulas() = default;
+    TEvaluadorFormulas();
     friend struct TEvaluadorFormulasTestPeer;
 
     // What a condition came to, before it is packed into the public hash form (src/engine/conditions.h).
@@ -303,16 +310,7 @@ private:
     struct PlanCompilado;
     struct AcumuladorCompilado;
     struct RegistroCompilado;
-    class ConstructorPlan;
-    class ConstructorCompilado;
-    class EvaluadorCompilado;
-    // A formula with no public plan (a subtraction or product chain somewhere in it) still gets a native
-    // tree, private to this object, that walks the interpreter's own steps: one node per EvaluarFormula the
-    // interpreter would make, the parts that have public plans embedded as those plans. (native_plan.cpp)
-    class ConstructorNativo;
     const PlanCompilado* PlanNativo(std::string_view cTexto);
-    bool lAceleracionNativa = true;  // off only for the tests that compare both ways
-    std::shared_ptr<RegistroCompilado> oRegistroCompilado;
     RegistroCompilado& Registro();
     // Empties the plan caches, the executable plans and the resolved variables, releasing their memory
     // before anything new is allocated. Safe only between outermost evaluations.
@@ -325,47 +323,12 @@ private:
     // text's compiled plan when it has one, else the interpreter. The outermost level turns a nesting cut-off
     // into "[Expresion no valida: " + cTexto + "]".
     Value EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan);
-    // Whether a nested evaluation was cut off and the outermost one has not answered yet.
-    bool Abortando() const noexcept { return lProfundidadExcedida; }
-    // Cuts the evaluation in progress off; the first cause is the one reported.
-    void Cortar(Corte causa) noexcept {
-        if (!lProfundidadExcedida) corte_ = causa;
-        lProfundidadExcedida = true;
-    }
-    // Counts one step of `nBytes` bytes of work; false (and cut off) once past a limit.
-    bool Trabajar(std::size_t nBytes) noexcept {
-        ++nPasos_;
-        nBytesTrabajo_ += static_cast<std::int64_t>(nBytes);
-        if (nPasos_ <= nLimitePasos_ && nBytesTrabajo_ <= nLimiteBytes_) return true;
-        Cortar(Corte::Trabajo);
-        return false;
-    }
-    // Counts the estimated bytes of a new cache entry: its key and the texts of its parts, and the hashes of
-    // a plan (a compiled plan also keeps its native copy), as measured on typical report formulas.
-    void ContarCache(std::size_t nClave, std::int64_t nFijo) noexcept {
-        nBytesCaches_ += 8 * static_cast<std::int64_t>(nClave) + nFijo;
-    }
     void LeerLimites();
     void EmpezarEvaluacionExterior() noexcept;
 
-    // Sum (once per detail row), GroupChanged and LASTPAGEBY (twice each) evaluate one expression more
-    // than once, so each of them nested inside another multiplies the work: forty nested GroupChanged calls
-    // would run 2^40 evaluations while staying far inside kMaxProfundidad. While such a function runs, a
-    // MarcoRepeticion counts the evaluations made by the ones nested in it and cuts the formula off, as the
-    // nesting bound does, past kMaxEvaluacionesRepetidas plus four per detail row. A single Sum over any
-    // number of rows is not counted. (src/engine/report_functions.h)
-    class MarcoRepeticion;
-    static constexpr std::int64_t kMaxEvaluacionesRepetidas = std::int64_t{1} << 16;
-
-    int nProfundidad = 0;              // EvaluarFormula calls in progress
-    std::size_t nBytesResueltos = 0;   // text bytes held by hResolvedVariableCache
-    bool lProfundidadExcedida = false; // set when the evaluation in progress is cut off (see corte_)
-    Corte corte_ = Corte::Ninguno;
-    Corte ultimoCorte_ = Corte::Ninguno;
-    std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
-    std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
-    int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
-    std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
+    // The counters, cut-off state and native plans behind the operations above (src/engine/maquinaria.h).
+    struct Maquinaria;
+    std::unique_ptr<Maquinaria> m_;
 };
 
 }  // namespace informula

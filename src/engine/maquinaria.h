@@ -1,0 +1,68 @@
+// The evaluator's machinery: what one evaluation counts and where it was cut off, the native plans and
+// the helper classes that build and walk them. Hosts see none of it; it changes with the engine alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "informula/engine/evaluador_formulas.h"
+
+namespace informula {
+
+struct TEvaluadorFormulas::Maquinaria {
+    // ---- cut-offs and work of the outermost evaluation ----
+    // Whether a nested evaluation was cut off and the outermost one has not answered yet.
+    bool Abortando() const noexcept { return lProfundidadExcedida; }
+    // Cuts the evaluation in progress off; the first cause is the one reported.
+    void Cortar(Corte causa) noexcept {
+        if (!lProfundidadExcedida) corte_ = causa;
+        lProfundidadExcedida = true;
+    }
+    // Counts one step of `nBytes` bytes of work; false (and cut off) once past a limit.
+    bool Trabajar(std::size_t nBytes) noexcept {
+        ++nPasos_;
+        nBytesTrabajo_ += static_cast<std::int64_t>(nBytes);
+        if (nPasos_ <= nLimitePasos_ && nBytesTrabajo_ <= nLimiteBytes_) return true;
+        Cortar(Corte::Trabajo);
+        return false;
+    }
+    // Counts the estimated bytes of a new cache entry: its key and the texts of its parts, and the hashes of
+    // a plan (a compiled plan also keeps its native copy), as measured on typical report formulas.
+    void ContarCache(std::size_t nClave, std::int64_t nFijo) noexcept {
+        nBytesCaches_ += 8 * static_cast<std::int64_t>(nClave) + nFijo;
+    }
+
+    // ---- helper classes (src/engine/compiled_plan.h) ----
+    class ConstructorPlan;
+    class ConstructorCompilado;
+    class EvaluadorCompilado;
+    // A formula with no public plan (a subtraction or product chain somewhere in it) still gets a native
+    // tree, private to this object, that walks the interpreter's own steps: one node per EvaluarFormula the
+    // interpreter would make, the parts that have public plans embedded as those plans. (native_plan.cpp)
+    class ConstructorNativo;
+
+    // Sum (once per detail row), GroupChanged and LASTPAGEBY (twice each) evaluate one expression more
+    // than once, so each of them nested inside another multiplies the work: forty nested GroupChanged calls
+    // would run 2^40 evaluations while staying far inside kMaxProfundidad. While such a function runs, a
+    // MarcoRepeticion counts the evaluations made by the ones nested in it and cuts the formula off, as the
+    // nesting bound does, past kMaxEvaluacionesRepetidas plus four per detail row. A single Sum over any
+    // number of rows is not counted. (src/engine/report_functions.h)
+    class MarcoRepeticion;
+    static constexpr std::int64_t kMaxEvaluacionesRepetidas = std::int64_t{1} << 16;
+
+    bool lAceleracionNativa = true;  // off only for the tests that compare both ways
+    std::shared_ptr<RegistroCompilado> oRegistroCompilado;
+
+    int nProfundidad = 0;              // EvaluarFormula calls in progress
+    std::size_t nBytesResueltos = 0;   // text bytes held by hResolvedVariableCache
+    bool lProfundidadExcedida = false; // set when the evaluation in progress is cut off (see corte_)
+    Corte corte_ = Corte::Ninguno;
+    Corte ultimoCorte_ = Corte::Ninguno;
+    std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
+    std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
+    int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
+    std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
+};
+
+}  // namespace informula
