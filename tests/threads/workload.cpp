@@ -260,10 +260,22 @@ std::string Repeated(std::string_view piece, std::size_t size) {
     return s;
 }
 
+Value Options(std::initializer_list<std::pair<Value, Value>> pairs) {
+    return Value(MakeHash(pairs));
+}
+
 struct BarcodeCase {
     Value value;
     const char* type;
     bool error;
+};
+
+// The same with an options hash: the full-standard encoders.
+struct FullCase {
+    Value value;
+    const char* type;
+    bool error;
+    Value options;
 };
 
 void RunBarcodes(std::vector<Result>& out) {
@@ -299,10 +311,25 @@ void RunBarcodes(std::vector<Result>& out) {
         {"", "QR", true},
         {"123", "PDF417", true},
     };
+    // Per-version layouts and tables made on first use, from any thread.
+    const FullCase full[] = {
+        {Value(Repeated("https://example.com/invoice?id=0123456789", 400)), "QR", false, Options({{"ecc", "M"}})},
+        {Value(Repeated("INFORMULA 0123456789 ", 2000)), "QR", false, Options({{"ecc", "Q"}})},
+        {"HELLO", "QR", false, Options({{"version", 40}})},
+        {"HELLO", "QR", false, Options({{"version", 7}, {"mask", 3}, {"eci", true}})},
+        {"x", "QR", true, Options({{"ecc", "Z"}})},
+        {Value(Repeated("Lot 42, qty 15; ", 1200)), "DATAMATRIX", false, Options({})},
+        {"RECT 42", "DATAMATRIX", false, Options({{"shape", "rectangle"}})},
+        {"(01)09501101530003(17)271231(10)AB12", "DATAMATRIX", false, Options({{"ai", true}})},
+        {"(01)09501101530003(17)271231(10)AB12", "GS1-128", false, Options({{"ai", true}})},
+    };
     const TBarcodeUtil util = TBarcodeUtil::New();
     int n = 0;
     for (const BarcodeCase& c : cases)
         Record(out, "Crear case " + std::to_string(++n) + " " + c.type, util.Crear(c.value, c.type), c.error);
+    for (const FullCase& c : full)
+        Record(out, "Crear case " + std::to_string(++n) + " " + c.type, util.Crear(c.value, c.type, c.options),
+               c.error);
 }
 
 }  // namespace
