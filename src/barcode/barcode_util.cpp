@@ -93,11 +93,24 @@ Value Code128Record(std::string_view data, std::string shown, bool gs1) {
     return LinearRecord(gs1 ? kEan128 : kCode128, std::move(shown), std::move(bits), kCode128Quiet, kCode128Quiet);
 }
 
-// GS1 element strings, "(01)09501101530003(10)AB1": the AIs are checked, then encoded with FNC1.
+// The data a GS1 element string such as "(01)09501101530003(10)AB1" stands for, its AIs checked; false,
+// with the error record in `refused`, when they are not.
+bool Gs1Data(std::string_view text, std::string& data, Value& refused) {
+    barcode::gs1::ElementString elements = barcode::gs1::Parse(text);
+    if (!elements.ok()) {
+        refused = ErrorRecord(barcode::gs1::ErrorText(elements));
+        return false;
+    }
+    data = std::move(elements.data);
+    return true;
+}
+
+// GS1-128 from an element string: FNC1 first and after each variable-length value that is not last.
 Value Gs1ElementsRecord(std::string text) {
-    const barcode::gs1::ElementString elements = barcode::gs1::Parse(text);
-    if (!elements.ok()) return ErrorRecord(barcode::gs1::ErrorText(elements));
-    return Code128Record(elements.data, std::move(text), true);
+    std::string data;
+    Value refused;
+    if (!Gs1Data(text, data, refused)) return refused;
+    return Code128Record(data, std::move(text), true);
 }
 
 Value DataMatrixRecord(std::string text, const Options* options) {
@@ -107,11 +120,8 @@ Value DataMatrixRecord(std::string text, const Options* options) {
         return MatrixRecord(kDataMatrix, std::move(text), std::move(matrix), kDataMatrixQuiet);
     }
     std::string gs1_data;
-    if (options->ai) {
-        barcode::gs1::ElementString elements = barcode::gs1::Parse(text);
-        if (!elements.ok()) return ErrorRecord(barcode::gs1::ErrorText(elements));
-        gs1_data = std::move(elements.data);
-    }
+    Value refused;
+    if (options->ai && !Gs1Data(text, gs1_data, refused)) return refused;
     barcode::dm::StandardFit fit = barcode::dm::StandardFit::kOk;
     ArrayPtr matrix = barcode::dm::EncodeStandard(options->ai ? gs1_data : text, options->dm, fit);
     if (fit == barcode::dm::StandardFit::kSizeTooSmall) return ErrorRecord(Message::kDataMatrixSizeTooSmall);

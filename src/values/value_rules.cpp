@@ -35,7 +35,7 @@ void AppendNumberText(const Number& n, std::string& out) {
     out.erase(0, first == std::string::npos ? out.size() : first);
 }
 
-// Digits of a whole number written in decimal, and the characters before the point of its text.
+// Digits of a whole number written in decimal.
 int DigitCount(std::uint64_t v) noexcept {
     int n = 1;
     while (v >= 10) {

@@ -7,7 +7,7 @@ namespace {
 Config StandardConfig(const QrOptions& options) {
     Config config;
     config.segmented = true;
-    config.level = static_cast<EccLevel>(LevelIndex(options.ecc));
+    config.level = options.ecc;  // the tables index by LevelIndex, which keeps any value in range
     config.min_version = options.min_version < kMinVersion ? kMinVersion : options.min_version;
     config.max_version = kMaxVersion;
     config.mask = (options.mask >= 0 && options.mask < kMaskCount) ? options.mask : -1;
