@@ -95,6 +95,9 @@ struct NodoCompilado {
     std::uint32_t nPrimerHijo = 0;  // children: positions nPrimerHijo .. + nHijos - 1 of PlanCompilado::aHijos
     std::uint32_t nHijos = 0;
     std::uint64_t nCodigo = 0;      // Variable: TextKeyCode(cNombre)
+    // Variable: where the name stood in the last table read (a bound record is read without a lookup; the
+    // rows of one query share their shape). Only this evaluator walks its plans: no other thread writes it.
+    mutable Hash::Bookmark marca;
     Value valor;                    // Valor: the value; FuncionMotor: the array of argument texts
     std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
     std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
@@ -203,6 +206,20 @@ private:
 
 }  // namespace engine
 
+// An outermost formula as the host passes it, with what its evaluations find the same every time: where
+// the key of hExecutablePlanCache stands in it (trimmed, outer parentheses off), the key's hash code and its
+// place in the cache, and the text's native tree. A report evaluates its few formulas record after record;
+// this spares each evaluation the trimming, the hashing and two lookups. Everything in it is checked or
+// derived from the text alone, except pNativo, which lives as long as the registry holding both.
+struct TEvaluadorFormulas::FormulaReciente {
+    static constexpr std::size_t kMaxTextoReciente = 4096;
+    std::string cFormula;
+    std::size_t nDesde = 0, nLargo = 0;
+    std::uint64_t nCodigo = 0;
+    Hash::Bookmark marca;  // of the key in hExecutablePlanCache
+    const PlanCompilado* pNativo = nullptr;
+};
+
 // Everything compiled by one evaluator, by plan identity. Emptied with the plan caches (Init, End).
 struct TEvaluadorFormulas::RegistroCompilado {
     engine::MapaIdentidad<Hash, PlanCompilado> planes;
@@ -247,6 +264,11 @@ struct TEvaluadorFormulas::RegistroCompilado {
     };
     std::array<ClaveReciente, 4> recientes;
     std::size_t nProximaReciente = 0;
+    // The outermost formulas met lately, by the text the host passes (see FormulaReciente).
+    std::array<FormulaReciente, 16> formulasRecientes;
+    // The slot of the text `cFormula`, filled afresh when it held another text; nullptr for a text too long
+    // to keep (past kMaxTextoReciente bytes) or empty.
+    FormulaReciente* Reciente(std::string_view cFormula);
     // The last text found there: a host evaluates one formula over many records in a row.
     std::string cUltimoNativo;
     const PlanCompilado* pUltimoNativo = nullptr;

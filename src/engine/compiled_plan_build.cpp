@@ -61,6 +61,22 @@ TEvaluadorFormulas::RegistroCompilado& TEvaluadorFormulas::Registro() {
     return *m_->oRegistroCompilado;
 }
 
+TEvaluadorFormulas::FormulaReciente* TEvaluadorFormulas::RegistroCompilado::Reciente(std::string_view cFormula) {
+    const std::size_t n = cFormula.size();
+    if (n == 0 || n > FormulaReciente::kMaxTextoReciente) return nullptr;
+    const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(cFormula[i])); };
+    FormulaReciente& r = formulasRecientes[(7 * n + 31 * c(0) + 131 * c(n / 2) + c(n - 1)) % formulasRecientes.size()];
+    if (r.cFormula == cFormula) return &r;
+    r.cFormula.assign(cFormula);
+    const std::string_view clave = QuitarParentesisExternos(TrimView(r.cFormula));
+    r.nDesde = static_cast<std::size_t>(clave.data() - r.cFormula.data());
+    r.nLargo = clave.size();
+    r.nCodigo = TextKeyCode(clave);
+    r.marca = Hash::Bookmark{};
+    r.pNativo = nullptr;
+    return &r;
+}
+
 // The cache key is the text as EvaluarFormula sees it (converted, trimmed, outer parentheses off), so
 // «(a > 1)» and « a > 1» share one plan.
 HashPtr TEvaluadorFormulas::CompileFormulaPlan(const Value& formula) {
@@ -73,10 +89,16 @@ HashPtr TEvaluadorFormulas::CompileFormulaPlan(const Value& formula) {
 // A text is compiled at most once: afterwards the cache answers with the plan or with false, the marker
 // that spares a text that does not compile a second failed build.
 const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave) {
-    Hash& cache = engine::Asegurar(hExecutablePlanCache);
     // The same formula comes back record after record: its key's hash code is remembered, as comparing
     // the text costs less than hashing it again. The lookup itself is made every time.
-    if (const Value* entrada = cache.FindHashed(cClave, Registro().CodigoDeClave(cClave))) return entrada;
+    Hash::Bookmark marca;
+    return EntradaPlanEjecutable(cClave, Registro().CodigoDeClave(cClave), marca);
+}
+
+const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave, std::uint64_t nCodigo,
+                                                        Hash::Bookmark& marca) {
+    Hash& cache = engine::Asegurar(hExecutablePlanCache);
+    if (const Value* entrada = cache.FindHashed(cClave, nCodigo, marca)) return entrada;
 
     HashPtr plan = BuildExecutablePlan(cClave);
     m_->ContarCache(cClave.size(), 2048);

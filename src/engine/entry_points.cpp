@@ -31,6 +31,12 @@ std::string TEvaluadorFormulas::ResolverTexto(const Value& formula, const Value&
 // into that text.
 Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& variables) {
     if (m_->lProfundidadExcedida) return Value();
+    if (m_->nProfundidad == 0 && formula.IsText()) {
+        const std::string& cFormula = formula.AsText();
+        if (FormulaReciente* reciente = Registro().Reciente(cFormula); reciente != nullptr && reciente->nLargo > 0)
+            return EvaluarAcotado(std::string_view(cFormula).substr(reciente->nDesde, reciente->nLargo), variables,
+                                  nullptr, reciente);
+    }
     std::string conversion;
     const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(formula, conversion)));
     if (texto.empty()) {
@@ -41,7 +47,8 @@ Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& vari
     return EvaluarAcotado(texto, variables, nullptr);
 }
 
-Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan) {
+Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan,
+                                         FormulaReciente* reciente) {
     if (m_->lProfundidadExcedida) return Value();
     if (m_->nProfundidad >= kMaxProfundidad) {
         m_->Cortar(Corte::Profundidad);
@@ -53,7 +60,8 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     const Value& tabla = variables.IsHash() ? variables : vacia;
 
     const bool lExterior = m_->nProfundidad == 0;
-    if (lExterior) EmpezarEvaluacionExterior();
+    // Emptied caches take the memo of the formula with them.
+    if (lExterior && EmpezarEvaluacionExterior()) reciente = nullptr;
     engine::NivelAnidado guarda(m_->nProfundidad);
     auto evaluar = [&]() -> Value {
         // The text itself is work. Past the limit here, as anywhere below, the outermost call answers the
@@ -62,7 +70,10 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         if (pPlan != nullptr) return EvaluateFormulaPlanInternal(*pPlan, tabla);
         // Compiled first: a text that compiles is evaluated by its plan, with the plan's own truth rule,
         // and the interpreter takes only what does not compile.
-        if (const Value* entrada = EntradaPlanEjecutable(cTexto); entrada != nullptr && entrada->IsHash()) {
+        const Value* entrada = reciente != nullptr
+                                   ? EntradaPlanEjecutable(cTexto, reciente->nCodigo, reciente->marca)
+                                   : EntradaPlanEjecutable(cTexto);
+        if (entrada != nullptr && entrada->IsHash()) {
             if (const PlanCompilado* compilado = Registro().Plan(&entrada->AsHash()))
                 return Maquinaria::EvaluadorCompilado(*this, *compilado, tabla).Raiz();
             const Value ajeno = *entrada;  // a host's own plan; copied, as the cache may change below
@@ -70,7 +81,10 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         }
         // No public plan: the native tree of the interpreter's steps, when the text has one.
         if (m_->lAceleracionNativa) {
-            if (const PlanCompilado* nativo = PlanNativo(cTexto)) return Maquinaria::EvaluadorCompilado(*this, *nativo, tabla).Raiz();
+            const PlanCompilado* nativo = reciente != nullptr && reciente->pNativo != nullptr ? reciente->pNativo
+                                                                                               : PlanNativo(cTexto);
+            if (reciente != nullptr) reciente->pNativo = nativo;
+            if (nativo != nullptr) return Maquinaria::EvaluadorCompilado(*this, *nativo, tabla).Raiz();
         }
         const HashPtr plan = PlanFormula(cTexto);
         return InterpretarPlan(cTexto, *plan, tabla);
@@ -107,15 +121,15 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
 
 // The counters of one outermost evaluation start at zero; caches past their budget are emptied here,
 // where no plan of theirs is in use.
-void TEvaluadorFormulas::EmpezarEvaluacionExterior() noexcept {
+bool TEvaluadorFormulas::EmpezarEvaluacionExterior() noexcept {
     m_->nPasos_ = 0;
     m_->nBytesTrabajo_ = 0;
     m_->corte_ = Corte::Ninguno;
     m_->ultimoCorte_ = Corte::Ninguno;
-    if (m_->nBytesCaches_ > m_->nLimiteCaches_) {
-        LiberarCaches();
-        m_->nBytesCaches_ = 0;
-    }
+    if (m_->nBytesCaches_ <= m_->nLimiteCaches_) return false;
+    LiberarCaches();
+    m_->nBytesCaches_ = 0;
+    return true;
 }
 
 // ---- error convention ----

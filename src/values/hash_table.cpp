@@ -3,6 +3,7 @@
 // deleted slot behind; both are reclaimed by compaction once they outnumber the live pairs, so every
 // operation stays O(1) amortized and iteration order never changes.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -160,6 +161,51 @@ const Value* Hash::FindHashed(std::string_view key, std::uint64_t code) const no
     const std::int64_t s = Slot(key, code);
     return s < 0 ? nullptr : &entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value;
 }
+// An entry holding the key is the key's entry: keys are unique among the live pairs.
+const Value* Hash::FindAndMark(std::string_view key, std::uint64_t code, Bookmark& mark) const noexcept {
+    if (mark.position < entries_.size()) {
+        const Entry& e = entries_[mark.position];
+        if (e.live && e.code == code && KeyEquals(e.key, key)) {
+            mark.layout = layout_;
+            return &e.value;
+        }
+    }
+    const std::int64_t s = Slot(key, code);
+    if (s < 0) {
+        mark = Bookmark{};
+        return nullptr;
+    }
+    mark.layout = layout_;
+    mark.position = static_cast<std::size_t>(index_[static_cast<std::size_t>(s)]);
+    return &entries_[mark.position].value;
+}
+
+std::uint64_t Hash::NewLayout() noexcept {
+    // Each thread takes its stamps in blocks, so that making a table costs no shared counter step.
+    constexpr std::uint64_t kBlock = 1 << 16;
+    static std::atomic<std::uint64_t> next{1};
+    thread_local std::uint64_t current = 0;
+    thread_local std::uint64_t end = 0;
+    if (current == end) {
+        current = next.fetch_add(kBlock, std::memory_order_relaxed);
+        end = current + kBlock;
+    }
+    return current++;
+}
+
+Hash::Hash(const Hash& other)
+    : entries_(other.entries_), index_(other.index_), dead_(other.dead_), used_slots_(other.used_slots_) {}
+
+Hash::Hash(Hash&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      index_(std::move(other.index_)),
+      dead_(std::exchange(other.dead_, 0)),
+      used_slots_(std::exchange(other.used_slots_, 0)),
+      layout_(std::exchange(other.layout_, NewLayout())) {
+    other.entries_.clear();
+    other.index_.clear();
+}
+
 Value* Hash::Find(const Value& key) noexcept { return const_cast<Value*>(std::as_const(*this).Find(key)); }
 Value* Hash::Find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).Find(key)); }
 
@@ -263,7 +309,7 @@ void Hash::Delete(std::string_view key) noexcept { EraseSlot(Slot(key, TextKeyCo
 
 void Hash::EraseSlot(std::int64_t slot) noexcept {
     if (slot < 0) return;
-    ++layout_;
+    layout_ = NewLayout();
     Entry& e = entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(slot)])];
     e.live = false;
     e.key = Value();
@@ -274,7 +320,7 @@ void Hash::EraseSlot(std::int64_t slot) noexcept {
 }
 
 void Hash::Compact() noexcept {
-    ++layout_;
+    layout_ = NewLayout();
     std::size_t w = 0;
     for (std::size_t r = 0; r < entries_.size(); ++r)
         if (entries_[r].live) {
@@ -296,8 +342,8 @@ Hash& Hash::operator=(Hash&& other) noexcept {
     index_ = std::move(other.index_);
     dead_ = std::exchange(other.dead_, 0);
     used_slots_ = std::exchange(other.used_slots_, 0);
-    ++layout_;
-    ++other.layout_;
+    layout_ = NewLayout();
+    other.layout_ = NewLayout();
     other.entries_.clear();
     other.index_.clear();
     return *this;

@@ -21,10 +21,18 @@ void RecordBinder::Resolve() {
     layout_ = table_->Layout();
 }
 
-void RecordBinder::Set(std::size_t field, Value value) {
-    if (field >= fields_.size()) return;
+Value* RecordBinder::Slot(std::size_t field) {
+    if (field >= fields_.size()) return nullptr;
     if (table_->Layout() != layout_) Resolve();
-    table_->ValueAtPosition(positions_[field]) = std::move(value);
+    return &table_->ValueAtPosition(positions_[field]);
+}
+
+void RecordBinder::Set(std::size_t field, const Value& value) {
+    if (Value* slot = Slot(field)) *slot = value;
+}
+
+void RecordBinder::Set(std::size_t field, Value&& value) {
+    if (Value* slot = Slot(field)) *slot = std::move(value);
 }
 
 }  // namespace informula

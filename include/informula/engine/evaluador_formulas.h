@@ -310,6 +310,7 @@ private:
     struct PlanCompilado;
     struct AcumuladorCompilado;
     struct RegistroCompilado;
+    struct FormulaReciente;
     const PlanCompilado* PlanNativo(std::string_view cTexto);
     RegistroCompilado& Registro();
     // Empties the plan caches, the executable plans and the resolved variables, releasing their memory
@@ -319,12 +320,16 @@ private:
     // The entry of hExecutablePlanCache for a text already trimmed and stripped, compiled on first sight:
     // a plan hash, or the false marker. The pointer is good until the cache changes.
     const Value* EntradaPlanEjecutable(std::string_view cClave);
+    // The same for a key whose hash code the caller holds, with its bookmark in the cache (updated).
+    const Value* EntradaPlanEjecutable(std::string_view cClave, std::uint64_t nCodigo, Hash::Bookmark& marca);
     // One level of evaluation, bounded by kMaxProfundidad: the compiled plan `pPlan` when given, else the
     // text's compiled plan when it has one, else the interpreter. The outermost level turns a nesting cut-off
-    // into "[Expresion no valida: " + cTexto + "]".
-    Value EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan);
+    // into "[Expresion no valida: " + cTexto + "]". `reciente`: the outermost formula's memo, when it has one.
+    Value EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan,
+                         FormulaReciente* reciente = nullptr);
     void LeerLimites();
-    void EmpezarEvaluacionExterior() noexcept;
+    // true when it emptied the caches (and with them the compiled registry).
+    bool EmpezarEvaluacionExterior() noexcept;
 
     // The counters, cut-off state and native plans behind the operations above (src/engine/maquinaria.h).
     struct Maquinaria;

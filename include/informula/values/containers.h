@@ -48,8 +48,10 @@ public:
 
     Hash() = default;
     Hash(std::initializer_list<std::pair<Value, Value>> pairs);
-    Hash(const Hash&) = default;
-    Hash(Hash&&) noexcept = default;
+    // A copy is a table of its own: bookmarks of the original do not read it.
+    Hash(const Hash& other);
+    // Bookmarks follow the pairs to the new table.
+    Hash(Hash&& other) noexcept;
     // Assigning replaces every pair, so a binder's resolved positions go stale (see Layout).
     Hash& operator=(const Hash& other);
     Hash& operator=(Hash&& other) noexcept;
@@ -64,6 +66,19 @@ public:
     // table after table (a compiled formula's variable, one table per record) is hashed once, not per
     // lookup.
     const Value* FindHashed(std::string_view key, std::uint64_t code) const noexcept;
+    // Where a key was found, for a caller that reads the same name again and again: from the table it was
+    // found in, while no pair of that table has moved (a deletion, a compaction or an assignment moves
+    // them), the value is read at once, without hashing or comparing; from another table, the position is
+    // tried first, as the rows of one query share their shape.
+    struct Bookmark {
+        std::uint64_t layout = 0;  // the table and its arrangement when found; 0: none
+        std::size_t position = SIZE_MAX;
+    };
+    // FindHashed through a bookmark, which is updated.
+    const Value* FindHashed(std::string_view key, std::uint64_t code, Bookmark& mark) const noexcept {
+        if (mark.layout == layout_) return &entries_[mark.position].value;
+        return FindAndMark(key, code, mark);
+    }
     Value* Find(const Value& key) noexcept;
     Value* Find(std::string_view key) noexcept;
     // Subscript of a key known to be present; a missing key (a fault) gives nil.
@@ -137,6 +152,7 @@ private:
     std::size_t PositionOf(std::string_view key, std::uint64_t code) const noexcept;
     Value& ValueAtPosition(std::size_t position) noexcept { return entries_[position].value; }
 
+    const Value* FindAndMark(std::string_view key, std::uint64_t code, Bookmark& mark) const noexcept;
     template <typename Matches>
     std::int64_t Probe(std::uint64_t code, const Matches& matches, std::size_t* free_slot) const noexcept;
     std::int64_t Slot(const Value& key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
@@ -153,7 +169,10 @@ private:
     std::vector<std::int32_t> index_;  // -1 empty, -2 deleted, else entry position
     std::size_t dead_ = 0;
     std::size_t used_slots_ = 0;  // slots not empty (live or deleted)
-    std::uint64_t layout_ = 0;
+    // Unique to this table and its arrangement: drawn afresh whenever a pair may leave its position (see
+    // Layout), and never drawn twice in the program's life, so that no other table can match a bookmark.
+    std::uint64_t layout_ = NewLayout();
+    static std::uint64_t NewLayout() noexcept;
 };
 
 inline HashPtr MakeHash() { return std::make_shared<Hash>(); }

@@ -28,14 +28,17 @@ class RecordBinder {
     RecordBinder(HashPtr table, std::vector<std::string> fields);
 
     // The value of field number `field` (0-based, as given to the constructor). A field number out of
-    // range is ignored.
-    void Set(std::size_t field, Value value);
+    // range is ignored. A copied value is assigned into the pair's own value, so a text reuses the room
+    // of the text before it instead of allocating.
+    void Set(std::size_t field, const Value& value);
+    void Set(std::size_t field, Value&& value);
 
     const HashPtr& Table() const noexcept { return table_; }
     std::size_t FieldCount() const noexcept { return fields_.size(); }
 
   private:
     void Resolve();
+    Value* Slot(std::size_t field);
 
     HashPtr table_;
     std::vector<std::string> fields_;
