@@ -60,28 +60,38 @@ bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const 
         return true;
     }
 
-    const Number a = NumberThroughText(acumulado);
-    const Number b = NumberThroughText(v);
+    Number resultado;
+    if (!OperarNumeros(resultado, NumberThroughText(acumulado), cOperador, NumberThroughText(v))) return invalido();
+    acumulado = Value(resultado);
+    return true;
+}
+
+// a and b already through their text forms.
+bool TEvaluadorFormulas::OperarNumeros(Number& resultado, const Number& a, char cOperador, const Number& b) noexcept {
     switch (cOperador) {
-        case '-': acumulado = Value(Subtract(a, b)); return true;
-        case '*': acumulado = Value(Multiply(a, b)); return true;
-        case '/': acumulado = b.AsDouble() == 0.0 ? Value(0) : Value(Divide(a, b)); return true;
-        default: return invalido();
+        case '-': resultado = Subtract(a, b); return true;
+        case '*': resultado = Multiply(a, b); return true;
+        case '/': resultado = b.AsDouble() == 0.0 ? Number::Int(0) : Divide(a, b); return true;
+        default: return false;
     }
 }
 
 // A whole result loses its places (6 / 3 is 2); any other keeps them (10 / 4 is 2.50).
 Value TEvaluadorFormulas::CierreAritmetico(Value acumulado) {
-    if (acumulado.IsNumber()) return Value(Normalize(acumulado.AsNumber()));
+    if (acumulado.IsNumber()) return Value(CierreAritmetico(acumulado.AsNumber()));
     return acumulado;
 }
+Number TEvaluadorFormulas::CierreAritmetico(const Number& acumulado) { return Normalize(acumulado); }
 
-// Each part through its text form, so that it keeps the places it shows, from the integral 0; a whole
-// sum becomes integral.
+void TEvaluadorFormulas::Maquinaria::SumaNumerica::Sumar(const Number& parte) {
+    suma_ = Add(suma_, NumberThroughText(parte));
+}
+Number TEvaluadorFormulas::Maquinaria::SumaNumerica::Total() const { return Normalize(suma_); }
+
 Number TEvaluadorFormulas::SumaDeNumeros(std::span<const Value* const> partes) {
-    Number suma = Number::Int(0);
-    for (const Value* parte : partes) suma = Add(suma, NumberThroughText(*parte));
-    return Normalize(suma);
+    Maquinaria::SumaNumerica suma;
+    for (const Value* parte : partes) suma.Sumar(parte->AsNumber());
+    return suma.Total();
 }
 
 // Texts in the parts all end up in the concatenation: past the limit there is no point in holding more

@@ -69,6 +69,10 @@ bool CompararConOperador(const Value& izquierdo, OperadorComparacion op, const V
         if (op == OperadorComparacion::Distinto) return a != b;
         return SegunOrden(a < b ? -1 : (a > b ? 1 : 0), op);
     }
+    // Two texts that are not both numeric are equal when their bytes are (the common «FAMILIA == 'A'»).
+    if (izquierdo.IsText() && derecho.IsText() && (op == OperadorComparacion::Igual || op == OperadorComparacion::Distinto) &&
+        !(IsNumericText(izquierdo.AsText()) && IsNumericText(derecho.AsText())))
+        return (izquierdo.AsText() == derecho.AsText()) == (op == OperadorComparacion::Igual);
     if (Numerico(izquierdo) && Numerico(derecho)) {
         const Value a(NumberThroughText(izquierdo));
         const Value b(NumberThroughText(derecho));

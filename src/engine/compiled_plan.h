@@ -103,6 +103,13 @@ struct NodoCompilado {
     std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
     std::string cOperadores;        // AritmeticaI: the operator before each operand ('\0' before the first)
     const funclib::LibraryFunction* funcion = nullptr;  // Funcion: the library row, looked up once
+    // Suma, SumaI, AritmeticaI: below this node stand only numeric constants, variables, sums, chains and
+    // levels, so wherever its variables hold numbers it is computed on numbers alone (numeric_walk.cpp).
+    // The counts are what the walk would count on the way: steps, their bytes and the levels nested.
+    bool lNumerico = false;
+    std::uint32_t nNivelesNumericos = 0;
+    std::int64_t nPasosNumericos = 0;
+    std::int64_t nBytesNumericos = 0;
 };
 
 // An accumulator operand: a constant, or a field with its name hashed and normalized once.
@@ -300,7 +307,10 @@ public:
     // node is met twice, or even contains itself; each node is then copied once and shared.
     ConstructorCompilado(TEvaluadorFormulas& ev, PlanCompilado& destino, bool lArbol) noexcept
         : ev_(ev), destino_(destino), lArbol_(lArbol) {}
-    void Raiz(const Value& nodo) { Nodo(nodo, 1); }
+    void Raiz(const Value& nodo) {
+        Nodo(nodo, 1);
+        if (lArbol_) MarcarNumericos(destino_);
+    }
 
 private:
     std::uint32_t Nodo(const Value& nodo, int nNivel);
@@ -360,6 +370,10 @@ private:
     const Value& SumaInterpretada(const engine::NodoCompilado& n, Value& tmp);
     const Value& Aritmetica(const engine::NodoCompilado& n, Value& tmp);
     const Value& FuncionInterpretada(const engine::NodoCompilado& n, Value& tmp);
+    // A node marked lNumerico, on numbers alone when its variables hold numbers and nothing on the way
+    // can be cut off; false (nothing done) otherwise. (numeric_walk.cpp)
+    bool Numerico(std::uint32_t i, Value& tmp);
+    bool Numero(std::uint32_t i, Number& resultado);
     // The arguments of a library call, each child evaluated by `hijo` (a compiled node or an interpreter
     // part), within the bytes one call may hold; false when the evaluation was cut off meanwhile.
     template <typename EvaluarHijo>

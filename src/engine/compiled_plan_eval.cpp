@@ -105,7 +105,9 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::ui
             tmp = Value(lCumple);
             return tmp;
         }
-        case TipoNodo::Suma: return Suma(n, tmp);
+        case TipoNodo::Suma:
+            if (n.lNumerico && Numerico(i, tmp)) return tmp;
+            return Suma(n, tmp);
         case TipoNodo::If: {
             const bool lCumple = DecidirHijo(HijoNumero(n, 0));
             if (m_.Abortando()) return kNil;
@@ -119,8 +121,12 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::ui
         case TipoNodo::NivelTexto:
             tmp = ev_.EvaluarFormula(n.valor, variables_);
             return tmp;
-        case TipoNodo::SumaI: return SumaInterpretada(n, tmp);
-        case TipoNodo::AritmeticaI: return Aritmetica(n, tmp);
+        case TipoNodo::SumaI:
+            if (n.lNumerico && Numerico(i, tmp)) return tmp;
+            return SumaInterpretada(n, tmp);
+        case TipoNodo::AritmeticaI:
+            if (n.lNumerico && Numerico(i, tmp)) return tmp;
+            return Aritmetica(n, tmp);
         case TipoNodo::ComparacionI: {
             // Both sides are evaluated, as the interpreter does; a side reached once cut off is nil.
             Value a, b;

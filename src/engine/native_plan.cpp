@@ -78,6 +78,7 @@ bool TEvaluadorFormulas::Maquinaria::ConstructorNativo::Raiz(std::string_view cT
         std::swap(destino_.aNodos[0], destino_.aNodos[raiz]);
         for (std::uint32_t& h : destino_.aHijos) h = h == raiz ? 0 : h == 0 ? raiz : h;
     }
+    MarcarNumericos(destino_);
     return true;
 }
 

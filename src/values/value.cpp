@@ -10,11 +10,6 @@ char KindCode(Kind kind) noexcept {
     return kCodes[static_cast<int>(kind)];
 }
 
-int ArithmeticWidth(double v) noexcept { return (v >= -999999999.0 && v <= 9999999999.0) ? 10 : 20; }
-
-Number Number::Int(std::int64_t v) noexcept { return Number{true, v, 0.0, 0, ArithmeticWidth(static_cast<double>(v))}; }
-Number Number::Dec(double v, int places) noexcept { return Number{false, 0, v, places, ArithmeticWidth(v)}; }
-
 // A null container pointer would break the sharing contract; it stands for nil instead.
 Value::Value(ArrayPtr a) noexcept {
     if (a) v_ = std::move(a);

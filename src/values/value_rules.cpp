@@ -2,6 +2,7 @@
 #include "informula/values/value_rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,14 +36,18 @@ void AppendNumberText(const Number& n, std::string& out) {
     out.erase(0, first == std::string::npos ? out.size() : first);
 }
 
-// Digits of a whole number written in decimal.
+// Digits of a whole number written in decimal: from its bit length (1233 / 4096 is just above log10 2),
+// then one comparison.
 int DigitCount(std::uint64_t v) noexcept {
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
-    return n;
+    static constexpr std::uint64_t kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                                100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                                100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                                100000000000000000ULL, 1000000000000000000ULL,
+                                                10000000000000000000ULL};
+    const std::uint64_t w = v | 1;
+    const int t = ((64 - std::countl_zero(w)) * 1233) >> 12;
+    return t + 1 - (w < kPowers[t] ? 1 : 0);
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -88,10 +93,11 @@ bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
     if (n.places < 1 || n.places > kFastMaxPlaces) return false;
     const int integer_digits = std::min(kFastMaxIntegerDigits, kFastMaxDigits - n.places);
     if (!(magnitude < kPowersOfTen[integer_digits])) return false;  // also refuses NaN
-    // The whole part scales exactly; only the fraction's product rounds, by far less than the margin.
-    const double whole_part = std::trunc(magnitude);
+    // The whole part scales exactly; only the fraction's product rounds, by far less than the margin. (Both
+    // are below 10^8 and not negative: the integer conversion truncates as std::floor would.)
+    const double whole_part = static_cast<double>(static_cast<std::uint64_t>(magnitude));
     const double scaled_fraction = (magnitude - whole_part) * kPowersOfTen[n.places];
-    const double floor = std::floor(scaled_fraction);
+    const double floor = static_cast<double>(static_cast<std::uint64_t>(scaled_fraction));
     const double fraction = scaled_fraction - floor;
     if (std::fabs(fraction - 0.5) < kFastMargin) return false;
     const auto k = static_cast<std::uint64_t>(whole_part) * static_cast<std::uint64_t>(kPowersOfTen[n.places]) +
@@ -148,12 +154,15 @@ std::string ValueToDisplayText(const Value& x) {
 }
 
 Number NumberThroughText(const Value& x) {
-    if (x.IsNumber()) {
-        Number fast;
-        if (ReadOwnTextFast(x.AsNumber(), fast)) return fast;
-    }
-    // (A number whose text overflows to asterisks is taken as itself: see NumberThroughTextSlow.)
+    if (x.IsNumber()) return NumberThroughText(x.AsNumber());
     return NumberThroughTextSlow(x);
+}
+
+Number NumberThroughText(const Number& n) {
+    Number fast;
+    if (ReadOwnTextFast(n, fast)) return fast;
+    // (A number whose text overflows to asterisks is taken as itself: see NumberThroughTextSlow.)
+    return NumberThroughTextSlow(Value(n));
 }
 
 Number NumberThroughTextSlow(const Value& x) {
@@ -168,6 +177,8 @@ bool IsNumericValue(const Value& x) noexcept {
 }
 
 bool IsNumericText(std::string_view text) noexcept {
+    // A letter first is no blank to trim and no part of a number: most texts are told at once.
+    if (!text.empty() && (text.front() | 0x20) >= 'a' && (text.front() | 0x20) <= 'z') return false;
     const std::string_view t = TrimView(text);
     if (t.empty()) return false;
     bool digit = false;

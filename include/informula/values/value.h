@@ -35,7 +35,7 @@ struct Number {
     double AsDouble() const noexcept { return integral ? static_cast<double>(i) : d; }
 
     // Integral number with the width rule of arithmetic results.
-    static Number Int(std::int64_t v) noexcept;
+    static Number Int(std::int64_t v) noexcept;  // (defined below ArithmeticWidth)
     static Number Int(std::int64_t v, int width) noexcept { return Number{true, v, 0.0, 0, width}; }
     // Decimal number with the width rule of arithmetic results.
     static Number Dec(double v, int places) noexcept;
@@ -43,7 +43,9 @@ struct Number {
 };
 
 // Width of arithmetic results: 10 for values in [-999999999, 9999999999], else 20.
-int ArithmeticWidth(double v) noexcept;
+inline int ArithmeticWidth(double v) noexcept { return (v >= -999999999.0 && v <= 9999999999.0) ? 10 : 20; }
+inline Number Number::Int(std::int64_t v) noexcept { return Number{true, v, 0.0, 0, ArithmeticWidth(static_cast<double>(v))}; }
+inline Number Number::Dec(double v, int places) noexcept { return Number{false, 0, v, places, ArithmeticWidth(v)}; }
 
 class Array;
 class Hash;

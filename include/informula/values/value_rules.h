@@ -31,6 +31,7 @@ std::string_view ValueToTextView(const Value& x, std::string& scratch);
 // places its text shows (1 / 3 reads back as 0.33). A number too large for its text (which then shows
 // asterisks) is taken as itself rather than read as 0.
 Number NumberThroughText(const Value& x);
+Number NumberThroughText(const Number& n);
 // The same, always by writing the text and reading it back. NumberThroughText answers a decimal without
 // the text where the reading is certain; this one is the definition it is tested against.
 Number NumberThroughTextSlow(const Value& x);
