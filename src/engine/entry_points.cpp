@@ -95,18 +95,20 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         return resultado;
     }
 
-    Value resultado;
-    try {
-        resultado = evaluar();
-    } catch (...) {
-        // Only an exhausted allocator throws this far. What filled memory is mostly what the caches hold,
-        // and they may go: a plan is only rebuilt, never wrong.
-        resultado = Value();
-        hVariablesResolviendo.reset();  // readers make a new one when they need it
-        LiberarCaches();
-        m_->nBytesCaches_ = 0;
-        m_->Cortar(Corte::Memoria);
-    }
+    const auto protegido = [&]() -> Value {
+        try {
+            return evaluar();
+        } catch (...) {
+            // Only an exhausted allocator throws this far. What filled memory is mostly what the caches
+            // hold, and they may go: a plan is only rebuilt, never wrong.
+            hVariablesResolviendo.reset();  // readers make a new one when they need it
+            LiberarCaches();
+            m_->nBytesCaches_ = 0;
+            m_->Cortar(Corte::Memoria);
+            return Value();
+        }
+    };
+    Value resultado = protegido();
     if (!m_->lProfundidadExcedida) return resultado;
     m_->lProfundidadExcedida = false;
     m_->ultimoCorte_ = m_->corte_;

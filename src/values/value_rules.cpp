@@ -95,16 +95,18 @@ bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
     if (!(magnitude < kPowersOfTen[integer_digits])) return false;  // also refuses NaN
     // The whole part scales exactly; only the fraction's product rounds, by far less than the margin. (Both
     // are below 10^8 and not negative: the integer conversion truncates as std::floor would.)
-    const double whole_part = static_cast<double>(static_cast<std::uint64_t>(magnitude));
-    const double scaled_fraction = (magnitude - whole_part) * kPowersOfTen[n.places];
-    const double floor = static_cast<double>(static_cast<std::uint64_t>(scaled_fraction));
-    const double fraction = scaled_fraction - floor;
+    const auto whole_digits = static_cast<std::uint64_t>(magnitude);
+    const double scaled_fraction = (magnitude - static_cast<double>(whole_digits)) * kPowersOfTen[n.places];
+    const auto floor = static_cast<std::uint64_t>(scaled_fraction);
+    const double fraction = scaled_fraction - static_cast<double>(floor);
     if (std::fabs(fraction - 0.5) < kFastMargin) return false;
-    const auto k = static_cast<std::uint64_t>(whole_part) * static_cast<std::uint64_t>(kPowersOfTen[n.places]) +
-                   static_cast<std::uint64_t>(floor) + (fraction > 0.5 ? 1u : 0u);
-    // The text's width: the digits before the point (at least the 0) and the sign when a digit shows.
+    const auto scale = static_cast<std::uint64_t>(kPowersOfTen[n.places]);
+    const std::uint64_t shown = floor + (fraction > 0.5 ? 1u : 0u);  // the places' digits, or 10^places
+    const std::uint64_t k = whole_digits * scale + shown;
+    // The text's width: the digits before the point (at least the 0) and the sign when a digit shows. The
+    // places carry into the whole part when they round up to 10^places.
     const bool minus = n.d < 0 && k != 0;
-    const auto whole = static_cast<std::uint64_t>(k / static_cast<std::uint64_t>(kPowersOfTen[n.places]));
+    const std::uint64_t whole = whole_digits + (shown == scale ? 1u : 0u);
     const int before = DigitCount(whole) + (minus ? 1 : 0);
     if (before > std::min(n.width, 90)) return false;  // the writer would show asterisks
     const double value = static_cast<double>(k) / kPowersOfTen[n.places];

@@ -147,6 +147,38 @@ TEST(CompiledPlanCache, EvaluarFormulaFollowsTheCacheEntry) {
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("zz", Table({{"n", 2}})), 12));
 }
 
+// A formula evaluated record after record is remembered with its place in the cache; what the host does
+// to the cache in between is still seen: a replaced entry, a false marker, a new cache, a deleted entry.
+TEST(CompiledPlanCache, ARepeatedFormulaStillFollowsTheCacheEntry) {
+    auto ev = Created();
+    const Value formula(" (n + 1) ");
+    const Value fila = Table({{"n", 2}});
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(SameValue(ev->EvaluarFormula(formula, fila), 3));
+    ev->hExecutablePlanCache->Set("n + 1", Value(MakeHash({{"tipo", "value"}, {"valor", 7}})));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(formula, fila), 7));
+    ev->hExecutablePlanCache->Set("n + 1", false);
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(formula, fila), 3));
+    ev->hExecutablePlanCache = MakeHash();
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(formula, fila), 3));
+    ev->hExecutablePlanCache->Set("n + 1", Value(MakeHash({{"tipo", "value"}, {"valor", 8}})));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(formula, fila), 8));
+    ev->hExecutablePlanCache->Delete("n + 1");
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula(formula, fila), 3));
+    // A chain without a public plan, met often enough to get a native tree, after the caches were emptied.
+    const Value cadena("n * 2 - 1");
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(SameValue(ev->EvaluarFormula(cadena, fila), 3));
+    ev->End();
+    ev->Init(Value(), Value());
+    ev->Create();
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(SameValue(ev->EvaluarFormula(cadena, Table({{"n", 5}})), 9));
+    // Caches past their budget are emptied before every evaluation, the remembered formulas with them.
+    auto justo = Created(Table({{"nLimiteCaches", 1}}));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(SameValue(justo->EvaluarFormula(cadena, fila), 3));
+        EXPECT_TRUE(SameValue(justo->EvaluarFormula(formula, fila), 3));
+    }
+}
+
 TEST(CompiledPlanEvaluation, ValuesOfTheNodes) {
     auto ev = Created();
     struct Case {

@@ -115,6 +115,48 @@ TEST(RecordBinder, WritesThroughAndSurvivesMovedPairs) {
     binder.Set(1, "d");
     EXPECT_EQ(KeysOf(*table), (Keys{"Z", "B", "A"}));
     EXPECT_EQ(table->At("B").AsText(), "d");
+
+    // A copied value lands in the pair and leaves the source as it was.
+    const Value longer("a text longer than the short-string buffer");
+    binder.Set(1, longer);
+    EXPECT_EQ(table->At("B").AsText(), longer.AsText());
+    EXPECT_EQ(longer.AsText(), "a text longer than the short-string buffer");
+}
+
+// A bookmark reads its key's current value while the pairs stay put, and never another key's value:
+// not after the pairs moved, not in a copy that grew apart, not in a table of another shape, not in a
+// table moved from.
+TEST(Hash, BookmarksReadTheirKeyOnly) {
+    const std::string_view key = "PRECIO";
+    const std::uint64_t code = TextKeyCode(key);
+    Hash a({{"X", 1}, {"PRECIO", 10}});
+    Hash::Bookmark mark;
+    ASSERT_NE(a.FindHashed(key, code, mark), nullptr);
+    a.Set("PRECIO", 11);
+    EXPECT_EQ(a.FindHashed(key, code, mark)->AsNumber().i, 11);
+
+    Hash copy(a);  // same positions, then apart: the copy's third pair is another key
+    copy.Delete("PRECIO");
+    copy.Set("Y", 99);
+    EXPECT_EQ(copy.FindHashed(key, code, mark), nullptr);
+    EXPECT_EQ(a.FindHashed(key, code, mark)->AsNumber().i, 11);
+
+    Hash otra({{"PRECIO", 20}, {"X", 2}});  // another shape: the position hint fails, the probe finds it
+    EXPECT_EQ(otra.FindHashed(key, code, mark)->AsNumber().i, 20);
+    EXPECT_EQ(a.FindHashed(key, code, mark)->AsNumber().i, 11);
+
+    for (int i = 0; i < 40; ++i) a.Set(Numbered("T", i), i);
+    for (int i = 0; i < 40; ++i) a.Delete(Numbered("T", i));
+    a.Delete("X");  // compacted: PRECIO moved to the front
+    EXPECT_EQ(a.FindHashed(key, code, mark)->AsNumber().i, 11);
+    a.Delete("PRECIO");
+    EXPECT_EQ(a.FindHashed(key, code, mark), nullptr);
+
+    a.Set("PRECIO", 12);
+    ASSERT_NE(a.FindHashed(key, code, mark), nullptr);
+    Hash moved(std::move(a));
+    EXPECT_EQ(moved.FindHashed(key, code, mark)->AsNumber().i, 12);
+    EXPECT_EQ(a.FindHashed(key, code, mark), nullptr);  // NOLINT(bugprone-use-after-move): emptied on purpose
 }
 
 // Assigning to a present key at the edge of growth keeps every pair where it was.
