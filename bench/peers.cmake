@@ -1,3 +1,16 @@
+# The formula engine beside muparser (libmuparser-dev), in the same bench_engine run, when it is installed.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(PEER_MUPARSER QUIET IMPORTED_TARGET muparser)
+endif()
+if(PEER_MUPARSER_FOUND)
+  target_sources(bench_engine PRIVATE bench_engine_peers.cpp)
+  target_link_libraries(bench_engine PRIVATE PkgConfig::PEER_MUPARSER)
+  message(STATUS "engine peer benchmarks: muparser found")
+else()
+  message(STATUS "engine peer benchmarks: skipped (need muparser)")
+endif()
+
 # Side-by-side benchmarks of the barcode encoders against the C/C++ barcode libraries packaged in Debian
 # (libqrencode-dev, libzint-dev, libdmtx-dev, libzxing-dev), run in one process on the same inputs.
 # Optional: the peers are installed by `INFORMULA_WITH_PEERS=1 scripts/install-deps`; without them these
