@@ -83,15 +83,15 @@ Value TEvaluadorFormulas::CierreAritmetico(Value acumulado) {
 }
 Number TEvaluadorFormulas::CierreAritmetico(const Number& acumulado) { return Normalize(acumulado); }
 
-void TEvaluadorFormulas::Maquinaria::SumaNumerica::Sumar(const Number& parte) {
-    suma_ = Add(suma_, NumberThroughText(parte));
+Number TEvaluadorFormulas::Maquinaria::SumarParte(const Number& suma, const Number& parte) {
+    return Add(suma, OperandThroughText(parte));
 }
-Number TEvaluadorFormulas::Maquinaria::SumaNumerica::Total() const { return Normalize(suma_); }
+Number TEvaluadorFormulas::Maquinaria::TotalDeSuma(const Number& suma) { return Normalize(suma); }
 
 Number TEvaluadorFormulas::SumaDeNumeros(std::span<const Value* const> partes) {
-    Maquinaria::SumaNumerica suma;
-    for (const Value* parte : partes) suma.Sumar(parte->AsNumber());
-    return suma.Total();
+    Number suma = Maquinaria::SumaInicial();
+    for (const Value* parte : partes) suma = Maquinaria::SumarParte(suma, parte->AsNumber());
+    return Maquinaria::TotalDeSuma(suma);
 }
 
 // Texts in the parts all end up in the concatenation: past the limit there is no point in holding more

@@ -106,11 +106,32 @@ struct NodoCompilado {
     // Suma, SumaI, AritmeticaI: below this node stand only numeric constants, variables, sums, chains and
     // levels, so wherever its variables hold numbers it is computed on numbers alone (numeric_walk.cpp).
     // The counts are what the walk would count on the way: steps, their bytes and the levels nested.
+    // Its program is PlanCompilado::aPrograma[nPrograma, nPrograma + nLargoPrograma).
     bool lNumerico = false;
     std::uint32_t nNivelesNumericos = 0;
     std::int64_t nPasosNumericos = 0;
     std::int64_t nBytesNumericos = 0;
+    std::uint32_t nPrograma = 0;
+    std::uint32_t nLargoPrograma = 0;
 };
+
+// One step of the program of a numeric sum or chain: a stack machine over numbers (numeric_walk.cpp).
+struct PasoNumerico {
+    enum class Tipo : std::uint8_t {
+        Constante,  // push the number of node nNodo (a Valor)
+        Variable,   // push the number variable node nNodo reads; not a number: the program gives up
+        Cero,       // push the start of a sum
+        Sumar,      // pop a part and add it to the sum below it
+        Total,      // close the sum on top
+        Operar,     // pop b: the number below becomes it cOperador b
+        Cerrar      // close the chain on top
+    };
+    Tipo tipo = Tipo::Cero;
+    char cOperador = 0;
+    std::uint32_t nNodo = 0;
+};
+// A numeric program never holds more than this many numbers at once; a deeper one is not made.
+inline constexpr std::size_t kPilaNumerica = 8;
 
 // An accumulator operand: a constant, or a field with its name hashed and normalized once.
 struct OperandoAcumulador {
@@ -135,6 +156,7 @@ struct TEvaluadorFormulas::PlanCompilado {
     std::string cTexto;  // the formula text it was compiled from; "" for a plan a host built
     std::vector<engine::NodoCompilado> aNodos;
     std::vector<std::uint32_t> aHijos;
+    std::vector<engine::PasoNumerico> aPrograma;  // the programs of the numeric nodes
 };
 
 // The native form of one accumulator plan (see accumulator_plan.cpp).
@@ -351,8 +373,8 @@ class TEvaluadorFormulas::Maquinaria::EvaluadorCompilado {
 public:
     // `variables` must hold a hash.
     EvaluadorCompilado(TEvaluadorFormulas& ev, const PlanCompilado& plan, const Value& variables) noexcept
-        : ev_(ev), m_(*ev.m_), nodos_(plan.aNodos.data()), hijos_(plan.aHijos.data()), variables_(variables),
-          tabla_(variables.AsHash()) {}
+        : ev_(ev), m_(*ev.m_), nodos_(plan.aNodos.data()), hijos_(plan.aHijos.data()),
+          programa_(plan.aPrograma.data()), variables_(variables), tabla_(variables.AsHash()) {}
 
     // The root, at the level the caller has already counted.
     Value Raiz();
@@ -373,7 +395,7 @@ private:
     // A node marked lNumerico, on numbers alone when its variables hold numbers and nothing on the way
     // can be cut off; false (nothing done) otherwise. (numeric_walk.cpp)
     bool Numerico(std::uint32_t i, Value& tmp);
-    bool Numero(std::uint32_t i, Number& resultado);
+    bool Numero(const engine::NodoCompilado& n, Number& resultado);
     // The arguments of a library call, each child evaluated by `hijo` (a compiled node or an interpreter
     // part), within the bytes one call may hold; false when the evaluation was cut off meanwhile.
     template <typename EvaluarHijo>
@@ -386,6 +408,7 @@ private:
     Maquinaria& m_;  // ev_'s, reached once: its counters are read at every node
     const engine::NodoCompilado* nodos_;
     const std::uint32_t* hijos_;
+    const engine::PasoNumerico* programa_;
     const Value& variables_;
     const Hash& tabla_;
 };

@@ -33,16 +33,11 @@ struct TEvaluadorFormulas::Maquinaria {
         nBytesCaches_ += 8 * static_cast<std::int64_t>(nClave) + nFijo;
     }
 
-    // The numeric sum: each part through its text form, so that it keeps the places it shows, from the
-    // integral 0; a whole sum becomes integral. (arithmetic.cpp)
-    class SumaNumerica {
-    public:
-        void Sumar(const Number& parte);
-        Number Total() const;
-
-    private:
-        Number suma_ = Number::Int(0);
-    };
+    // The numeric sum: from the integral 0, each part added through its text form, so that it keeps the
+    // places it shows; a whole sum becomes integral. (arithmetic.cpp)
+    static Number SumaInicial() noexcept { return Number::Int(0); }
+    static Number SumarParte(const Number& suma, const Number& parte);
+    static Number TotalDeSuma(const Number& suma);
 
     // Marks the nodes of a tree (not a host's graph, which may hold cycles) that can be computed on numbers
     // alone, with what the walk counts below them. (numeric_walk.cpp)

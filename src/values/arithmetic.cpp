@@ -59,6 +59,8 @@ Number Negate(const Number& a) {
 
 Number Normalize(const Number& n) {
     if (n.integral) return n;
+    if (std::int64_t whole = 0; detail::TruncateNear(n.d, whole))
+        return static_cast<double>(whole) == n.d ? Number::Int(whole, n.width) : n;
     // Compared with the guarded truncation, so a value a hair above a large whole number (10^16 times
     // 1 + 2^-52 is no longer 10^16) stays decimal.
     const Number t = Truncate(n);

@@ -33,6 +33,17 @@ inline Number WholeNumber(double t) noexcept {
     return Number::Dec(t, 0);
 }
 
+// The guarded truncation of a decimal below 2^32 that stands at least 2^-16 short of the next whole number:
+// the guard (a factor of 1 + 2^-52) moves such a value by less than 2^-20, so its truncation is its own
+// whole part, which the integer conversion finds without extended precision. false: take the long way.
+inline bool TruncateNear(double d, std::int64_t& whole) noexcept {
+    const double magnitude = d < 0 ? -d : d;
+    if (!(magnitude < 0x1p32)) return false;  // also refuses NaN
+    whole = static_cast<std::int64_t>(d);
+    const double t = static_cast<double>(whole);
+    return magnitude - (t < 0 ? -t : t) < 1.0 - 0x1p-16;
+}
+
 inline int PlacesOf(const Number& n) noexcept {
     return n.integral ? 0 : n.places;
 }

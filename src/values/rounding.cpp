@@ -56,13 +56,7 @@ Number Round(const Number& n, std::int64_t places) {
 
 Number Truncate(const Number& n) {
     if (n.integral) return n;
-    // Below 2^32 the guard moves a value by less than 2^-20, so one at least 2^-16 short of the next whole
-    // number truncates to its own whole part, which the integer conversion finds without extended precision.
-    const double magnitude = std::fabs(n.d);
-    if (magnitude < 0x1p32) {
-        const double t = static_cast<double>(static_cast<std::int64_t>(n.d));
-        if (magnitude - std::fabs(t) < 1.0 - 0x1p-16) return detail::WholeNumber(t, n.width);
-    }
+    if (std::int64_t whole = 0; detail::TruncateNear(n.d, whole)) return Number::Int(whole, n.width);
     const double guarded = static_cast<double>(static_cast<long double>(n.d) * kGuard);
     return detail::WholeNumber(std::trunc(guarded), n.width);
 }

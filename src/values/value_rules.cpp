@@ -10,6 +10,7 @@
 
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
+#include "number_internal.h"
 
 namespace informula {
 
@@ -19,6 +20,7 @@ namespace {
 // (around 1e16 and beyond) can truncate to a different whole number than itself and then keeps its decimals.
 bool IsIntegralValued(const Number& n) {
     if (n.integral) return true;
+    if (std::int64_t whole = 0; detail::TruncateNear(n.d, whole)) return static_cast<double>(whole) == n.d;
     const Number t = Truncate(n);
     return t.AsDouble() == n.d;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ std::string_view ValueToTextView(const Value& x, std::string& scratch);
 // asterisks) is taken as itself rather than read as 0.
 Number NumberThroughText(const Value& x);
 Number NumberThroughText(const Number& n);
+// NumberThroughText of a number about to enter an operation (Add, Subtract, Multiply, Divide): the same
+// value, nature and places. An integral number skips the reading, which would change only its width (the
+// smallest one excepted, whose digits read back as a decimal), and no operation reads a width.
+inline Number OperandThroughText(const Number& n) {
+    if (n.integral && n.i != std::numeric_limits<std::int64_t>::min()) return n;
+    return NumberThroughText(n);
+}
 // The same, always by writing the text and reading it back. NumberThroughText answers a decimal without
 // the text where the reading is certain; this one is the definition it is tested against.
 Number NumberThroughTextSlow(const Value& x);
