@@ -43,9 +43,8 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
 
 // Numeric texts take part like numbers («'10' * 2» is 20). A "-" between values that are not both
 // numeric is a date difference, a day count answered by the function library; without a library, or
-// when it cannot read both as dates, the operand is invalid. Division by zero gives 0 rather than an
-// error, so that a report row with an empty divisor still prints. An error names the operand at hand,
-// even when the accumulated value is the one at fault.
+// when it cannot read both as dates, the operand is invalid. An error names the operand at hand, even
+// when the accumulated value is the one at fault.
 bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const Value& v, const Value& cOperando) {
     const auto invalido = [&] {
         acumulado = ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, ValorAString(cOperando))));
@@ -61,37 +60,25 @@ bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const 
     }
 
     Number resultado;
-    if (!OperarNumeros(resultado, NumberThroughText(acumulado), cOperador, NumberThroughText(v))) return invalido();
+    if (!Maquinaria::OperarNumeros(resultado, NumberThroughText(acumulado), cOperador, NumberThroughText(v)))
+        return invalido();
     acumulado = Value(resultado);
     return true;
 }
 
-// a and b already through their text forms.
-bool TEvaluadorFormulas::OperarNumeros(Number& resultado, const Number& a, char cOperador, const Number& b) noexcept {
-    switch (cOperador) {
-        case '-': resultado = Subtract(a, b); return true;
-        case '*': resultado = Multiply(a, b); return true;
-        case '/': resultado = b.AsDouble() == 0.0 ? Number::Int(0) : Divide(a, b); return true;
-        default: return false;
-    }
-}
-
 // A whole result loses its places (6 / 3 is 2); any other keeps them (10 / 4 is 2.50).
 Value TEvaluadorFormulas::CierreAritmetico(Value acumulado) {
-    if (acumulado.IsNumber()) return Value(CierreAritmetico(acumulado.AsNumber()));
-    return acumulado;
+    if (!acumulado.IsNumber()) return acumulado;
+    Number n = acumulado.AsNumber();
+    Maquinaria::CerrarCadena(n);
+    return Value(n);
 }
-Number TEvaluadorFormulas::CierreAritmetico(const Number& acumulado) { return Normalize(acumulado); }
-
-Number TEvaluadorFormulas::Maquinaria::SumarParte(const Number& suma, const Number& parte) {
-    return Add(suma, OperandThroughText(parte));
-}
-Number TEvaluadorFormulas::Maquinaria::TotalDeSuma(const Number& suma) { return Normalize(suma); }
 
 Number TEvaluadorFormulas::SumaDeNumeros(std::span<const Value* const> partes) {
     Number suma = Maquinaria::SumaInicial();
-    for (const Value* parte : partes) suma = Maquinaria::SumarParte(suma, parte->AsNumber());
-    return Maquinaria::TotalDeSuma(suma);
+    for (const Value* parte : partes) Maquinaria::SumarParte(suma, parte->AsNumber());
+    Maquinaria::CerrarSuma(suma);
+    return suma;
 }
 
 // Texts in the parts all end up in the concatenation: past the limit there is no point in holding more

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/values/arithmetic.h"
+#include "informula/values/value_rules.h"
 
 namespace informula {
 
@@ -33,11 +35,27 @@ struct TEvaluadorFormulas::Maquinaria {
         nBytesCaches_ += 8 * static_cast<std::int64_t>(nClave) + nFijo;
     }
 
+    // ---- the numeric steps of sums and chains, for the interpreter, the walker and numeric programs ----
+    // Inline: a report formula takes them per record, and a number returned from a call and then copied
+    // whole costs more than the step itself.
     // The numeric sum: from the integral 0, each part added through its text form, so that it keeps the
-    // places it shows; a whole sum becomes integral. (arithmetic.cpp)
+    // places it shows; a whole sum becomes integral.
     static Number SumaInicial() noexcept { return Number::Int(0); }
-    static Number SumarParte(const Number& suma, const Number& parte);
-    static Number TotalDeSuma(const Number& suma);
+    static void SumarParte(Number& suma, const Number& parte) { suma = Add(suma, OperandThroughText(parte)); }
+    static void CerrarSuma(Number& suma) { NormalizeInPlace(suma); }
+    // A chain's step: resultado = a op b, for a and b already through their text forms (OperandThroughText
+    // will do: no operation reads a width); false for an operator that is none of "-", "*" and "/".
+    // Division by zero gives 0 rather than an error, so that a report row with an empty divisor still prints.
+    static bool OperarNumeros(Number& resultado, const Number& a, char cOperador, const Number& b) {
+        switch (cOperador) {
+            case '-': resultado = Subtract(a, b); return true;
+            case '*': resultado = Multiply(a, b); return true;
+            case '/': resultado = b.AsDouble() == 0.0 ? Number::Int(0) : Divide(a, b); return true;
+            default: return false;
+        }
+    }
+    // A finished chain: a whole result loses its places (6 / 3 is 2); any other keeps them (10 / 4 is 2.50).
+    static void CerrarCadena(Number& acumulado) { NormalizeInPlace(acumulado); }
 
     // Marks the nodes of a tree (not a host's graph, which may hold cycles) that can be computed on numbers
     // alone, with what the walk counts below them. (numeric_walk.cpp)

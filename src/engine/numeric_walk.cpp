@@ -214,17 +214,16 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numero(const NodoCompil
             case PasoNumerico::Tipo::Cero: pila[tope++].n = SumaInicial(); break;
             case PasoNumerico::Tipo::Sumar:
                 --tope;
-                pila[tope - 1].n = SumarParte(pila[tope - 1].n, pila[tope].n);
+                SumarParte(pila[tope - 1].n, pila[tope].n);
                 break;
-            case PasoNumerico::Tipo::Total: pila[tope - 1].n = TotalDeSuma(pila[tope - 1].n); break;
-            case PasoNumerico::Tipo::Operar: {
+            case PasoNumerico::Tipo::Total: CerrarSuma(pila[tope - 1].n); break;
+            case PasoNumerico::Tipo::Operar:
                 --tope;
-                Number& a = pila[tope - 1].n;
-                if (!OperarNumeros(a, OperandThroughText(a), p->cOperador, OperandThroughText(pila[tope].n)))
+                if (const Number a = OperandThroughText(pila[tope - 1].n);
+                    !OperarNumeros(pila[tope - 1].n, a, p->cOperador, OperandThroughText(pila[tope].n)))
                     return false;
                 break;
-            }
-            case PasoNumerico::Tipo::Cerrar: pila[tope - 1].n = CierreAritmetico(pila[tope - 1].n); break;
+            case PasoNumerico::Tipo::Cerrar: CerrarCadena(pila[tope - 1].n); break;
         }
     }
     resultado = pila[0].n;

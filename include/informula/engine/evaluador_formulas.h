@@ -294,12 +294,8 @@ private:
     // One step of a subtraction or product chain: acumulado becomes acumulado op v. False when the step
     // fails; acumulado then holds the recorded error text, which names cOperando.
     bool PasoAritmetico(Value& acumulado, char cOperador, const Value& v, const Value& cOperando);
-    // Its numeric half: resultado = a op b, for a and b already through their text forms (OperandThroughText
-    // will do: no operation reads a width); false for an operator that is none of "-", "*" and "/".
-    static bool OperarNumeros(Number& resultado, const Number& a, char cOperador, const Number& b) noexcept;
     // The value a finished chain answers: a whole number loses its places.
     static Value CierreAritmetico(Value acumulado);
-    static Number CierreAritmetico(const Number& acumulado);
     // The numeric sum of parts that are all numbers, each through its text form.
     static Number SumaDeNumeros(std::span<const Value* const> partes);
     // Counts a sum part's text towards the limit of what a sum may hold; false (cut off) past it.

@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "informula/values/arithmetic.h"
 #include "informula/values/value.h"
 
 namespace informula {
-
-// Process-wide setting: decimal places of division, power and timestamp day numbers.
-inline constexpr int kDefaultDecimals = 2;
 
 // Writes n into a field of exactly `size` characters with `decimals` decimals (0: no point). The integer
 // part is right-aligned, a negative number has its minus sign left of its first significant digit, and a
@@ -30,14 +28,7 @@ std::string ZeroPaddedNumberText(const Number& n, int width);
 // Reads a number from the start of a text: nature, places and display width as the text shows them.
 Number TextToNumber(std::string_view text);
 
-// Replaces a number equal to its truncation by that truncation (integral nature); otherwise unchanged.
-Number Normalize(const Number& n);
-
-// Arithmetic with the natures of the value model. Division by zero is the caller's to prevent.
-Number Add(const Number& a, const Number& b);
-Number Subtract(const Number& a, const Number& b);
-Number Multiply(const Number& a, const Number& b);
-Number Divide(const Number& a, const Number& b);  // decimal, 2 places
+// Normalize, Add, Subtract, Multiply and Divide: informula/values/arithmetic.h.
 Number Negate(const Number& a);
 
 Number Round(const Number& n, std::int64_t places);
