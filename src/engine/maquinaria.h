@@ -41,7 +41,10 @@ struct TEvaluadorFormulas::Maquinaria {
     // The numeric sum: from the integral 0, each part added through its text form, so that it keeps the
     // places it shows; a whole sum becomes integral.
     static Number SumaInicial() noexcept { return Number::Int(0); }
-    static void SumarParte(Number& suma, const Number& parte) { suma = Add(suma, OperandThroughText(parte)); }
+    static void SumarParte(Number& suma, const Number& parte) {
+        Number lectura;
+        suma = Add(suma, OperandThroughText(parte, lectura));
+    }
     static void CerrarSuma(Number& suma) { NormalizeInPlace(suma); }
     // A chain's step: resultado = a op b, for a and b already through their text forms (OperandThroughText
     // will do: no operation reads a width); false for an operator that is none of "-", "*" and "/".

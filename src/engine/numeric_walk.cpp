@@ -189,44 +189,50 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numerico(std::uint32_t 
     if (static_cast<std::int64_t>(m_.nProfundidad) + n.nNivelesNumericos > kMaxProfundidad) return false;
     if (m_.nPasos_ + n.nPasosNumericos > m_.nLimitePasos_) return false;
     if (m_.nBytesTrabajo_ + n.nBytesNumericos > m_.nLimiteBytes_) return false;
-    Number resultado;
-    if (!Numero(n, resultado)) return false;
+    // The result is computed in place: a number just computed and then copied whole waits for its writes.
+    if (!tmp.IsNumber()) tmp = Value(Number{});
+    if (!Numero(n, tmp.MutableNumber())) {
+        tmp = Value();
+        return false;
+    }
     m_.nPasos_ += n.nPasosNumericos;
     m_.nBytesTrabajo_ += n.nBytesNumericos;
-    tmp = Value(resultado);
     return true;
 }
 
 bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numero(const NodoCompilado& n, Number& resultado) {
-    std::array<Celda, engine::kPilaNumerica> pila;
-    std::size_t tope = 0;  // cells in use; the top is pila[tope - 1]
+    // Cell 0, where the program leaves its result, is the result itself.
+    std::array<Celda, engine::kPilaNumerica> celdas;
+    const auto pila = [&](std::size_t k) -> Number& { return k == 0 ? resultado : celdas[k].n; };
+    std::size_t tope = 0;  // cells in use; the top is pila(tope - 1)
     const PasoNumerico* const fin = programa_ + n.nPrograma + n.nLargoPrograma;
     for (const PasoNumerico* p = programa_ + n.nPrograma; p != fin; ++p) {
         switch (p->tipo) {
-            case PasoNumerico::Tipo::Constante: pila[tope++].n = nodos_[p->nNodo].valor.AsNumber(); break;
+            case PasoNumerico::Tipo::Constante: pila(tope++) = nodos_[p->nNodo].valor.AsNumber(); break;
             case PasoNumerico::Tipo::Variable: {
                 const NodoCompilado& v = nodos_[p->nNodo];
                 const Value* valor = tabla_.FindHashed(v.cNombre, v.nCodigo, v.marca);
                 if (valor == nullptr || !valor->IsNumber()) return false;
-                pila[tope++].n = valor->AsNumber();
+                pila(tope++) = valor->AsNumber();
                 break;
             }
-            case PasoNumerico::Tipo::Cero: pila[tope++].n = SumaInicial(); break;
+            case PasoNumerico::Tipo::Cero: pila(tope++) = SumaInicial(); break;
             case PasoNumerico::Tipo::Sumar:
                 --tope;
-                SumarParte(pila[tope - 1].n, pila[tope].n);
+                SumarParte(pila(tope - 1), pila(tope));
                 break;
-            case PasoNumerico::Tipo::Total: CerrarSuma(pila[tope - 1].n); break;
-            case PasoNumerico::Tipo::Operar:
+            case PasoNumerico::Tipo::Total: CerrarSuma(pila(tope - 1)); break;
+            case PasoNumerico::Tipo::Operar: {
                 --tope;
-                if (const Number a = OperandThroughText(pila[tope - 1].n);
-                    !OperarNumeros(pila[tope - 1].n, a, p->cOperador, OperandThroughText(pila[tope].n)))
+                Number lecturaA, lecturaB;
+                const Number& a = OperandThroughText(pila(tope - 1), lecturaA);
+                if (!OperarNumeros(pila(tope - 1), a, p->cOperador, OperandThroughText(pila(tope), lecturaB)))
                     return false;
                 break;
-            case PasoNumerico::Tipo::Cerrar: CerrarCadena(pila[tope - 1].n); break;
+            }
+            case PasoNumerico::Tipo::Cerrar: CerrarCadena(pila(tope - 1)); break;
         }
     }
-    resultado = pila[0].n;
     return true;
 }
 

@@ -112,6 +112,7 @@ public:
     const Number& AsNumber() const noexcept { return std::get<Number>(v_); }
     const std::string& AsText() const noexcept { return std::get<std::string>(v_); }
     std::string& MutableText() noexcept { return std::get<std::string>(v_); }
+    Number& MutableNumber() noexcept { return std::get<Number>(v_); }
     std::int64_t DayNumber() const noexcept;  // dates and timestamps
     std::int64_t Millis() const noexcept;     // timestamps; 0 for dates
     Array& AsArray() const noexcept { return *std::get<ArrayPtr>(v_); }

@@ -35,10 +35,12 @@ Number NumberThroughText(const Value& x);
 Number NumberThroughText(const Number& n);
 // NumberThroughText of a number about to enter an operation (Add, Subtract, Multiply, Divide): the same
 // value, nature and places. An integral number skips the reading, which would change only its width (the
-// smallest one excepted, whose digits read back as a decimal), and no operation reads a width.
-inline Number OperandThroughText(const Number& n) {
+// smallest one excepted, whose digits read back as a decimal), and no operation reads a width. Answers n
+// itself, or `lectura` holding the reading: a number just computed is not copied whole.
+inline const Number& OperandThroughText(const Number& n, Number& lectura) {
     if (n.integral && n.i != std::numeric_limits<std::int64_t>::min()) return n;
-    return NumberThroughText(n);
+    lectura = NumberThroughText(n);
+    return lectura;
 }
 // The same, always by writing the text and reading it back. NumberThroughText answers a decimal without
 // the text where the reading is certain; this one is the definition it is tested against.
