@@ -61,11 +61,12 @@ bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) {
 
 // ---- the walk ----
 
+// One object answers in every case, so that it is built where the caller wants it, not copied there.
 Value TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Raiz() {
     Value tmp;
     const Value& resultado = Evaluar(0, tmp);
-    if (&resultado == &tmp) return tmp;
-    return resultado;
+    if (&resultado != &tmp) tmp = resultado;
+    return tmp;
 }
 
 const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Hijo(std::uint32_t i, Value& tmp) {

@@ -108,17 +108,24 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
             return Value();
         }
     };
-    Value resultado = protegido();
-    if (!m_->lProfundidadExcedida) return resultado;
-    m_->lProfundidadExcedida = false;
-    m_->ultimoCorte_ = m_->corte_;
-    try {
-        return ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, cTexto)));
-    } catch (...) {
-        // Not even the text naming the formula fits: the error is still told, without the formula.
-        cLastError.clear();
-        return Value(engine::kExpresionNoValidaSinTexto);
-    }
+    const auto cortado = [&]() -> Value {
+        m_->lProfundidadExcedida = false;
+        m_->ultimoCorte_ = m_->corte_;
+        try {
+            return ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, cTexto)));
+        } catch (...) {
+            // Not even the text naming the formula fits: the error is still told, without the formula.
+            cLastError.clear();
+            return Value(engine::kExpresionNoValidaSinTexto);
+        }
+    };
+    // One object answers, built where the caller wants it rather than copied there.
+    const auto exterior = [&]() -> Value {
+        Value resultado = protegido();
+        if (m_->lProfundidadExcedida) resultado = cortado();
+        return resultado;
+    };
+    return exterior();
 }
 
 // The counters of one outermost evaluation start at zero; caches past their budget are emptied here,

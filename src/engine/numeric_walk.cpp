@@ -190,7 +190,8 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numerico(std::uint32_t 
     if (m_.nPasos_ + n.nPasosNumericos > m_.nLimitePasos_) return false;
     if (m_.nBytesTrabajo_ + n.nBytesNumericos > m_.nLimiteBytes_) return false;
     // The result is computed in place: a number just computed and then copied whole waits for its writes.
-    if (!tmp.IsNumber()) tmp = Value(Number{});
+    static const Value kNumero{Number{}};
+    if (!tmp.IsNumber()) tmp = kNumero;
     if (!Numero(n, tmp.MutableNumber())) {
         tmp = Value();
         return false;

@@ -87,17 +87,19 @@ bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
         return true;
     }
     const double magnitude = std::fabs(n.d);
-    if (IsIntegralValued(n)) {
-        if (!(magnitude < kFastMaxWhole)) return false;
-        out = WholeTextReading(static_cast<std::int64_t>(n.d));
+    if (!(magnitude < kFastMaxWhole)) return false;  // also refuses NaN
+    // Below 2^52 a decimal equals its guarded truncation exactly when it is a whole number.
+    const auto whole_digits = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole_digits) == magnitude) {
+        const auto whole = static_cast<std::int64_t>(whole_digits);
+        out = WholeTextReading(n.d < 0 ? -whole : whole);
         return true;
     }
     if (n.places < 1 || n.places > kFastMaxPlaces) return false;
     const int integer_digits = std::min(kFastMaxIntegerDigits, kFastMaxDigits - n.places);
-    if (!(magnitude < kPowersOfTen[integer_digits])) return false;  // also refuses NaN
+    if (!(magnitude < kPowersOfTen[integer_digits])) return false;
     // The whole part scales exactly; only the fraction's product rounds, by far less than the margin. (Both
     // are below 10^8 and not negative: the integer conversion truncates as std::floor would.)
-    const auto whole_digits = static_cast<std::uint64_t>(magnitude);
     const double scaled_fraction = (magnitude - static_cast<double>(whole_digits)) * kPowersOfTen[n.places];
     const auto floor = static_cast<std::uint64_t>(scaled_fraction);
     const double fraction = scaled_fraction - static_cast<double>(floor);
