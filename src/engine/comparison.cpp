@@ -7,6 +7,7 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/value_rules.h"
 #include "informula/values/number_text.h"
+#include "informula/values/text_ops.h"
 #include "text_helpers.h"
 
 namespace informula {
@@ -72,7 +73,7 @@ bool CompararConOperador(const Value& izquierdo, OperadorComparacion op, const V
     // Two texts that are not both numeric are equal when their bytes are (the common «FAMILIA == 'A'»).
     if (izquierdo.IsText() && derecho.IsText() && (op == OperadorComparacion::Igual || op == OperadorComparacion::Distinto) &&
         !(IsNumericText(izquierdo.AsText()) && IsNumericText(derecho.AsText())))
-        return (izquierdo.AsText() == derecho.AsText()) == (op == OperadorComparacion::Igual);
+        return SameText(izquierdo.AsText(), derecho.AsText()) == (op == OperadorComparacion::Igual);
     if (Numerico(izquierdo) && Numerico(derecho)) {
         const Value a(NumberThroughText(izquierdo));
         const Value b(NumberThroughText(derecho));

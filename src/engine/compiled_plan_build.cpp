@@ -66,7 +66,7 @@ TEvaluadorFormulas::FormulaReciente* TEvaluadorFormulas::RegistroCompilado::Reci
     if (n == 0 || n > FormulaReciente::kMaxTextoReciente) return nullptr;
     const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(cFormula[i])); };
     FormulaReciente& r = formulasRecientes[(7 * n + 31 * c(0) + 131 * c(n / 2) + c(n - 1)) % formulasRecientes.size()];
-    if (r.cFormula == cFormula) return &r;
+    if (SameText(r.cFormula, cFormula)) return &r;
     r.cFormula.assign(cFormula);
     const std::string_view clave = QuitarParentesisExternos(TrimView(r.cFormula));
     r.nDesde = static_cast<std::size_t>(clave.data() - r.cFormula.data());

@@ -1,5 +1,6 @@
 // Evaluating compiled plans, and the truth rule of compiled plans.
 #include <array>
+#include <optional>
 #include <span>
 
 #include "compiled_plan.h"
@@ -34,9 +35,9 @@ Value TEvaluadorFormulas::EvaluateFormulaPlan(const Value& plan, const Value& va
 // One node at the level the caller counts. A plan this evaluator compiled has its native copy already;
 // any other hash is copied for this evaluation only, since nothing says it will not change afterwards.
 Value TEvaluadorFormulas::EvaluateFormulaPlanInternal(const Value& nodo, const Value& variables) {
-    Value vacia;
-    if (!variables.IsHash()) vacia = Value::NewHash();
-    const Value& tabla = variables.IsHash() ? variables : vacia;
+    std::optional<Value> vacia;  // only for a table that is none
+    if (!variables.IsHash()) vacia.emplace(Value::NewHash());
+    const Value& tabla = variables.IsHash() ? variables : *vacia;
     if (nodo.IsHash()) {
         if (const PlanCompilado* compilado = Registro().Plan(&nodo.AsHash()))
             return Maquinaria::EvaluadorCompilado(*this, *compilado, tabla).Raiz();
@@ -75,7 +76,12 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Hijo(std::uint3
         return kNil;
     }
     if (!m_.Trabajar(0)) return kNil;
+    // A constant enters no level below it: it is answered here, as are variables (the commonest children),
+    // without the dispatch.
+    const NodoCompilado& n = nodos_[i];
+    if (n.tipo == TipoNodo::Valor) return n.valor;
     const engine::NivelAnidado nivel(m_.nProfundidad);
+    if (n.tipo == TipoNodo::Variable) return Variable(n, tmp);
     return Evaluar(i, tmp);
 }
 

@@ -1,4 +1,6 @@
 // The public entry points, the top-level dispatch of EvaluarFormula and the error convention.
+#include <optional>
+
 #include "compiled_plan.h"
 #include "engine_messages.h"
 #include "formula_plan.h"
@@ -55,9 +57,9 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         return Value();
     }
     // The host's table is only read, and outlives the evaluation: it is used in place, not shared again.
-    Value vacia;
-    if (!variables.IsHash()) vacia = Value::NewHash();
-    const Value& tabla = variables.IsHash() ? variables : vacia;
+    std::optional<Value> vacia;  // only for a table that is none
+    if (!variables.IsHash()) vacia.emplace(Value::NewHash());
+    const Value& tabla = variables.IsHash() ? variables : *vacia;
 
     const bool lExterior = m_->nProfundidad == 0;
     // Emptied caches take the memo of the formula with them.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "informula/values/containers.h"
+#include "informula/values/text_ops.h"
 
 namespace informula {
 namespace {
@@ -38,38 +39,10 @@ std::uint64_t NumberCode(const Number& n) noexcept {
     return Mix(bits);
 }
 
-// Byte equality of two stretches of n bytes by 8-byte words, the last word overlapping the one before.
-// Keys are short names compared once per lookup, where a call to memcmp costs more than the comparison.
-bool SameBytes(const char* a, const char* b, std::size_t n) noexcept {
-    if (n >= 8) {
-        for (; n > 8; a += 8, b += 8, n -= 8) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a, 8);
-            std::memcpy(&y, b, 8);
-            if (x != y) return false;
-        }
-        std::uint64_t x, y;
-        std::memcpy(&x, a + n - 8, 8);
-        std::memcpy(&y, b + n - 8, 8);
-        return x == y;
-    }
-    if (n >= 4) {
-        std::uint32_t x1, y1, x2, y2;
-        std::memcpy(&x1, a, 4);
-        std::memcpy(&y1, b, 4);
-        std::memcpy(&x2, a + n - 4, 4);
-        std::memcpy(&y2, b + n - 4, 4);
-        return x1 == y1 && x2 == y2;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 bool KeyEquals(const Value& stored, std::string_view key) noexcept {
     if (!stored.IsText()) return false;
     const std::string& k = stored.AsText();
-    return k.size() == key.size() && SameBytes(k.data(), key.data(), key.size());
+    return SameText(k, key);
 }
 
 }  // namespace

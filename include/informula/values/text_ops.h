@@ -1,7 +1,9 @@
 // Byte- and character-oriented text primitives. Positions count from 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,38 @@ namespace informula {
 // The longest text the engine builds: 16 MiB, far beyond any report field. Operations that would build a
 // longer one (repeats, paddings, replacements, concatenations) refuse instead of exhausting memory.
 inline constexpr std::int64_t kMaxTextBytes = std::int64_t{16} << 20;
+
+// Byte equality by 8-byte words, the last word overlapping the one before: the short names and formulas
+// compared once per lookup, where a call to memcmp costs more than the comparison.
+inline bool SameText(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    std::size_t n = a.size();
+    if (n >= 8) {
+        for (; n > 8; x += 8, y += 8, n -= 8) {
+            std::uint64_t u, v;
+            std::memcpy(&u, x, 8);
+            std::memcpy(&v, y, 8);
+            if (u != v) return false;
+        }
+        std::uint64_t u, v;
+        std::memcpy(&u, x + n - 8, 8);
+        std::memcpy(&v, y + n - 8, 8);
+        return u == v;
+    }
+    if (n >= 4) {
+        std::uint32_t u1, v1, u2, v2;
+        std::memcpy(&u1, x, 4);
+        std::memcpy(&v1, y, 4);
+        std::memcpy(&u2, x + n - 4, 4);
+        std::memcpy(&v2, y + n - 4, 4);
+        return u1 == v1 && u2 == v2;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
 
 // Removes trailing blanks (byte 32 only), then leading blanks, tabs, line feeds and carriage returns.
 std::string Trim(std::string_view s);
