@@ -384,7 +384,13 @@ private:
     bool Decidir(std::uint32_t i);
     const Value& Hijo(std::uint32_t i, Value& tmp);
     bool DecidirHijo(std::uint32_t i);
-    const Value& Variable(const engine::NodoCompilado& n, Value& tmp);
+    // The common case here, the rest (another spelling, missing, a formula variable) in VariableLenta.
+    const Value& Variable(const engine::NodoCompilado& n, Value& tmp) {
+        const Value* raw = tabla_.FindHashed(n.cNombre, n.nCodigo, n.marca);
+        if (raw != nullptr && !(n.lVariableFormula && raw->IsText())) return *raw;
+        return VariableLenta(n, raw, tmp);
+    }
+    const Value& VariableLenta(const engine::NodoCompilado& n, const Value* raw, Value& tmp);
     const Value& Suma(const engine::NodoCompilado& n, Value& tmp);
     const Value& Funcion(const engine::NodoCompilado& n, Value& tmp);
     // The interpreter's steps (native trees of formulas without a plan hash).

@@ -193,8 +193,8 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
 
 // Exact key first (hashed when the plan was compiled), then the first key with the same normal form. A
 // report or sum variable whose value is a text is a formula, evaluated once per execution state.
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Variable(const NodoCompilado& n, Value& tmp) {
-    const Value* raw = tabla_.FindHashed(n.cNombre, n.nCodigo, n.marca);
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::VariableLenta(const NodoCompilado& n, const Value* raw,
+                                                                              Value& tmp) {
     if (raw == nullptr) raw = engine::BuscarPorFormaNormal(tabla_, n.cNormal);
     if (raw == nullptr) {
         tmp = ev_.VariableNoEncontrada(n.cNombre);
