@@ -82,7 +82,7 @@ struct TEvaluadorFormulas::Maquinaria {
     class MarcoRepeticion;
     static constexpr std::int64_t kMaxEvaluacionesRepetidas = std::int64_t{1} << 16;
 
-    bool lAceleracionNativa = true;  // off only for the tests that compare both ways
+    bool lAceleracionNativa = true;  // native trees and numeric programs; off only for the tests that compare both ways
     std::shared_ptr<RegistroCompilado> oRegistroCompilado;
 
     int nProfundidad = 0;              // EvaluarFormula calls in progress

@@ -184,7 +184,8 @@ void TEvaluadorFormulas::Maquinaria::MarcarNumericos(PlanCompilado& plan) {
 
 bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numerico(std::uint32_t i, Value& tmp) {
     const NodoCompilado& n = nodos_[i];
-    if (m_.Abortando()) return false;
+    // The tests that compare both ways switch it off with the native trees.
+    if (!m_.lAceleracionNativa || m_.Abortando()) return false;
     // The deepest level below is entered at nProfundidad + nNiveles - 1, which must stay under the bound.
     if (static_cast<std::int64_t>(m_.nProfundidad) + n.nNivelesNumericos > kMaxProfundidad) return false;
     if (m_.nPasos_ + n.nPasosNumericos > m_.nLimitePasos_) return false;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -272,6 +273,40 @@ TEST(NativeDifferential, WorkLimitsCutOffAlike) {
     Pareja bytes(Table({{"nLimiteBytes", Value(60)}}));
     Generador generador(7);
     for (int k = 0; k < 300; ++k) bytes.Comparar(generador.Formula(), vars);
+}
+
+// Sums and chains computed on numbers alone give what the walk gives, and give way to it where a variable
+// stops holding a number: the same formulas over tables in which the variables are numbers, the smallest
+// integer, decimals at rounding halves, a text, missing, or spelt otherwise.
+TEST(NativeDifferential, NumbersAloneAgreeWithTheWalk) {
+    const char* const kFormulas[] = {
+        "X * 2 + Y", "X - Y - Z", "X / Z + 1", "X * Y * Z / 3", "X + Y + Z + X + Y", "(X + Y) * (Z - 1)",
+        "1 - (2 - (3 - (4 - (5 - (6 - (7 - (8 - (9 - (10 - X)))))))))", "X / 0 + Y", "-X * Y", "X * 0.5 - Y / 4",
+        "IIF(X > 1, X * 2, Y - 1)", "x * 2 + y", "X + 'a'", "X - D",
+    };
+    const auto tabla = [](Value x, Value y, Value z) {
+        return Table({{"X", std::move(x)}, {"Y", std::move(y)}, {"Z", std::move(z)}, {"D", Value::Date(2460325)}});
+    };
+    const Value kTablas[] = {
+        tabla(5, 3, 2),
+        tabla(Dec(10.5, 2), Dec(0.125, 3), Dec(2.5, 1)),
+        tabla(Dec(0.005, 3), Dec(1.0049999, 7), Dec(-2.675, 3)),
+        tabla(Value(std::numeric_limits<std::int64_t>::min()), 1, -1),
+        tabla(Value(std::int64_t{9223372036854775807}), 2, 0),
+        tabla(Dec(1e15, 2), Dec(99999999.995, 3), Dec(0.0, 2)),
+        tabla("7", 3, 2),
+        Table({{"X", 5}, {"Z", 2}}),
+        Table({{"x", 5}, {"Y", 3}, {"z", 2}}),
+    };
+    Pareja pareja;
+    for (int vuelta = 0; vuelta < 2; ++vuelta)  // the same plans over every table, twice
+        for (const Value& vars : kTablas)
+            for (const char* formula : kFormulas) pareja.Comparar(formula, vars);
+    for (const std::int64_t pasos : {1, 2, 3, 4, 6, 9}) {
+        Pareja justa(Table({{"nLimitePasos", Value(pasos)}}));
+        for (const Value& vars : kTablas)
+            for (const char* formula : kFormulas) justa.Comparar(formula, vars);
+    }
 }
 
 // Chains nested past the nesting bound, and long chains, are cut off alike.
