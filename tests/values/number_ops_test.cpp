@@ -1,10 +1,12 @@
 // Arithmetic natures, normalization, rounding, truncation and the small numeric operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "informula/values.h"
 
@@ -126,6 +128,38 @@ TEST(Truncate, TowardZeroWithTheGuard) {
     EXPECT_EQ(huge.places, 0);
     EXPECT_FALSE(Truncate(Number::Dec(std::nan(""), 2)).integral);
     EXPECT_EQ(Truncate(Number::Int(kMin)).i, kMin);
+}
+
+// Below 2^32 the truncation skips extended precision away from the next whole number; everywhere it must
+// equal the guarded truncation, worked out here the long way: just under whole numbers, at them, around
+// the 2^-16 edge of the short way, near 2^32, negative, and spread at random.
+TEST(Truncate, TheShortWayEqualsTheGuard) {
+    const auto guardada = [](double d) {
+        return std::trunc(static_cast<double>(static_cast<long double>(d) * (1.0L + 0x1p-52L)));
+    };
+    std::vector<double> casos;
+    for (const double k : {0.0, 1.0, 2.0, 3.0, 10.0, 12345.0, 4294967295.0, 4294967296.0, 1e12}) {
+        for (const double e : {0.0, 0x1p-52, 0x1p-40, 0x1p-20, 0x1p-17, 0x1p-16, 0x1p-15, 0.25, 0.5}) {
+            casos.push_back(k - e * std::max(1.0, k));
+            casos.push_back(k + e);
+            casos.push_back(std::nextafter(k, 0.0));
+        }
+    }
+    std::uint64_t x = 88172645463325252ULL;  // xorshift: the same values on every run
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        casos.push_back(static_cast<double>(x % 100000000000ULL) / static_cast<double>(1 + x % 100000));
+    }
+    for (double d : casos) {
+        for (const double v : {d, -d}) {
+            const Number t = Truncate(Number::Dec(v, 2));
+            ASSERT_EQ(t.AsDouble(), guardada(v)) << v;
+            const Number n = Normalize(Number::Dec(v, 2));
+            ASSERT_EQ(n.integral, guardada(v) == v && std::fabs(v) < 9.2e18) << v;
+        }
+    }
 }
 
 TEST(NumericOperations, AbsLargerSmallerRemainderPower) {
