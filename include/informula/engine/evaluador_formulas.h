@@ -169,6 +169,8 @@ public:
     // parentheses, IF/IIF/COND without three arguments, nesting past kMaxProfundidad). EvaluarFormula
     // tries this first, so a formula that compiles gets the plan's truth rule: a logical is itself, a truth
     // word decides, anything else holds when not empty (an error text holds, the empty text does not).
+    // The plan is the evaluator's own and is read, not edited: it runs from a native copy made when it was
+    // compiled, so an edit would not be seen. A host that wants another plan builds a hash of its own.
     HashPtr CompileFormulaPlan(const Value& formula);
     // The plan against a variable table, as the outermost evaluation; nil when the plan is not a hash.
     Value EvaluateFormulaPlan(const Value& plan, const Value& variables);
