@@ -23,7 +23,13 @@ inline bool SameText(std::string_view a, std::string_view b) noexcept {
     const char* y = b.data();
     std::size_t n = a.size();
     if (n >= 8) {
-        for (; n > 8; x += 8, y += 8, n -= 8) {
+        for (; n > 16; x += 16, y += 16, n -= 16) {
+            std::uint64_t u[2], v[2];
+            std::memcpy(u, x, 16);
+            std::memcpy(v, y, 16);
+            if (((u[0] ^ v[0]) | (u[1] ^ v[1])) != 0) return false;
+        }
+        if (n > 8) {
             std::uint64_t u, v;
             std::memcpy(&u, x, 8);
             std::memcpy(&v, y, 8);
