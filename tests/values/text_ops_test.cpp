@@ -181,3 +181,19 @@ TEST(SmallPrimitives, DirectoryPartAndSeparator) {
 
 }  // namespace
 }  // namespace informula
+
+// Every length up to a few words, a difference at every position: the word steps and the overlapping last
+// word miss none.
+TEST(SameText, FindsEveryDifference) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+        const std::string a(n, 'x');
+        std::string b = a;
+        EXPECT_TRUE(SameText(a, b));
+        EXPECT_FALSE(SameText(a, b + "x"));
+        for (std::size_t i = 0; i < n; ++i) {
+            b[i] = 'y';
+            EXPECT_FALSE(SameText(a, b)) << n << " " << i;
+            b[i] = 'x';
+        }
+    }
+}
