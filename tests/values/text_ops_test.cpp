@@ -179,9 +179,6 @@ TEST(SmallPrimitives, DirectoryPartAndSeparator) {
     EXPECT_EQ(PathSeparator().size(), 1u);
 }
 
-}  // namespace
-}  // namespace informula
-
 // Every length up to a few words, a difference at every position: the word steps and the overlapping last
 // word miss none.
 TEST(SameText, FindsEveryDifference) {
@@ -197,3 +194,6 @@ TEST(SameText, FindsEveryDifference) {
         }
     }
 }
+
+}  // namespace
+}  // namespace informula
