@@ -7,7 +7,6 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/value_rules.h"
 #include "informula/values/number_text.h"
-#include "informula/values/text_ops.h"
 #include "text_helpers.h"
 
 namespace informula {
@@ -70,10 +69,6 @@ bool CompararConOperador(const Value& izquierdo, OperadorComparacion op, const V
         if (op == OperadorComparacion::Distinto) return a != b;
         return SegunOrden(a < b ? -1 : (a > b ? 1 : 0), op);
     }
-    // Two texts that are not both numeric are equal when their bytes are (the common «FAMILIA == 'A'»).
-    if (izquierdo.IsText() && derecho.IsText() && (op == OperadorComparacion::Igual || op == OperadorComparacion::Distinto) &&
-        !(IsNumericText(izquierdo.AsText()) && IsNumericText(derecho.AsText())))
-        return SameText(izquierdo.AsText(), derecho.AsText()) == (op == OperadorComparacion::Igual);
     if (Numerico(izquierdo) && Numerico(derecho)) {
         const Value a(NumberThroughText(izquierdo));
         const Value b(NumberThroughText(derecho));

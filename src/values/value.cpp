@@ -1,6 +1,7 @@
 #include "informula/values/value.h"
 
 #include "informula/values/containers.h"
+#include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 
 namespace informula {
@@ -78,13 +79,15 @@ int CollateN(std::string_view a, std::string_view b, std::size_t n) noexcept {
 }  // namespace
 
 bool ExactEquals(const Value& a, const Value& b) noexcept {
-    if (IsDateLike(a) && IsDateLike(b)) return a.DayNumber() == b.DayNumber() && a.Millis() == b.Millis();
-    if (a.kind() != b.kind()) return false;
+    const auto same_instant = [&] { return a.DayNumber() == b.DayNumber() && a.Millis() == b.Millis(); };
+    if (a.kind() != b.kind()) return IsDateLike(a) && IsDateLike(b) && same_instant();
     switch (a.kind()) {
+        case Kind::Date:
+        case Kind::Timestamp: return same_instant();
         case Kind::Nil: return true;
         case Kind::Logical: return a.AsLogical() == b.AsLogical();
         case Kind::Number: return NumbersEqual(a.AsNumber(), b.AsNumber());
-        case Kind::Text: return a.AsText() == b.AsText();
+        case Kind::Text: return SameText(a.AsText(), b.AsText());
         case Kind::Array:
         case Kind::Hash:
         case Kind::Object: return a.Identity() == b.Identity();

@@ -15,8 +15,8 @@ namespace informula {
 // longer one (repeats, paddings, replacements, concatenations) refuse instead of exhausting memory.
 inline constexpr std::int64_t kMaxTextBytes = std::int64_t{16} << 20;
 
-// Byte equality by 8-byte words, the last word overlapping the one before: the short names and formulas
-// compared once per lookup, where a call to memcmp costs more than the comparison.
+// Byte equality by 16 and 8 bytes a step, the last word overlapping the one before: the short names, texts
+// and formulas compared once per lookup, where a call to memcmp costs more than the comparison.
 inline bool SameText(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     const char* x = a.data();
