@@ -1,7 +1,10 @@
 // `informula session`: the JSON Lines session on stdin and stdout, and the list of its ops for the help.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 
+#include "answering_input.h"
 #include "commands.h"
 #include "session.h"
 
@@ -30,8 +33,12 @@ Values are typed JSON: {"$date":"2024-01-15"}, {"$timestamp":"2024-01-15T10:05:0
 
 int RunSession(const SessionRequest& request) {
     std::ios::sync_with_stdio(false);
+    // A client waits for each answer before it sends the next request: the answers reach stdout whenever
+    // the session would otherwise wait for input.
+    AnsweringInput requests(STDIN_FILENO, std::cout);
+    std::istream in(&requests);
     Session session(request.mode, request.files_root);
-    session.Run(std::cin, std::cout, request.max_line);
+    session.Run(in, std::cout, request.max_line);
     return 0;
 }
 
