@@ -5,22 +5,14 @@
 set -eu
 readme=$1 work=$2 cxx=$3
 shift 3
-rm -rf "$work" && mkdir -p "$work"
-awk -v dir="$work" '
-    /^```cpp[ \t]*$/ { n++; file = dir "/snippet" n ".cpp"; inside = 1; next }
-    /^```/ && inside { inside = 0; close(file); next }
-    inside { print > file }
-' "$readme"
-count=0
-for snippet in "$work"/snippet*.cpp; do
-    [ -e "$snippet" ] || break
-    count=$((count + 1))
-    echo "== $(basename "$snippet")"
-    "$cxx" -std=c++20 -o "${snippet%.cpp}" "$snippet" "$@"
-    "${snippet%.cpp}"
-done
+count=$(sh "$(dirname "$0")/extract_blocks.sh" "$readme" cpp "$work" cpp)
 if [ "$count" -eq 0 ]; then
     echo "no C++ block found in $readme" >&2
     exit 1
 fi
+for snippet in "$work"/block*.cpp; do
+    echo "== $(basename "$snippet")"
+    "$cxx" -std=c++20 -o "${snippet%.cpp}" "$snippet" "$@"
+    "${snippet%.cpp}"
+done
 echo "$count snippet(s) compiled and ran"
