@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "bounded_input.h"
-#include "data_reader.h"
+#include "informula/report/data_reader.h"
 #include "informula/values/text_rules.h"
-#include "run_report.h"
+#include "informula/report/run_report.h"
 #include "typed_json.h"
 
 namespace informula {

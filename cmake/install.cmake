@@ -1,11 +1,12 @@
 # What `cmake --install` puts in place: the static libraries, the public headers (the generated version
 # header among them), the CMake package (find_package(informula), targets informula::values,
-# informula::barcode, informula::engine, informula::informula) and informula.pc for pkg-config.
+# informula::barcode, informula::engine, informula::report, informula::informula) and informula.pc for pkg-config.
 include(CMakePackageConfigHelpers)
 
 set(INFORMULA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/informula)
 
-install(TARGETS informula_values informula_barcode informula_functions informula_engine informula_core
+install(TARGETS informula_values informula_barcode informula_functions informula_engine informula_report
+                informula_core
         EXPORT informulaTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

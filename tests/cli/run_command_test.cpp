@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "column_evaluator.h"
+#include "report/column_evaluator.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/containers.h"
 #include "run_binary.h"

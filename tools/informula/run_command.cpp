@@ -10,8 +10,8 @@
 
 #include "bounded_input.h"
 #include "commands.h"
-#include "report/data_reader.h"
-#include "report/run_report.h"
+#include "informula/report/data_reader.h"
+#include "informula/report/run_report.h"
 #include "typed_json.h"
 
 namespace informula::cli {

@@ -1,5 +1,5 @@
 // Reading the NAME=TEXT formulas of a run.
-#include "formula_list.h"
+#include "informula/report/formula_list.h"
 
 #include <set>
 

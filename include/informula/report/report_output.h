@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "json_codec.h"
-#include "report_walk.h"
+#include "informula/report/json_codec.h"
+#include "informula/report/report_walk.h"
 
 namespace informula::report {
 

@@ -1,5 +1,5 @@
 // Reading CSV data files into records.
-#include "csv_reader.h"
+#include "informula/report/csv_reader.h"
 
 #include <charconv>
 #include <system_error>

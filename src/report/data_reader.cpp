@@ -1,10 +1,10 @@
 // Reading a data file into records, whatever its form.
-#include "data_reader.h"
+#include "informula/report/data_reader.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "csv_reader.h"
+#include "informula/report/csv_reader.h"
 
 namespace informula::report {
 

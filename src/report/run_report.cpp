@@ -1,8 +1,8 @@
 // Running a report from a request.
-#include "run_report.h"
+#include "informula/report/run_report.h"
 
-#include "data_reader.h"
-#include "report_walk.h"
+#include "informula/report/data_reader.h"
+#include "informula/report/report_walk.h"
 
 namespace informula::report {
 

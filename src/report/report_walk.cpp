@@ -1,5 +1,5 @@
 // The report walk: execution states, the pages of each group, and the columns at each record.
-#include "report_walk.h"
+#include "informula/report/report_walk.h"
 
 #include <algorithm>
 

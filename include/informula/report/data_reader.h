@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "informula/values/containers.h"
-#include "json_codec.h"
+#include "informula/report/json_codec.h"
 
 namespace informula::report {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formula_list.h"
+#include "informula/report/formula_list.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/containers.h"
 

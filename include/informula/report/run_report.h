@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formula_list.h"
-#include "json_codec.h"
-#include "report_output.h"
+#include "informula/report/formula_list.h"
+#include "informula/report/json_codec.h"
+#include "informula/report/report_output.h"
 
 namespace informula::report {
 

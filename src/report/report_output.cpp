@@ -1,5 +1,5 @@
 // Writing the records' values as a table, as CSV or as JSON Lines.
-#include "report_output.h"
+#include "informula/report/report_output.h"
 
 #include <algorithm>
 
