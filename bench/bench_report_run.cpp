@@ -76,17 +76,16 @@ report::JsonCodec Codec() {
 
 void RunReport(benchmark::State& state, const std::vector<report::FormulaColumn>& columns) {
     const std::int64_t rows = state.range(0);
-    report::RunRequest request;
-    request.data_path = DataFile(rows);
-    request.columns = columns;
-    request.format = report::OutputFormat::Csv;
+    report::Definition definition;
+    definition.data.path = DataFile(rows);
+    definition.detail = columns;
     const report::JsonCodec codec = Codec();
     NullBuffer nothing;
     std::ostream out(&nothing);
     for (auto _ : state) {
         std::string data, error;
-        if (!cli::ReadRegularFile(request.data_path, report::kMaxDataBytes, data, error) ||
-            report::RunReport(request, std::move(data), codec, out, std::cerr) != 0)
+        if (!cli::ReadRegularFile(definition.data.path, report::kMaxDataBytes, data, error) ||
+            report::RunReport(definition, report::OutputFormat::Csv, std::move(data), codec, out, std::cerr) != 0)
             state.SkipWithError("the run failed");
     }
     state.SetItemsProcessed(state.iterations() * rows);

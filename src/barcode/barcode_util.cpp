@@ -40,12 +40,18 @@ constexpr int kQrQuiet = 4;
 // regrowing its table.
 constexpr std::size_t kRecordKeys = 7;
 
+// The keys every record begins with, and the kind that marks a value as a barcode record.
+constexpr std::string_view kKeyTipo = "tipo";
+constexpr std::string_view kKeyTexto = "texto";
+constexpr std::string_view kKeyError = "error";
+constexpr std::string_view kTipoBarcode = "barcode";
+
 HashPtr RecordHead(std::string_view tipo, std::string texto) {
     HashPtr record = MakeHash();
     record->Reserve(kRecordKeys);
-    record->Set("tipo", Value("barcode"));
+    record->Set(kKeyTipo, Value(kTipoBarcode));
     record->Set("barcodeTipo", Value(tipo));
-    record->Set("texto", Value(std::move(texto)));
+    record->Set(kKeyTexto, Value(std::move(texto)));
     return record;
 }
 
@@ -68,7 +74,7 @@ Value MatrixRecord(std::string_view tipo, std::string texto, ArrayPtr matrix, in
 
 Value ErrorRecord(std::string_view message) {
     HashPtr record = RecordHead("", std::string());
-    record->Set("error", Value(message));
+    record->Set(kKeyError, Value(message));
     return Value(std::move(record));
 }
 
@@ -312,6 +318,17 @@ std::string TBarcodeUtil::SoloLetrasNumerosAscii(std::string_view text) const {
     for (const char c : text)
         if (IsAsciiLetterOrDigit(static_cast<unsigned char>(c))) kept.push_back(c);
     return kept;
+}
+
+const std::string* BarcodeHumanText(const Value& value) {
+    if (!value.IsHash()) return nullptr;
+    const Hash& record = value.AsHash();
+    const Value* tipo = record.Find(kKeyTipo);
+    const Value* texto = record.Find(kKeyTexto);
+    if (tipo == nullptr || !tipo->IsText() || tipo->AsText() != kTipoBarcode || record.Find(kKeyError) != nullptr ||
+        texto == nullptr || !texto->IsText())
+        return nullptr;
+    return &texto->AsText();
 }
 
 }  // namespace informula

@@ -24,6 +24,10 @@ class ColumnEvaluator {
     Value Next(TEvaluadorFormulas& ev, const Value& record);
 
     Way way() const noexcept { return way_; }
+    // A running total restarts (a group starts); other ways keep nothing from record to record.
+    void Reset() noexcept {
+        if (running_) running_->Reset();
+    }
     // Whether the column's values may depend on the execution state: it calls one of the engine's report
     // functions, reads a VAR. or SUM. formula variable (resolved once per state), or does not compile.
     bool ReadsState() const noexcept { return reads_state_; }

@@ -124,3 +124,12 @@ ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const 
 }
 
 }  // namespace informula::report
+
+namespace informula::report {
+
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions&, const JsonCodec& json,
+                         std::string& error) {
+    return ReadDataRecords(path, content, json, error);
+}
+
+}  // namespace informula::report

@@ -3,11 +3,106 @@
 
 #include <algorithm>
 
+#include "informula/barcode/barcode_util.h"
 #include "informula/values/value_rules.h"
 
 namespace informula::report {
 
 namespace {
+
+// Which output column each band's columns fill, and the output's column names.
+class ColumnPlan {
+  public:
+    explicit ColumnPlan(const Definition& d) : d_(d) {
+        marked_ = !d.summary.empty() ||
+                  std::any_of(d.groups.begin(), d.groups.end(),
+                              [](const Group& g) { return !g.header.empty() || !g.footer.empty(); });
+        if (marked_) names_ = {"band", "group"};
+        detail_ = Place(d.detail);
+        for (const Group& g : d.groups) headers_.push_back(Place(g.header));
+        for (const Group& g : d.groups) footers_.push_back(Place(g.footer));
+        summary_ = Place(d.summary);
+    }
+
+    bool marked() const noexcept { return marked_; }
+    const std::vector<std::string>& names() const noexcept { return names_; }
+
+    // The band's column names, in its own order.
+    const std::vector<FormulaColumn>& Columns(const BandRow& row) const {
+        switch (row.band) {
+            case Band::GroupHeader:
+                return d_.groups[row.group].header;
+            case Band::GroupFooter:
+                return d_.groups[row.group].footer;
+            case Band::Summary:
+                return d_.summary;
+            case Band::Detail:
+                break;
+        }
+        return d_.detail;
+    }
+
+    // The output column of each of the band's columns.
+    const std::vector<std::size_t>& Places(const BandRow& row) const {
+        switch (row.band) {
+            case Band::GroupHeader:
+                return headers_[row.group];
+            case Band::GroupFooter:
+                return footers_[row.group];
+            case Band::Summary:
+                return summary_;
+            case Band::Detail:
+                break;
+        }
+        return detail_;
+    }
+
+    // The band and group cells of a marked row.
+    std::string_view GroupName(const BandRow& row) const {
+        return row.band == Band::GroupHeader || row.band == Band::GroupFooter ? std::string_view(d_.groups[row.group].name)
+                                                                            : std::string_view();
+    }
+
+  private:
+    std::vector<std::size_t> Place(const std::vector<FormulaColumn>& columns) {
+        std::vector<std::size_t> places;
+        for (const FormulaColumn& c : columns) {
+            auto at = std::find(names_.begin() + (marked_ ? 2 : 0), names_.end(), c.name);
+            places.push_back(static_cast<std::size_t>(at - names_.begin()));
+            if (at == names_.end()) names_.push_back(c.name);
+        }
+        return places;
+    }
+
+    const Definition& d_;
+    bool marked_ = false;
+    std::vector<std::string> names_;
+    std::vector<std::size_t> detail_, summary_;
+    std::vector<std::vector<std::size_t>> headers_, footers_;
+};
+
+// What a table or CSV cell shows of a value: a barcode record shows the text printed under it.
+std::string CellText(const Value& v) {
+    if (const std::string* text = BarcodeHumanText(v)) return *text;
+    return ValueToDisplayText(v);
+}
+
+// A row of table or CSV cells: the band's values at their places, blanks elsewhere.
+std::vector<std::string> Cells(const ColumnPlan& plan, const BandRow& row, const std::vector<Value>& values,
+                               std::vector<bool>* numeric = nullptr) {
+    std::vector<std::string> cells(plan.names().size());
+    if (numeric) numeric->assign(cells.size(), false);
+    if (plan.marked()) {
+        cells[0] = std::string(BandName(row.band));
+        cells[1] = std::string(plan.GroupName(row));
+    }
+    const std::vector<std::size_t>& places = plan.Places(row);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        cells[places[k]] = CellText(values[k]);
+        if (numeric) (*numeric)[places[k]] = values[k].IsNumber();
+    }
+    return cells;
+}
 
 // Output is gathered and written in large pieces: a run writes one short line per record.
 class BufferedOut {
@@ -49,46 +144,50 @@ void AppendCsvField(std::string& out, std::string_view field) {
 
 class CsvOutput final : public ReportOutput {
   public:
-    CsvOutput(const std::vector<std::string>& names, TextMode mode, std::ostream& out)
-        : mode_(mode), out_(out) {
-        std::string& line = out_.buffer();
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            if (k > 0) line.push_back(',');
-            AppendCsvField(line, ToUtf8(names[k], mode_));
-        }
-        line.append("\r\n");
+    CsvOutput(const Definition& d, TextMode mode, std::ostream& out) : plan_(d), mode_(mode), out_(out) {
+        Line(plan_.names());
     }
-    void Row(const std::vector<Value>& values) override {
-        std::string& line = out_.buffer();
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            if (k > 0) line.push_back(',');
-            AppendCsvField(line, ToUtf8(ValueToDisplayText(values[k]), mode_));
-        }
-        line.append("\r\n");
+    void Row(const BandRow& row, const std::vector<Value>& values) override {
+        Line(Cells(plan_, row, values));
         out_.MaybeFlush();
     }
     void Finish() override { out_.Flush(); }
 
   private:
+    void Line(const std::vector<std::string>& cells) {
+        std::string& line = out_.buffer();
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            if (k > 0) line.push_back(',');
+            AppendCsvField(line, ToUtf8(cells[k], mode_));
+        }
+        line.append("\r\n");
+    }
+
+    ColumnPlan plan_;
     TextMode mode_;
     BufferedOut out_;
 };
 
 class JsonLinesOutput final : public ReportOutput {
   public:
-    JsonLinesOutput(const std::vector<std::string>& names, const JsonCodec& json, std::ostream& out)
-        : names_(names), json_(json), out_(out) {}
-    void Row(const std::vector<Value>& values) override {
+    JsonLinesOutput(const Definition& d, const JsonCodec& json, std::ostream& out)
+        : plan_(d), json_(json), out_(out) {}
+    void Row(const BandRow& row, const std::vector<Value>& values) override {
+        const std::vector<FormulaColumn>& names = plan_.Columns(row);
         auto object = MakeHash();
-        object->Reserve(values.size());
-        for (std::size_t k = 0; k < values.size(); ++k) object->Set(names_[k], values[k]);
+        object->Reserve(values.size() + 2);
+        if (plan_.marked()) {
+            object->Set("band", Value(BandName(row.band)));
+            if (const std::string_view group = plan_.GroupName(row); !group.empty()) object->Set("group", Value(group));
+        }
+        for (std::size_t k = 0; k < values.size(); ++k) object->Set(names[k].name, values[k]);
         out_.buffer().append(json_.write(Value(std::move(object)))).push_back('\n');
         out_.MaybeFlush();
     }
     void Finish() override { out_.Flush(); }
 
   private:
-    std::vector<std::string> names_;
+    ColumnPlan plan_;
     JsonCodec json_;
     BufferedOut out_;
 };
@@ -119,28 +218,37 @@ Cell TableCell(std::string_view engine_text, TextMode mode, bool right) {
 
 class TableOutput final : public ReportOutput {
   public:
-    TableOutput(const std::vector<std::string>& names, TextMode mode, std::ostream& out)
-        : mode_(mode), out_(out), widths_(names.size()), numeric_(names.size(), true) {
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            header_.push_back(TableCell(names[k], mode_, false));
+    TableOutput(const Definition& d, TextMode mode, std::ostream& out)
+        : plan_(d), mode_(mode), out_(out), widths_(plan_.names().size()), numeric_(plan_.names().size(), true),
+          filled_(plan_.names().size(), false) {
+        for (std::size_t k = 0; k < plan_.names().size(); ++k) {
+            header_.push_back(TableCell(plan_.names()[k], mode_, false));
             widths_[k] = header_[k].width;
         }
     }
-    // The widths are known only after the last record, so every cell is held until then.
-    void Row(const std::vector<Value>& values) override {
+    // The widths are known only after the last row, so every cell is held until then.
+    void Row(const BandRow& band_row, const std::vector<Value>& values) override {
+        std::vector<bool> numeric;
+        const std::vector<std::string> cells = Cells(plan_, band_row, values, &numeric);
         std::vector<Cell>& row = rows_.emplace_back();
-        row.reserve(values.size());
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            row.push_back(TableCell(ValueToDisplayText(values[k]), mode_, values[k].IsNumber()));
+        row.reserve(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            row.push_back(TableCell(cells[k], mode_, numeric[k]));
             widths_[k] = std::max(widths_[k], row[k].width);
-            numeric_[k] = numeric_[k] && row[k].right;
+        }
+        // A column is numeric when every value a band gave it is a number; the blanks of other bands
+        // do not count.
+        const std::vector<std::size_t>& places = plan_.Places(band_row);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            numeric_[places[k]] = numeric_[places[k]] && numeric[places[k]];
+            filled_[places[k]] = true;
         }
     }
     void Finish() override {
         std::vector<Cell> rule;
         for (std::size_t k = 0; k < header_.size(); ++k) {
             // A column of numbers only has its name over their right edge.
-            header_[k].right = numeric_[k] && !rows_.empty();
+            header_[k].right = numeric_[k] && filled_[k];
             rule.push_back({std::string(widths_[k], '-'), widths_[k], false});
         }
         Line(header_);
@@ -167,27 +275,29 @@ class TableOutput final : public ReportOutput {
         out_.MaybeFlush();
     }
 
+    ColumnPlan plan_;
     TextMode mode_;
     BufferedOut out_;
     std::vector<Cell> header_;
     std::vector<std::size_t> widths_;
     std::vector<bool> numeric_;
+    std::vector<bool> filled_;
     std::vector<std::vector<Cell>> rows_;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportOutput> MakeReportOutput(OutputFormat format, const std::vector<std::string>& names,
+std::unique_ptr<ReportOutput> MakeReportOutput(OutputFormat format, const Definition& definition,
                                                const JsonCodec& json, std::ostream& out) {
     switch (format) {
         case OutputFormat::Csv:
-            return std::make_unique<CsvOutput>(names, json.mode, out);
+            return std::make_unique<CsvOutput>(definition, json.mode, out);
         case OutputFormat::Json:
-            return std::make_unique<JsonLinesOutput>(names, json, out);
+            return std::make_unique<JsonLinesOutput>(definition, json, out);
         case OutputFormat::Table:
             break;
     }
-    return std::make_unique<TableOutput>(names, json.mode, out);
+    return std::make_unique<TableOutput>(definition, json.mode, out);
 }
 
 }  // namespace informula::report

@@ -1,98 +1,31 @@
-// The report walk: execution states, the pages of each group, and the columns at each record.
+// The report walk: bands at each record, with their running totals and the rows their Sums read.
 #include "informula/report/report_walk.h"
 
 #include <algorithm>
 
 #include "column_evaluator.h"
+#include "execution_state.h"
 #include "informula/engine/variables.h"
-#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/value_rules.h"
+#include "report_layout.h"
 
 namespace informula::report {
 
-namespace {
-
-// Where the records fall on pages.
-struct Paging {
-    std::int64_t rows_per_page = 0;  // 0: one page
-
-    std::int64_t PageOf(std::size_t index) const noexcept {
-        return rows_per_page > 0 ? static_cast<std::int64_t>(index) / rows_per_page + 1 : 1;
+std::string_view BandName(Band band) noexcept {
+    switch (band) {
+        case Band::GroupHeader:
+            return "groupHeader";
+        case Band::GroupFooter:
+            return "groupFooter";
+        case Band::Summary:
+            return "summary";
+        case Band::Detail:
+            break;
     }
-    std::int64_t PageCount(std::size_t records) const noexcept {
-        if (rows_per_page <= 0 || records == 0) return 1;
-        return (static_cast<std::int64_t>(records) - 1) / rows_per_page + 1;
-    }
-};
-
-// The execution state before each record. One hash, refilled record by record: the evaluator lays a copy
-// of it over its defaults and keeps nothing of the hash itself. Its keys are all made up front, so the
-// slots of the values that change stay where they are.
-class StateBuilder {
-  public:
-    // `pages_by_key` is nil while the group pages are not known, or when there is no group.
-    StateBuilder(const std::vector<Value>& rows, const Paging& paging, Value pages_by_key)
-        : rows_(rows), paging_(paging), state_(MakeHash()) {
-        state_->Set("nIndiceRegistro", Value());
-        state_->Set("nTotalRegistros", Value(rows.size()));
-        state_->Set("hRegistroAnterior", Value());
-        state_->Set("hRegistroSiguiente", Value());
-        if (paging.rows_per_page > 0) {
-            state_->Set("nPaginaActual", Value());
-            state_->Set("nTotalPaginas", Value(paging.PageCount(rows.size())));
-        }
-        if (!pages_by_key.IsNil()) state_->Set("hPaginacionPorClave", std::move(pages_by_key));
-        // No key is added after these: the pointers stay good.
-        index_ = state_->Find("nIndiceRegistro");
-        previous_ = state_->Find("hRegistroAnterior");
-        next_ = state_->Find("hRegistroSiguiente");
-        page_ = state_->Find("nPaginaActual");
-    }
-
-    Value At(std::size_t index) {
-        *index_ = Value(index);
-        *previous_ = index > 0 ? rows_[index - 1] : empty_;
-        *next_ = index + 1 < rows_.size() ? rows_[index + 1] : empty_;
-        if (page_ != nullptr) *page_ = Value(paging_.PageOf(index));
-        return Value(state_);
-    }
-
-  private:
-    const std::vector<Value>& rows_;
-    Paging paging_;
-    HashPtr state_;
-    Value empty_ = Value::NewHash();
-    Value* index_ = nullptr;
-    Value* previous_ = nullptr;
-    Value* next_ = nullptr;
-    Value* page_ = nullptr;  // nullptr without pages
-};
-
-// Grouping key text => the pages its records fall on. Records come in page order, so each key's list
-// grows in ascending order and needs no sorting.
-Value PagesByKey(TEvaluadorFormulas& ev, const std::vector<Value>& rows, const Paging& paging,
-                 const std::string& expression) {
-    const Value text(Trim(expression));
-    StateBuilder states(rows, paging, Value());
-    auto pages_by_key = MakeHash();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // The expression may itself ask for the record's position or neighbours.
-        ev.SetEstadoEjecucion(states.At(i));
-        const std::string key = GroupKeyText(ev, text, rows[i]);
-        Value* pages = pages_by_key->Find(key);
-        if (pages == nullptr) {
-            pages_by_key->Set(key, Value::NewArray());
-            pages = pages_by_key->Find(key);
-        }
-        const std::int64_t page = paging.PageOf(i);
-        std::vector<Value>& list = pages->AsArray().items;
-        if (list.empty() || list.back().AsNumber().i != page) list.emplace_back(page);
-    }
-    return Value(std::move(pages_by_key));
+    return "detail";
 }
-
-}  // namespace
 
 std::string GroupKeyText(TEvaluadorFormulas& ev, const Value& expression, const Value& record) {
     const std::string text = Trim(ValueToText(expression));
@@ -108,33 +41,217 @@ std::string GroupKeyText(TEvaluadorFormulas& ev, const Value& expression, const 
     return ValueToText(v);
 }
 
-void WalkReport(const ArrayPtr& rows, const WalkSettings& settings, RowSink& sink) {
-    // The evaluator holds the options by reference: they live until it ends, below.
-    const Value options(MakeHash({{Value("aRegistrosDetalleRuntime"), Value(rows)}}));
-    auto ev = TEvaluadorFormulas::New(options);
-    ev->Create();
+namespace {
 
+// Whether a formula may call the engine's own Sum: its text names it. (A formula variable's text counts
+// too: the report variables are checked with the bands.)
+bool MentionsSum(std::string_view formula) {
+    return NormalizedText(formula).find("SUM") != std::string::npos;
+}
+
+// One band's columns and their latest values.
+struct BandColumns {
     std::vector<ColumnEvaluator> columns;
-    columns.reserve(settings.columns.size());
-    for (const FormulaColumn& c : settings.columns) columns.emplace_back(*ev, c.text, *rows);
-    // Setting the state is most of a record's cost when the formulas are light; when no column can read
-    // it (fields, library calls, accumulator plans, running sums) it is left at the defaults, with the
-    // same values.
-    const bool reads_state =
-        std::any_of(columns.begin(), columns.end(), [](const ColumnEvaluator& c) { return c.ReadsState(); });
+    std::vector<Value> values;
+    bool reads_state = false;
+    bool engine_sum = false;  // a column not carried as a running total may call the engine's Sum
 
-    const std::vector<Value>& records = rows->items;
-    const Paging paging{settings.rows_per_page};
-    const bool grouped = reads_state && !IsBlankText(settings.group);
-    StateBuilder states(records, paging,
-                        grouped ? PagesByKey(*ev, records, paging, settings.group) : Value());
-    std::vector<Value> values(columns.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (reads_state) ev->SetEstadoEjecucion(states.At(i));
-        for (std::size_t c = 0; c < columns.size(); ++c) values[c] = columns[c].Next(*ev, records[i]);
-        sink.Row(values);
+    BandColumns(TEvaluadorFormulas& ev, const std::vector<FormulaColumn>& formulas, const Array& rows,
+                bool variables_sum) {
+        for (const FormulaColumn& f : formulas) {
+            const ColumnEvaluator& c = columns.emplace_back(ev, f.text, rows);
+            reads_state = reads_state || c.ReadsState();
+            if (c.way() != ColumnEvaluator::Way::RunningSum)
+                engine_sum = engine_sum || variables_sum || MentionsSum(f.text);
+        }
+        values.assign(columns.size(), Value(0));
     }
-    ev->End();
+    bool empty() const noexcept { return columns.empty(); }
+};
+
+// The rows a group's Sums read: an array as long as the report, holding the group's rows at their own
+// positions and nil elsewhere (the engine's Sum skips what is not a row), so that the record index keeps
+// meaning the record while the sum covers the group only.
+class GroupRows {
+  public:
+    GroupRows(const std::vector<Value>& records)
+        : records_(records), rows_(Value::NewArray(records.size())),
+          options_(MakeHash({{Value("aRegistrosDetalleRuntime"), rows_}})) {}
+    void Enter(std::size_t begin, std::size_t end) {
+        std::vector<Value>& items = rows_.AsArray().items;
+        std::copy(records_.begin() + static_cast<std::ptrdiff_t>(begin),
+                  records_.begin() + static_cast<std::ptrdiff_t>(end), items.begin() + static_cast<std::ptrdiff_t>(begin));
+    }
+    void Leave(std::size_t begin, std::size_t end) {
+        std::vector<Value>& items = rows_.AsArray().items;
+        std::fill(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
+                  Value());
+    }
+    const Value& Options() const noexcept { return options_; }
+
+  private:
+    const std::vector<Value>& records_;
+    Value rows_;
+    Value options_;
+};
+
+class Walk {
+  public:
+    Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink)
+        : d_(definition),
+          records_(rows->items),
+          sink_(sink),
+          options_(MakeHash({{Value("aRegistrosDetalleRuntime"), Value(rows)}})),
+          ev_(TEvaluadorFormulas::New(options_)),
+          current_options_(&options_.AsHash()) {
+        ev_->Create();
+        bool variables_sum = false;
+        for (const FormulaColumn& v : d_.variables) {
+            variables_.emplace_back("VAR." + v.name, v.text);
+            variables_sum = variables_sum || MentionsSum(v.text);
+        }
+        detail_.emplace_back(*ev_, d_.detail, *rows, variables_sum);
+        summary_.emplace_back(*ev_, d_.summary, *rows, variables_sum);
+        bool keys_read_state = false;
+        for (const Group& g : d_.groups) {
+            headers_.emplace_back(*ev_, g.header, *rows, variables_sum);
+            footers_.emplace_back(*ev_, g.footer, *rows, variables_sum);
+            keys_read_state = keys_read_state || ColumnEvaluator(*ev_, g.key, *rows).ReadsState();
+        }
+        reads_state_ = detail_[0].reads_state || summary_[0].reads_state;
+        for (std::size_t g = 0; g < d_.groups.size(); ++g)
+            reads_state_ = reads_state_ || headers_[g].reads_state || footers_[g].reads_state;
+
+        layout_ = LayOut(*ev_, d_, records_, keys_read_state);
+        states_.emplace(records_, &layout_.page_of, layout_.pages,
+                        reads_state_ ? layout_.PagesByKey() : Value());
+        for (std::size_t g = 0; g < d_.groups.size(); ++g) {
+            const bool detail_scope = g + 1 == d_.groups.size() && d_.detail_sums == DetailSums::Group;
+            const bool needed =
+                headers_[g].engine_sum || footers_[g].engine_sum || (detail_scope && detail_[0].engine_sum);
+            group_rows_.emplace_back();
+            if (needed) group_rows_.back().emplace(records_);
+        }
+    }
+
+    ~Walk() { ev_->End(); }
+
+    void Run() {
+        const std::size_t levels = d_.groups.size();
+        std::vector<std::size_t> span(levels, 0);
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const Value table = TableAt(i);
+            if (reads_state_) ev_->SetEstadoEjecucion(states_->At(i));
+            for (std::size_t g = 0; g < levels; ++g) {
+                const GroupSpan& s = layout_.groups[g][span[g]];
+                if (s.begin != i) continue;
+                if (group_rows_[g]) group_rows_[g]->Enter(s.begin, s.end);
+                for (ColumnEvaluator& c : footers_[g].columns) c.Reset();
+                if (g + 1 == levels && d_.detail_sums == DetailSums::Group)
+                    for (ColumnEvaluator& c : detail_[0].columns) c.Reset();
+                if (!headers_[g].empty()) Header(g, s, table);
+            }
+            for (BandColumns& f : footers_) Advance(f, i);
+            Advance(summary_[0], i);
+            if (!detail_[0].empty()) {
+                UseOptions(DetailOptions());
+                Evaluate(detail_[0], table, i, true);
+                sink_.Row({Band::Detail, 0, layout_.page_of[i], static_cast<std::int64_t>(i)}, detail_[0].values);
+            }
+            for (std::size_t g = levels; g-- > 0;) {
+                const GroupSpan& s = layout_.groups[g][span[g]];
+                if (s.end != i + 1) continue;
+                if (!footers_[g].empty()) {
+                    UseOptions(group_rows_[g] ? group_rows_[g]->Options() : options_);
+                    Evaluate(footers_[g], table, i, false);
+                    sink_.Row({Band::GroupFooter, g, layout_.page_of[i], static_cast<std::int64_t>(i)},
+                              footers_[g].values);
+                }
+                if (group_rows_[g]) group_rows_[g]->Leave(s.begin, s.end);
+                ++span[g];
+            }
+        }
+        if (!summary_[0].empty()) {
+            const std::size_t n = records_.size();
+            const Value table = n > 0 ? TableAt(n - 1) : Value::NewHash();
+            UseOptions(options_);
+            Evaluate(summary_[0], table, n > 0 ? n - 1 : 0, false);
+            sink_.Row({Band::Summary, 0, layout_.pages, static_cast<std::int64_t>(n) - 1}, summary_[0].values);
+        }
+    }
+
+  private:
+    // The record's table: the record itself, or with the report variables beside its fields.
+    Value TableAt(std::size_t i) const {
+        if (variables_.empty()) return records_[i];
+        HashPtr table = records_[i].AsHash().Clone();
+        for (const auto& [name, formula] : variables_) table->Set(name, formula);
+        return Value(std::move(table));
+    }
+
+    const Value& DetailOptions() const {
+        if (d_.detail_sums == DetailSums::Group && !group_rows_.empty() && group_rows_.back())
+            return group_rows_.back()->Options();
+        return options_;
+    }
+
+    void UseOptions(const Value& options) {
+        if (&options.AsHash() == current_options_) return;
+        ev_->SetOpciones(options);
+        current_options_ = &options.AsHash();
+    }
+
+    // Every column but the running totals of a footer or the summary, which Advance keeps.
+    void Evaluate(BandColumns& band, const Value& table, std::size_t i, bool detail) {
+        for (std::size_t k = 0; k < band.columns.size(); ++k) {
+            ColumnEvaluator& c = band.columns[k];
+            if (c.way() != ColumnEvaluator::Way::RunningSum)
+                band.values[k] = c.Next(*ev_, table);
+            else if (detail)
+                band.values[k] = c.Next(*ev_, records_[i]);
+        }
+    }
+
+    void Advance(BandColumns& band, std::size_t i) {
+        for (std::size_t k = 0; k < band.columns.size(); ++k)
+            if (band.columns[k].way() == ColumnEvaluator::Way::RunningSum)
+                band.values[k] = band.columns[k].Next(*ev_, records_[i]);
+    }
+
+    // A header's running totals are its group's totals: they are carried through the group ahead of the walk.
+    void Header(std::size_t g, const GroupSpan& s, const Value& table) {
+        BandColumns& band = headers_[g];
+        for (std::size_t k = 0; k < band.columns.size(); ++k) {
+            if (band.columns[k].way() != ColumnEvaluator::Way::RunningSum) continue;
+            ColumnEvaluator ahead = band.columns[k];
+            ahead.Reset();
+            for (std::size_t j = s.begin; j < s.end; ++j) band.values[k] = ahead.Next(*ev_, records_[j]);
+        }
+        UseOptions(group_rows_[g] ? group_rows_[g]->Options() : options_);
+        Evaluate(band, table, s.begin, false);
+        sink_.Row({Band::GroupHeader, g, layout_.page_of[s.begin], static_cast<std::int64_t>(s.begin)}, band.values);
+    }
+
+    const Definition& d_;
+    const std::vector<Value>& records_;
+    BandSink& sink_;
+    Value options_;  // the evaluator holds the options by reference: they outlive it
+    std::shared_ptr<TEvaluadorFormulas> ev_;
+    const Hash* current_options_;
+    std::vector<std::pair<std::string, Value>> variables_;
+    // One band each, kept in vectors because a ColumnEvaluator is made against the evaluator after it exists.
+    std::vector<BandColumns> detail_, summary_, headers_, footers_;
+    bool reads_state_ = false;
+    ReportLayout layout_;
+    std::optional<ExecutionState> states_;
+    std::vector<std::optional<GroupRows>> group_rows_;
+};
+
+}  // namespace
+
+void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink) {
+    Walk walk(definition, rows, sink);
+    walk.Run();
 }
 
 }  // namespace informula::report

@@ -1,4 +1,4 @@
-// Running a report from a request.
+// Running a report from its definition.
 #include "informula/report/run_report.h"
 
 #include "informula/report/data_reader.h"
@@ -6,32 +6,21 @@
 
 namespace informula::report {
 
-int RunReport(const RunRequest& request, std::string data, const JsonCodec& json, std::ostream& out,
-              std::ostream& err) {
-    if (request.columns.empty()) {
-        err << "informula run: no formulas: give --formula NAME=TEXT or --formulas FILE\n";
-        return 2;
-    }
-    if (const std::optional<std::string> name = RepeatedName(request.columns)) {
-        err << "informula run: two formulas are named " << ToUtf8(*name, json.mode) << "\n";
-        return 2;
-    }
-    if (request.rows_per_page < 0) {
-        err << "informula run: --rows-per-page must be at least 1\n";
+int RunReport(const Definition& definition, OutputFormat format, std::string data, const JsonCodec& json,
+              std::ostream& out, std::ostream& err) {
+    if (const std::string problem = CheckDefinition(definition); !problem.empty()) {
+        err << "informula run: " << ToUtf8(problem, json.mode) << "\n";
         return 2;
     }
     std::string error;
-    const ArrayPtr rows = ReadDataRecords(request.data_path, data, json, error);
+    const ArrayPtr rows = ReadDataRecords(definition.data.path, data, definition.data.options, json, error);
     std::string().swap(data);
     if (!rows) {
         err << "informula run: " << error << "\n";
         return 2;
     }
-
-    std::vector<std::string> names;
-    for (const FormulaColumn& c : request.columns) names.push_back(c.name);
-    const std::unique_ptr<ReportOutput> output = MakeReportOutput(request.format, names, json, out);
-    WalkReport(rows, {request.columns, request.group, request.rows_per_page}, *output);
+    const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, definition, json, out);
+    WalkReport(definition, rows, *output);
     output->Finish();
     return 0;
 }

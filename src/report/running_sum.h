@@ -30,6 +30,9 @@ class RunningSum {
     // which is also the next detail row: Sum over the rows up to and including it.
     Value Next(TEvaluadorFormulas& ev, const Value& record);
 
+    // Back to no rows: the total of a group that starts.
+    void Reset() noexcept { total_ = Number::Int(0); }
+
   private:
     explicit RunningSum(HashPtr expression_plan) : expression_plan_(std::move(expression_plan)) {}
 

@@ -42,6 +42,22 @@ bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& cont
     }
 }
 
+bool ReadBoundedStream(std::istream& in, std::size_t cap, const std::string& what, std::string& content,
+                       std::string& error) {
+    content.clear();
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (content.size() + n > cap) {
+            error = "cannot read " + what + ": larger than " + std::to_string(cap >> 20) + " MiB";
+            content.clear();
+            return false;
+        }
+        content.append(chunk, n);
+    }
+    return true;
+}
+
 LineRead ReadBoundedLine(std::istream& in, std::size_t cap, std::string& line) {
     line.clear();
     bool too_long = false;

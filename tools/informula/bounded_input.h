@@ -15,6 +15,10 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 // device such as /dev/zero, a larger file) fails with a message in `error`.
 bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& content, std::string& error);
 
+// All of a stream (standard input) up to `cap` bytes; more fails with a message naming `what`.
+bool ReadBoundedStream(std::istream& in, std::size_t cap, const std::string& what, std::string& content,
+                       std::string& error);
+
 enum class LineRead { kLine, kTooLong, kEnd };
 
 // The next line without its "\n" (and without a "\r" before it). A line longer than `cap` bytes is read

@@ -100,8 +100,10 @@ struct RunOptions {
 Command AddRun(CLI::App& app, RunOptions& options) {
     RunRequest& request = options.request;
     CLI::App* sub = app.add_subcommand("run", "Evaluate formulas over every record of a data file");
-    sub->add_option("--data", request.data, "JSON array of objects, JSON Lines, or CSV with a header row")
-        ->required();
+    sub->add_option("--report", request.report, "A report definition (JSON): data, groups, bands, variables");
+    sub->add_option("--data", request.data,
+                    "JSON array of objects, JSON Lines, or CSV with a header row; - reads stdin "
+                    "(overrides the definition's)");
     sub->add_option("--formula", options.formulas, "An output column: NAME=TEXT (repeatable)")
         ->allow_extra_args(false);
     sub->add_option("--formulas", options.formula_file, "A file of NAME=TEXT lines (# starts a comment line)");
@@ -115,8 +117,12 @@ Command AddRun(CLI::App& app, RunOptions& options) {
                 return whole && n >= 1 ? std::string() : "must be a whole number of at least 1, not " + text;
             },
             "N >= 1"));
+    sub->add_option("--delimiter", request.delimiter, "CSV cell separator (default ,)");
+    sub->add_option("--encoding", request.encoding, "CSV encoding: utf-8 (default) or windows-1252")
+        ->check(CLI::IsMember({"utf-8", "windows-1252"}));
     sub->add_option("--format", request.format, "table (default), csv, or json (JSON Lines)")
         ->check(CLI::IsMember({"table", "csv", "json"}));
+    sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout");
     sub->add_flag("--bytes", options.bytes, kBytesHelp);
     sub->footer(kRunHelp);
     return {sub, [sub, &options] {
@@ -131,7 +137,7 @@ Command AddRun(CLI::App& app, RunOptions& options) {
                         r.formulas.push_back({false, options.formulas[next++]});
                 }
                 std::ios::sync_with_stdio(false);
-                return RunReportCommand(r, std::cout, std::cerr);
+                return RunReportCommand(r, std::cin, std::cout, std::cerr);
             }};
 }
 

@@ -56,14 +56,19 @@ struct RunFormulaSource {
     std::string text;
 };
 struct RunRequest {
-    std::string data;
+    std::string report;                      // a definition file (JSON); "" to build one from the flags
+    std::string data;                        // the data file, "-" for stdin; overrides the definition's
     std::vector<RunFormulaSource> formulas;  // in the order the command line gives them
     std::string group;
     std::int64_t rows_per_page = 0;
+    std::string delimiter;                   // CSV cell separator; "" for the definition's (or ',')
+    std::string encoding;                    // CSV encoding: utf-8 or windows-1252; "" for the definition's
     std::string format = "table";
+    std::string output;                      // a file to write; "" for stdout
     TextMode mode = TextMode::Windows1252;
 };
-int RunReportCommand(const RunRequest& request, std::ostream& out, std::ostream& err);
+// `in` is read when the data is "-"; `out` is written when no output file is named.
+int RunReportCommand(const RunRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
 extern const char* const kRunHelp;
 
 }  // namespace informula::cli

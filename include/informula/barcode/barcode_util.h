@@ -127,4 +127,8 @@ class TBarcodeUtil {
     std::string SoloLetrasNumerosAscii(std::string_view text) const;
 };
 
+// The text a renderer prints under a symbol: the "texto" of a barcode record (a hash whose "tipo" is
+// "barcode") that carries no "error"; nullptr for any other value.
+const std::string* BarcodeHumanText(const Value& value);
+
 }  // namespace informula

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "informula/values/containers.h"
 #include "informula/report/json_codec.h"
@@ -11,6 +12,14 @@
 namespace informula::report {
 
 enum class DataFormat { Csv, JsonArray, JsonLines };
+enum class DataEncoding { Utf8, Windows1252 };
+
+struct DataOptions {
+    std::optional<DataFormat> format;        // nullopt: told by the extension and the content, as today
+    char delimiter = ',';                    // CSV cell separator (',' ';' '\t' '|' ...)
+    DataEncoding encoding = DataEncoding::Utf8;  // CSV bytes: UTF-8 (a byte-order mark is skipped) or Windows-1252
+    std::vector<std::string> text_columns;   // engine texts: columns whose cells stay texts (no typing)
+};
 
 // Bounds on what a run takes in, so that a file too large for the machine is refused with a message rather
 // than running it out of memory. A record costs some hundreds of bytes once read (a CSV row of four fields
@@ -33,5 +42,7 @@ std::optional<DataFormat> DetectDataFormat(std::string_view path, std::string_vi
 // object, or passes the bounds above.
 ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
                          std::string& error);
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions& options,
+                         const JsonCodec& json, std::string& error);
 
 }  // namespace informula::report

@@ -1,40 +1,57 @@
-// The walk of a report host over the records: the execution state before each record, then every column.
+// The report walk: the records in order, the execution state before each, and the bands of a definition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "informula/report/formula_list.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/report/definition.h"
 #include "informula/values/containers.h"
 
 namespace informula::report {
 
-struct WalkSettings {
-    std::vector<FormulaColumn> columns;
-    std::string group;               // the grouping expression for PageBy and its kin; blank for none
-    std::int64_t rows_per_page = 0;  // records per page; 0 puts every record on page 1
+enum class Band { Detail, GroupHeader, GroupFooter, Summary };
+
+// "detail", "groupHeader", "groupFooter" or "summary", as the definition and the outputs write it.
+std::string_view BandName(Band band) noexcept;
+
+// Where a band row stands in the report.
+struct BandRow {
+    Band band = Band::Detail;
+    std::size_t group = 0;     // for group bands: the index of the group in the definition
+    std::int64_t page = 1;     // the page it prints on
+    std::int64_t record = -1;  // the record it was evaluated at, from 0; -1 for none (an empty report)
 };
 
-// Receives the values of one record's columns, in column order.
-class RowSink {
+// Receives the band rows in report order: the values of the band's columns, in the definition's order.
+class BandSink {
   public:
-    virtual ~RowSink() = default;
-    virtual void Row(const std::vector<Value>& values) = 0;
+    virtual ~BandSink() = default;
+    virtual void Row(const BandRow& row, const std::vector<Value>& values) = 0;
 };
 
-// Walks `rows` (hashes, in report order) with one evaluator whose option "aRegistrosDetalleRuntime" holds
-// the rows. Before each record the execution state gives the record's index and the count, the previous and
-// next records (empty hashes at the ends), with rows_per_page the page (index / rows_per_page + 1) and the
-// page count, and with a group the pages of every grouping key ("hPaginacionPorClave", worked out
-// beforehand by evaluating the grouping expression at every record). Then every column is evaluated against
-// the record and the values go to `sink`, one call per record.
+// Walks `rows` (hashes, in report order) through the bands of `definition`, which must pass
+// CheckDefinition. One evaluator does the walk; its option "aRegistrosDetalleRuntime" holds the rows (for
+// a footer the rows of its group, for the detail with DetailSums::Group those of the innermost group).
 //
-// Memory: the rows are all held for the whole walk, since any record's Sum may read any earlier row, and
-// Previous, Next and the page lists reach around the current one; beyond them the walk keeps one record's
-// values and, with a group, one short page list per distinct key.
-void WalkReport(const ArrayPtr& rows, const WalkSettings& settings, RowSink& sink);
+// Before each record the execution state gives the record's index and the count, the previous and next
+// records (empty hashes at the ends), its page and the page count, and with groups the pages of every
+// grouping key ("hPaginacionPorClave"). Pages hold `rows_per_page` detail rows (all when 0) and break
+// before a group of a `new_page` level; headers and footers print on the page of their group's first and
+// last record. Each record's table is the record with the report variables as VAR.<name> beside its
+// fields. A header is evaluated at its group's first record, a footer at its last, the summary at the
+// last record of the report.
+//
+// Sum: where its expression reads only the record's own fields, it is carried as a running total, the
+// engine's result at a cost of one evaluation a record; a header's or footer's Sum of that kind is the total
+// of its group, and the summary's the total of the report.
+//
+// Memory: the rows are held for the whole walk (any record's Sum may read any earlier row, and Previous,
+// Next and the page lists reach around the current one); beyond them one page number a record.
+void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink);
 
 // The key text under which the engine's PageBy and TotalPagesBy look a record's group up: the expression's
 // value as text ("true" or "false" for a logical, "" for nil); when the expression names a variable the

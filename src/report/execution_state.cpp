@@ -1,0 +1,32 @@
+#include "execution_state.h"
+
+namespace informula::report {
+
+// The evaluator lays a copy of the state over its defaults and keeps nothing of this hash, so one hash
+// serves every record. Its keys are all made up front: the slots of the values that change stay put.
+ExecutionState::ExecutionState(const std::vector<Value>& rows, const std::vector<std::int64_t>* page_of,
+                               std::int64_t pages, Value pages_by_key)
+    : rows_(rows), page_of_(page_of), state_(MakeHash()) {
+    Hash& h = state_.AsHash();
+    h.Set("nIndiceRegistro", Value());
+    h.Set("nTotalRegistros", Value(rows.size()));
+    h.Set("hRegistroAnterior", Value());
+    h.Set("hRegistroSiguiente", Value());
+    h.Set("nPaginaActual", Value(1));
+    h.Set("nTotalPaginas", Value(pages));
+    if (!pages_by_key.IsNil()) h.Set("hPaginacionPorClave", std::move(pages_by_key));
+    index_ = h.Find("nIndiceRegistro");
+    previous_ = h.Find("hRegistroAnterior");
+    next_ = h.Find("hRegistroSiguiente");
+    page_ = h.Find("nPaginaActual");
+}
+
+const Value& ExecutionState::At(std::size_t index) {
+    *index_ = Value(index);
+    *previous_ = index > 0 ? rows_[index - 1] : empty_;
+    *next_ = index + 1 < rows_.size() ? rows_[index + 1] : empty_;
+    *page_ = Value(page_of_ != nullptr && index < page_of_->size() ? (*page_of_)[index] : std::int64_t{1});
+    return state_;
+}
+
+}  // namespace informula::report

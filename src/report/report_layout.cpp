@@ -1,0 +1,82 @@
+// Group boundaries and pages.
+#include "report_layout.h"
+
+#include "execution_state.h"
+#include "informula/report/report_walk.h"
+
+namespace informula::report {
+
+Value ReportLayout::PagesByKey() const {
+    if (groups.empty()) return Value();
+    auto pages_by_key = MakeHash();
+    for (const std::vector<GroupSpan>& level : groups) {
+        for (const GroupSpan& span : level) {
+            Value* pages = pages_by_key->Find(span.key);
+            if (pages == nullptr) {
+                pages_by_key->Set(span.key, Value::NewArray());
+                pages = pages_by_key->Find(span.key);
+            }
+            // Records come in page order: a group's pages run from its first record's to its last's, and a key's
+            // list grows in ascending order unless the key comes back later in the report (the engine sorts it).
+            std::vector<Value>& list = pages->AsArray().items;
+            for (std::int64_t p = page_of[span.begin]; p <= page_of[span.end - 1]; ++p)
+                if (list.empty() || list.back().AsNumber().i != p) list.emplace_back(p);
+        }
+    }
+    return Value(std::move(pages_by_key));
+}
+
+ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const std::vector<Value>& records,
+                    bool keys_read_state) {
+    ReportLayout layout;
+    const std::size_t levels = definition.groups.size();
+    layout.groups.resize(levels);
+
+    // Keys first: a level's group ends where its key text changes or an outer group ends.
+    if (levels > 0) {
+        ExecutionState states(records, nullptr, 1, Value());
+        std::vector<Value> keys;
+        for (const Group& g : definition.groups) keys.emplace_back(g.key);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (keys_read_state) ev.SetEstadoEjecucion(states.At(i));
+            bool outer_broke = i == 0;
+            for (std::size_t g = 0; g < levels; ++g) {
+                std::string key = GroupKeyText(ev, keys[g], records[i]);
+                std::vector<GroupSpan>& spans = layout.groups[g];
+                if (outer_broke || spans.back().key != key) {
+                    if (!spans.empty()) spans.back().end = i;
+                    spans.push_back({i, i, std::move(key)});
+                    outer_broke = true;
+                }
+            }
+        }
+        for (std::vector<GroupSpan>& spans : layout.groups)
+            if (!spans.empty()) spans.back().end = records.size();
+    }
+
+    // Then pages: a page holds rows_per_page detail rows, and a group of a new-page level starts one.
+    std::vector<std::size_t> next_span(levels, 0);
+    layout.page_of.resize(records.size());
+    std::int64_t page = 1;
+    std::int64_t on_page = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        bool break_here = false;
+        for (std::size_t g = 0; g < levels; ++g) {
+            const std::vector<GroupSpan>& spans = layout.groups[g];
+            if (next_span[g] < spans.size() && spans[next_span[g]].begin == i) {
+                ++next_span[g];
+                break_here = break_here || definition.groups[g].new_page;
+            }
+        }
+        if (on_page > 0 && (break_here || (definition.rows_per_page > 0 && on_page == definition.rows_per_page))) {
+            ++page;
+            on_page = 0;
+        }
+        layout.page_of[i] = page;
+        ++on_page;
+    }
+    layout.pages = page;
+    return layout;
+}
+
+}  // namespace informula::report

@@ -1,0 +1,36 @@
+// Where the records of a report fall: the groups of every level and the pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/report/definition.h"
+#include "informula/values/containers.h"
+
+namespace informula::report {
+
+// One group of one level: records [begin, end), all with the same key text.
+struct GroupSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string key;
+};
+
+struct ReportLayout {
+    std::vector<std::vector<GroupSpan>> groups;  // per level, outermost first, in record order
+    std::vector<std::int64_t> page_of;           // per record
+    std::int64_t pages = 1;
+
+    // Grouping key text => the pages its records print on, over every level; nil without groups.
+    Value PagesByKey() const;
+};
+
+// Evaluates every level's key at every record (with the execution state of the record's position when
+// `keys_read_state`) and lays the records out on pages.
+ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const std::vector<Value>& records,
+                    bool keys_read_state);
+
+}  // namespace informula::report
