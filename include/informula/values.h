@@ -4,6 +4,7 @@
 #include "informula/values/containers.h"
 #include "informula/values/dates.h"
 #include "informula/values/encoding.h"
+#include "informula/values/iso_dates.h"
 #include "informula/values/number_text.h"
 #include "informula/values/record_binder.h"
 #include "informula/values/text_ops.h"

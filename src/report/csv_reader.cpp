@@ -1,11 +1,9 @@
 // Reading CSV data files into records.
 #include "informula/report/csv_reader.h"
 
-#include <charconv>
-#include <system_error>
 #include <vector>
 
-#include "informula/values/number_text.h"
+#include "text_columns.h"
 
 namespace informula::report {
 
@@ -15,7 +13,7 @@ namespace {
 // its line breaks as written.
 class CsvScanner {
   public:
-    explicit CsvScanner(std::string_view text) : text_(text) {}
+    CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
 
     enum class Step { Record, End, Error };
 
@@ -35,7 +33,7 @@ class CsvScanner {
                 if (quoted ? !Quoted(cell, error) : !Plain(cell)) return Step::Error;
                 if (pos_ >= text_.size()) break;
                 const char c = text_[pos_++];
-                if (c == ',') continue;
+                if (c == delimiter_) continue;
                 if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
                 ++line_;
                 break;
@@ -54,7 +52,7 @@ class CsvScanner {
         const std::size_t start = pos_;
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
-            if (c == ',' || c == '\n' || c == '\r') break;
+            if (c == delimiter_ || c == '\n' || c == '\r') break;
             ++pos_;
         }
         cell.assign(text_.substr(start, pos_ - start));
@@ -82,7 +80,7 @@ class CsvScanner {
             }
             break;
         }
-        if (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r') {
+        if (pos_ < text_.size() && text_[pos_] != delimiter_ && text_[pos_] != '\n' && text_[pos_] != '\r') {
             error = "line " + std::to_string(line_) + ": text after the closing quote of a cell";
             return false;
         }
@@ -90,6 +88,7 @@ class CsvScanner {
     }
 
     std::string_view text_;
+    char delimiter_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
     std::size_t line_of_record_ = 1;
@@ -101,60 +100,48 @@ bool IsAscii(std::string_view s) noexcept {
     return true;
 }
 
-// A cell's bytes as an engine text. Plain ASCII is the same in every mode, which spares the conversion
-// for nearly every cell of a real file.
-std::optional<std::string> EngineText(std::string_view utf8, TextMode mode, std::string& error) {
-    if (IsAscii(utf8)) return std::string(utf8);
-    return FromUtf8(utf8, mode, error);
-}
+// How the file's bytes become engine texts, and how they are shown, in UTF-8, in messages.
+class CellText {
+  public:
+    CellText(DataEncoding encoding, TextMode mode) : encoding_(encoding), mode_(mode) {}
 
-bool IsDigit(char c) noexcept {
-    return c >= '0' && c <= '9';
-}
+    // Plain ASCII is the same in every encoding and mode, which spares the conversion for nearly every cell
+    // of a real file; Windows-1252 bytes are engine texts as they stand.
+    std::optional<std::string> Engine(std::string_view bytes, std::string& error) const {
+        if (encoding_ == DataEncoding::Windows1252 || IsAscii(bytes)) return std::string(bytes);
+        return FromUtf8(bytes, mode_, error);
+    }
 
-// The number literal of JSON without its exponent: -?(0|[1-9][0-9]*)(.[0-9]+)?. `point` is where the point
-// stands, or npos.
-bool IsPlainNumber(std::string_view s, std::size_t& point) noexcept {
-    std::size_t i = 0;
-    if (i < s.size() && s[i] == '-') ++i;
-    const std::size_t first = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    if (i == first || (s[first] == '0' && i - first > 1)) return false;
-    point = std::string_view::npos;
-    if (i == s.size()) return true;
-    if (s[i] != '.') return false;
-    point = i++;
-    const std::size_t decimals = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    return i > decimals && i == s.size();
+    std::string Utf8(std::string_view bytes) const {
+        return encoding_ == DataEncoding::Windows1252 ? ToUtf8(bytes, TextMode::Windows1252)
+                                                      : std::string(bytes);
+    }
+
+  private:
+    DataEncoding encoding_;
+    TextMode mode_;
+};
+
+// Why the delimiter cannot separate the cells of this file, or nothing when it can.
+std::optional<std::string> UnusableDelimiter(char delimiter, DataEncoding encoding) {
+    if (delimiter == '"' || delimiter == '\n' || delimiter == '\r')
+        return "the CSV delimiter cannot be a double quote or a line break";
+    if (encoding == DataEncoding::Utf8 && static_cast<unsigned char>(delimiter) >= 0x80)
+        return "the CSV delimiter of a UTF-8 file must be an ASCII character (a byte above 127 is part of "
+               "a longer character)";
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<Number> CsvNumber(std::string_view cell) {
-    std::size_t point = 0;
-    if (!IsPlainNumber(cell, point)) return std::nullopt;
-    const char* begin = cell.data();
-    const char* end = cell.data() + cell.size();
-    if (point == std::string_view::npos) {
-        std::int64_t whole = 0;
-        if (std::from_chars(begin, end, whole).ec == std::errc()) return Number::Int(whole);
+ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
+                        std::size_t max_records, std::string& error) {
+    if (std::optional<std::string> why = UnusableDelimiter(options.delimiter, options.encoding)) {
+        error = std::move(*why);
+        return nullptr;
     }
-    double value = 0;
-    if (std::from_chars(begin, end, value).ec != std::errc()) return std::nullopt;  // beyond the double range
-    if (point == std::string_view::npos) return Number::Dec(value, 0);
-    // As typed JSON reads a decimal literal: the engine's width for the text, the value as written, and
-    // every digit after the point a place.
-    Number n = TextToNumber(cell);
-    n.integral = false;
-    n.i = 0;
-    n.d = value;
-    n.places = static_cast<int>(cell.size() - point - 1);
-    return n;
-}
-
-ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_records, std::string& error) {
-    CsvScanner scanner(text);
+    const CellText convert(options.encoding, mode);
+    CsvScanner scanner(text, options.delimiter);
     std::vector<std::string> cells;
     std::size_t count = 0;
     switch (scanner.Next(cells, count, error)) {
@@ -166,23 +153,27 @@ ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_re
         case CsvScanner::Step::Record:
             break;
     }
+    auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
+    const TextColumns text_columns(options.text_columns);
     std::vector<std::string> names;
+    std::vector<bool> typed;
     Hash seen;
     for (std::size_t k = 0; k < count; ++k) {
-        std::optional<std::string> name = EngineText(cells[k], mode, error);
+        std::optional<std::string> name = convert.Engine(cells[k], error);
         if (!name) {
-            error = "line 1: " + error;
+            error = where() + error;
             return nullptr;
         }
         if (name->empty()) {
-            error = "line 1: column " + std::to_string(k + 1) + " of the header has no name";
+            error = where() + "column " + std::to_string(k + 1) + " of the header has no name";
             return nullptr;
         }
         if (seen.Has(*name)) {
-            error = "line 1: the header names " + cells[k] + " twice";
+            error = where() + "the header names " + convert.Utf8(cells[k]) + " twice";
             return nullptr;
         }
         seen.Set(*name, Value(true));
+        typed.push_back(!text_columns.Has(*name));
         names.push_back(std::move(*name));
     }
 
@@ -195,7 +186,6 @@ ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_re
             error = "more than " + std::to_string(max_records) + " records";
             return nullptr;
         }
-        auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
         if (count != names.size()) {
             error = where() + std::to_string(count) + " cells where the header has " +
                     std::to_string(names.size());
@@ -204,11 +194,14 @@ ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_re
         auto record = MakeHash();
         record->Reserve(names.size());
         for (std::size_t k = 0; k < count; ++k) {
-            if (std::optional<Number> n = CsvNumber(cells[k])) {
-                record->Set(names[k], Value(*n));
-                continue;
+            // What a cell spells is ASCII, the same in either encoding, so it is read from the bytes.
+            if (typed[k]) {
+                if (std::optional<Value> v = SpelledValue(cells[k])) {
+                    record->Set(names[k], std::move(*v));
+                    continue;
+                }
             }
-            std::optional<std::string> cell = EngineText(cells[k], mode, error);
+            std::optional<std::string> cell = convert.Engine(cells[k], error);
             if (!cell) {
                 error = where() + error;
                 return nullptr;

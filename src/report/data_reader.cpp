@@ -5,6 +5,8 @@
 #include <cctype>
 
 #include "informula/report/csv_reader.h"
+#include "informula/report/typed_cell.h"
+#include "text_columns.h"
 
 namespace informula::report {
 
@@ -29,7 +31,18 @@ std::string TooManyRecords() {
     return "more than " + std::to_string(kMaxRecords) + " records";
 }
 
-ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, std::string& error) {
+// The strings of a JSON record's fields that spell a date or a timestamp, as those values. JSON has numbers
+// of its own, so a string that spells one was meant as a text and stays one.
+void TypeDateFields(Hash& record, const TextColumns& text_columns) {
+    for (const Hash::Entry& field : record) {
+        if (!field.value.IsText() || !field.key.IsText()) continue;
+        std::optional<Value> date = DateCell(field.value.AsText());
+        if (date && !text_columns.Has(field.key.AsText())) *record.Find(field.key) = std::move(*date);
+    }
+}
+
+ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, const TextColumns& text_columns,
+                       std::string& error) {
     if (text.size() > kMaxJsonArrayBytes) {
         error = "a JSON array larger than " + std::to_string(kMaxJsonArrayBytes >> 20) +
                 " MiB (JSON Lines or CSV may be larger)";
@@ -46,15 +59,18 @@ ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, std::string
         error = TooManyRecords();
         return nullptr;
     }
-    for (std::size_t k = 0; k < items.size(); ++k)
+    for (std::size_t k = 0; k < items.size(); ++k) {
         if (!items[k].IsHash()) {
             error = "record " + std::to_string(k + 1) + " is not a JSON object";
             return nullptr;
         }
+        TypeDateFields(items[k].AsHash(), text_columns);
+    }
     return parsed->ArrayRef();
 }
 
-ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, std::string& error) {
+ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, const TextColumns& text_columns,
+                       std::string& error) {
     auto rows = MakeArray();
     std::size_t line = 0;
     for (std::size_t start = 0; start < text.size();) {
@@ -77,6 +93,7 @@ ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, std::string
             error = "line " + std::to_string(line) + ": not a JSON object";
             return nullptr;
         }
+        TypeDateFields(parsed->AsHash(), text_columns);
         rows->Append(std::move(*parsed));
     }
     return rows;
@@ -99,23 +116,29 @@ std::optional<DataFormat> DetectDataFormat(std::string_view path, std::string_vi
     return DataFormat::Csv;
 }
 
-ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
-                         std::string& error) {
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions& options,
+                         const JsonCodec& json, std::string& error) {
     std::string_view text = content;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    const bool marked = text.starts_with(kByteOrderMark);
+    if (marked) text.remove_prefix(kByteOrderMark.size());
+    const TextColumns text_columns(options.text_columns);
     ArrayPtr rows;
+    std::optional<DataFormat> format = options.format;
     if (content.size() > kMaxDataBytes) {
         error = "larger than " + std::to_string(kMaxDataBytes >> 20) + " MiB";
-    } else if (const std::optional<DataFormat> format = DetectDataFormat(path, text, error)) {
+    } else if (format || (format = DetectDataFormat(path, text, error))) {
         switch (*format) {
             case DataFormat::Csv:
-                rows = ReadCsvRecords(text, json.mode, kMaxRecords, error);
+                if (marked && options.encoding == DataEncoding::Windows1252)
+                    error = "begins with a UTF-8 byte order mark, yet is to be read as Windows-1252";
+                else
+                    rows = ReadCsvRecords(text, options, json.mode, kMaxRecords, error);
                 break;
             case DataFormat::JsonArray:
-                rows = ReadJsonArray(text, json, error);
+                rows = ReadJsonArray(text, json, text_columns, error);
                 break;
             case DataFormat::JsonLines:
-                rows = ReadJsonLines(text, json, error);
+                rows = ReadJsonLines(text, json, text_columns, error);
                 break;
         }
     }
@@ -123,13 +146,9 @@ ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const 
     return rows;
 }
 
-}  // namespace informula::report
-
-namespace informula::report {
-
-ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions&, const JsonCodec& json,
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
                          std::string& error) {
-    return ReadDataRecords(path, content, json, error);
+    return ReadDataRecords(path, content, DataOptions{}, json, error);
 }
 
 }  // namespace informula::report

@@ -6,19 +6,23 @@
 #include <string_view>
 #include <vector>
 
-#include "informula/values/containers.h"
 #include "informula/report/json_codec.h"
+#include "informula/values/containers.h"
 
 namespace informula::report {
 
 enum class DataFormat { Csv, JsonArray, JsonLines };
+// How a CSV file's bytes are characters. JSON is UTF-8 by definition (RFC 8259, 8.1), so JSON forms are
+// always read as UTF-8, whatever is chosen here.
 enum class DataEncoding { Utf8, Windows1252 };
 
+// How to read a data file, when its name and content do not tell.
 struct DataOptions {
-    std::optional<DataFormat> format;        // nullopt: told by the extension and the content, as today
-    char delimiter = ',';                    // CSV cell separator (',' ';' '\t' '|' ...)
-    DataEncoding encoding = DataEncoding::Utf8;  // CSV bytes: UTF-8 (a byte-order mark is skipped) or Windows-1252
-    std::vector<std::string> text_columns;   // engine texts: columns whose cells stay texts (no typing)
+    std::optional<DataFormat> format;  // nullopt: told by the extension and the content, as DetectDataFormat
+    char delimiter = ',';              // CSV cell separator (',' ';' '\t' '|' ...)
+    // CSV bytes: UTF-8 (a byte-order mark is skipped) or Windows-1252, taken byte for byte as engine texts.
+    DataEncoding encoding = DataEncoding::Utf8;
+    std::vector<std::string> text_columns;  // engine texts: columns whose cells stay texts (no typing)
 };
 
 // Bounds on what a run takes in, so that a file too large for the machine is refused with a message rather
@@ -36,13 +40,20 @@ std::optional<DataFormat> DetectDataFormat(std::string_view path, std::string_vi
                                            std::string& error);
 
 // Every record of a data file's content, in file order, each a hash of its fields; `path` is the file's
-// name, for its extension and for messages. JSON values are typed JSON (through `json`), CSV cells as
-// ReadCsvRecords reads them; a UTF-8 byte order mark at the start is ignored. nullptr, with a message
-// that names the file in `error`, when the content is not of its format, holds a record that is not an
-// object, or passes the bounds above.
-ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
-                         std::string& error);
+// name, for its extension and for messages. CSV cells are read as ReadCsvRecords reads them, each the value
+// it spells (TypedCell). JSON values are typed JSON (through `json`), and a string that is a record's field
+// and spells a date or a timestamp becomes one (DateCell); a string that spells a number stays a text, as
+// JSON writes its numbers as numbers, and typed ({"$date": ...}) or nested values are left as they are.
+// Columns named in `text_columns` are never typed. A UTF-8 byte order mark at the start is skipped; a CSV
+// file read as Windows-1252 must not begin with one.
+//
+// nullptr, with a message that names the file (and the line, where there is one) in `error`, when the
+// content is not of its format, holds a record that is not an object, passes the bounds above, or the
+// options cannot read it (a delimiter that is a quote or a line break, or, in UTF-8, not ASCII).
 ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions& options,
                          const JsonCodec& json, std::string& error);
+// With the default options.
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
+                         std::string& error);
 
 }  // namespace informula::report

@@ -1,0 +1,109 @@
+// Which cells become numbers, dates and timestamps, and that such a date is a date to the engine.
+#include "informula/report/typed_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "informula/engine/evaluador_formulas.h"
+#include "informula/report/csv_reader.h"
+#include "report_test_support.h"
+
+namespace informula::report {
+namespace {
+
+using testing_support::Records;
+
+// Each cell, and the value it comes out as, written as typed JSON (which tells 12 from "12").
+TEST(TypedCell, NumbersDatesTimestampsAndTexts) {
+    const struct {
+        const char* cell;
+        const char* value;
+    } cases[] = {
+        // Numbers as typed JSON reads the same literal; any other spelling is a text.
+        {"12", "12"},
+        {"-0.5", "-0.5"},
+        {"12.50", "12.50"},
+        {"007", "\"007\""},
+        {"+1", "\"+1\""},
+        {"1e3", "\"1e3\""},
+        {" 12", "\" 12\""},
+        {"20260305", "20260305"},
+        {"", "\"\""},
+        // Calendar dates that name a real day, in years 0000..9999.
+        {"2026-03-05", "{\"$date\":\"2026-03-05\"}"},
+        {"2024-02-29", "{\"$date\":\"2024-02-29\"}"},
+        {"0000-01-01", "{\"$date\":\"0000-01-01\"}"},
+        {"2023-02-29", "\"2023-02-29\""},
+        {"2026-02-30", "\"2026-02-30\""},
+        {"2026-13-01", "\"2026-13-01\""},
+        {"2026-00-10", "\"2026-00-10\""},
+        {"2026-3-05", "\"2026-3-05\""},
+        {"2026/03/05", "\"2026/03/05\""},
+        {"2026-03-05 ", "\"2026-03-05 \""},
+        {"+2026-03-05", "\"+2026-03-05\""},
+        // Timestamps: T or a space, seconds required, a fraction of one to three digits.
+        {"2026-03-05T09:30:05", "{\"$timestamp\":\"2026-03-05T09:30:05.000\"}"},
+        {"2026-03-05 09:30:05", "{\"$timestamp\":\"2026-03-05T09:30:05.000\"}"},
+        {"2026-03-05T09:30:05.5", "{\"$timestamp\":\"2026-03-05T09:30:05.500\"}"},
+        {"2026-03-05 23:59:59.999", "{\"$timestamp\":\"2026-03-05T23:59:59.999\"}"},
+        {"2026-03-05T09:30:05.1234", "\"2026-03-05T09:30:05.1234\""},
+        {"2026-03-05T09:30:05.", "\"2026-03-05T09:30:05.\""},
+        {"2026-03-05T09:30", "\"2026-03-05T09:30\""},
+        {"2026-03-05T24:00:00", "\"2026-03-05T24:00:00\""},
+        {"2026-03-05T09:60:00", "\"2026-03-05T09:60:00\""},
+        {"2026-03-05T09:30:60", "\"2026-03-05T09:30:60\""},
+        {"2026-03-05T09:30:05Z", "\"2026-03-05T09:30:05Z\""},
+        {"2026-03-05t09:30:05", "\"2026-03-05t09:30:05\""},
+        {"2026-02-30T09:30:05", "\"2026-02-30T09:30:05\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(cli::WriteTypedJson(TypedCell(c.cell), TextMode::Windows1252), c.value);
+    }
+}
+
+// Columns named as texts keep every cell as written, matched as the engine matches names: trimmed and
+// without regard to case, Windows-1252 letters included (a\xF1o is "año", A\xD1O "AÑO").
+TEST(TypedCell, TextColumnsAreNeverTyped) {
+    DataOptions options;
+    options.encoding = DataEncoding::Windows1252;
+    options.text_columns = {" fecha ", "a\xF1o", "n"};
+    EXPECT_EQ(Records("d.csv",
+                      "CODIGO,FECHA,A\xD1O,N,M,DESDE\n"
+                      "007,2026-03-05,2026,12,12,2026-03-05\n",
+                      options),
+              "[{\"CODIGO\":\"007\",\"FECHA\":\"2026-03-05\",\"A\xC3\x91O\":\"2026\",\"N\":\"12\",\"M\":12,"
+              "\"DESDE\":{\"$date\":\"2026-03-05\"}}]");
+}
+
+// A date read from a file is a date to the engine's date functions (which write it day first), and a
+// timestamp is one too.
+TEST(TypedCell, EngineDateFunctionsReadTypedDates) {
+    std::string error;
+    const ArrayPtr rows =
+        ReadCsvRecords("FECHA,HORA\n2026-03-05,2026-03-05 09:30:05.250\n", TextMode::Windows1252, 10, error);
+    ASSERT_TRUE(rows) << error;
+    const Value record = rows->items.at(0);
+    auto ev = TEvaluadorFormulas::New();
+    ev->Create();
+    const struct {
+        const char* formula;
+        const char* value;
+    } cases[] = {
+        {"Year(FECHA)", "2026"},
+        {"Month(FECHA)", "3"},
+        {"DToC(FECHA)", "\"05/03/2026\""},
+        {"DToC(AddDays(FECHA, 30))", "\"04/04/2026\""},
+        {"Year(HORA)", "2026"},
+        {"Hour(HORA)", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(cli::WriteTypedJson(ev->EvaluarFormula(c.formula, record), TextMode::Windows1252), c.value);
+    }
+    ev->End();
+}
+
+}  // namespace
+}  // namespace informula::report
