@@ -4,7 +4,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench sanitize fuzz tsan images clean
+.PHONY: all deps configure build run test bench bench-peers sanitize fuzz tsan images clean
 
 all: build
 
@@ -27,6 +27,14 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# `informula run` beside gawk and sqlite3 doing the same row work on PEER_ROWS generated CSV records, as a
+# Markdown table; the peers are installed if absent.
+PEER_ROWS ?= 1000000
+bench-peers: configure
+	@INFORMULA_WITH_PEERS=1 ./scripts/install-deps
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target informula
+	@python3 bench/report_peers.py --rows $(PEER_ROWS) --informula $(BUILD_DIR)/bin/informula
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then all tests.
 sanitize: deps
