@@ -31,6 +31,7 @@ TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const V
     hConstantes = engine::TablaConstantes();
     hVariablesResolviendo = MakeHash();
     hEstadoEjecucion = EstadoEjecucionPorDefecto();
+    m_->lEstadoFusionado = false;
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
@@ -60,6 +61,7 @@ Value TEvaluadorFormulas::End() {
     hConstantes = MakeHash();
     hVariablesResolviendo = MakeHash();
     hEstadoEjecucion = MakeHash();
+    m_->lEstadoFusionado = false;
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
@@ -86,10 +88,43 @@ TEvaluadorFormulas& TEvaluadorFormulas::SetFuncFormulas(const Value& oBiblioteca
     return *this;
 }
 
-// A new hash every time: the host's state is laid over the defaults and never modified. Keys are matched
-// exactly here; the case-insensitive readers then find the default key first.
+namespace {
+
+// A host walking a report sets a state of the same keys before every record. While the evaluator alone
+// holds the merged state, such a state's values are assigned into it where they stand: the merge would
+// give a table of the same keys in the same order, and nothing is allocated or hashed anew. A host that
+// kept the previous state table still has it unchanged, since the table is then shared and made anew.
+bool AsignarEnSuSitio(HashPtr& estado, bool fusionado, const std::vector<Value>& claves, const Value& hEstado) {
+    if (!fusionado || !estado || estado.use_count() != 1) return false;
+    const std::size_t n = hEstado.IsHash() ? hEstado.AsHash().Len() : 0;
+    if (n != claves.size()) return false;
+    if (n == 0) return true;
+    const Hash& nuevo = hEstado.AsHash();
+    std::size_t k = 0;
+    for (const auto& e : nuevo)
+        if (!ExactEquals(e.key, claves[k++])) return false;
+    // A table the host replaced through the public member may lack a key: then it is merged anew (what
+    // was assigned by then is dropped with it).
+    for (const auto& e : nuevo) {
+        Value* v = estado->Find(e.key);
+        if (v == nullptr) return false;
+        *v = e.value;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The host's state is laid over the defaults and never modified. Keys are matched exactly here; the
+// case-insensitive readers then find the default key first.
 TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado) {
-    hEstadoEjecucion = HashMerge(Value(EstadoEjecucionPorDefecto()), hEstado);
+    if (!AsignarEnSuSitio(hEstadoEjecucion, m_->lEstadoFusionado, m_->aClavesEstado, hEstado)) {
+        hEstadoEjecucion = HashMerge(Value(EstadoEjecucionPorDefecto()), hEstado);
+        m_->lEstadoFusionado = true;
+        m_->aClavesEstado.clear();
+        if (hEstado.IsHash())
+            for (const auto& e : hEstado.AsHash()) m_->aClavesEstado.push_back(e.key);
+    }
     return ClearResolvedVariableCache();
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/arithmetic.h"
@@ -92,6 +93,10 @@ struct TEvaluadorFormulas::Maquinaria {
     Corte ultimoCorte_ = Corte::Ninguno;
     std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
     std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
+    // The keys of the last execution state laid over the defaults, in their order, while hEstadoEjecucion
+    // is that merge (SetEstadoEjecucion; Init and End drop it).
+    std::vector<Value> aClavesEstado;
+    bool lEstadoFusionado = false;
     int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
     std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
 };

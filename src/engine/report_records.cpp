@@ -2,6 +2,7 @@
 // compares the current record with the previous one.
 #include <string>
 
+#include "informula/engine/variables.h"
 #include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
@@ -26,6 +27,21 @@ bool Distintos(const Value& ahora, const Value& antes) {
     return !LooseEquals(ahora, antes);
 }
 
+// The current table with a neighbouring record laid over it. Records of one report mostly have the same
+// keys in the same order; then every current variable gives way to the neighbour's and the merge is the
+// neighbour's record itself, which is read as it is instead of being rebuilt key by key.
+Value ConVecino(const Value& variables, const Value& hRegistro) {
+    if (variables.IsHash()) {
+        const Hash& actual = variables.AsHash();
+        const Hash& vecino = hRegistro.AsHash();
+        bool mismas = actual.Len() == vecino.Len();
+        for (auto a = actual.begin(), b = vecino.begin(); mismas && a != actual.end(); ++a, ++b)
+            mismas = ExactEquals(a->key, b->key);
+        if (mismas) return hRegistro;
+    }
+    return Value(MergeVariableTables(variables, hRegistro));
+}
+
 }  // namespace
 
 // The neighbour's variables are laid over the current table with the case-insensitive merge: a current
@@ -35,7 +51,7 @@ bool Distintos(const Value& ahora, const Value& antes) {
 Value TEvaluadorFormulas::EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables,
                                                            const Value& hRegistro) {
     if (ExpresionVacia(cExpresion) || !hRegistro.IsHash() || hRegistro.AsHash().Len() == 0) return Value();
-    return EvaluarFormula(cExpresion, Value(HashMergeVariables(variables, hRegistro)));
+    return EvaluarFormula(cExpresion, ConVecino(variables, hRegistro));
 }
 
 // The first record, and a record with nothing before it, always start a group. Both evaluations go
@@ -51,7 +67,7 @@ bool TEvaluadorFormulas::GroupChanged(const Value& cExpresion, const Value& vari
     if (!marco.Permitir()) return false;
     const Value ahora = EvaluarFormula(cExpresion, variables);
     if (!marco.Permitir()) return false;
-    const Value antes = EvaluarFormula(cExpresion, Value(HashMergeVariables(variables, anterior)));
+    const Value antes = EvaluarFormula(cExpresion, ConVecino(variables, anterior));
     return Distintos(ahora, antes);
 }
 
