@@ -6,8 +6,11 @@
 //                           execution state is never set; "report": a running Sum, GroupChanged and RecNo,
 //                           so it is set before every record.
 //   RunningSum/100000       Sum(PRECIO) over 100,000 records: one addition per record.
+//   RunningSum/product/100000   Sum(PRECIO * CANTIDAD): a chain with no compiled plan, one evaluation of
+//                           it per record; "rounded": Sum(Round(PRECIO * 1.21, 2)), a library call on it.
 //   EngineSum/3000          the engine's own Sum (re-adding every earlier row at every record) over 3,000
-//                           records, for scale: its time grows with the square of the records.
+//                           records, for scale: its time grows with the square of the records ("product":
+//                           of Sum(PRECIO * CANTIDAD)).
 //
 // The data files are generated once into the temporary folder and removed at exit.
 #include <benchmark/benchmark.h>
@@ -108,11 +111,26 @@ void RunningSum(benchmark::State& state) {
 }
 BENCHMARK(RunningSum)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+void RunningSumProduct(benchmark::State& state) {
+    RunReport(state, {{"TOTAL", "Sum(PRECIO * CANTIDAD)"}});
+}
+BENCHMARK(RunningSumProduct)->Name("RunningSum/product")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void RunningSumRounded(benchmark::State& state) {
+    RunReport(state, {{"TOTAL", "Sum(Round(PRECIO * 1.21, 2))"}});
+}
+BENCHMARK(RunningSumRounded)->Name("RunningSum/rounded")->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // IIF(.T., ...) keeps the column from being exactly a Sum, so the engine's Sum runs.
 void EngineSum(benchmark::State& state) {
     RunReport(state, {{"TOTAL", "IIF(.T., Sum(PRECIO), 0)"}});
 }
 BENCHMARK(EngineSum)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void EngineSumProduct(benchmark::State& state) {
+    RunReport(state, {{"TOTAL", "IIF(.T., Sum(PRECIO * CANTIDAD), 0)"}});
+}
+BENCHMARK(EngineSumProduct)->Name("EngineSum/product")->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace informula

@@ -16,6 +16,9 @@ const Value kZero{0};
 using L = TFuncFormulas;
 using A = CallArgs;
 
+// The column of the rows that read the clock or files.
+constexpr bool kReadsOutside = true;
+
 // The rows in registry order. In each call, A1(X) is "a1 or X" and Or(k, X) is "ak, nil -> X".
 constexpr std::array kRows{
     LibraryFunction{"ABS", "Abs", "", [](L& f, const A& a) { return f.Abs(a.A1(kNil)); }},
@@ -27,7 +30,7 @@ constexpr std::array kRows{
     LibraryFunction{"CONTAINS", "Contains", "",
                     [](L& f, const A& a) { return f.Contains(a.A1(kEmptyText), a.At(2)); }},
     LibraryFunction{"CTOD", "CToD", "", [](L& f, const A& a) { return f.CToD(a.A1(kEmptyText)); }},
-    LibraryFunction{"DATE", "Date", "", [](L& f, const A&) { return f.Date(); }},
+    LibraryFunction{"DATE", "Date", "", [](L& f, const A&) { return f.Date(); }, kReadsOutside},
     LibraryFunction{"DATEYMD", "DateYMD", "",
                     [](L& f, const A& a) { return f.DateYMD(a.A1(kNil), a.At(2), a.At(3)); }},
     LibraryFunction{"DOW", "Dow", "", [](L& f, const A& a) { return f.Dow(a.A1(kNil)); }},
@@ -36,20 +39,22 @@ constexpr std::array kRows{
     LibraryFunction{"EMPTY", "Empty", "", [](L& f, const A& a) { return f.Empty(a.A1(kNil)); }},
     LibraryFunction{"EXP10", "Exp10", "", [](L& f, const A& a) { return f.Exp10(a.A1(kNil)); }},
     LibraryFunction{"HB_MEMOREAD", "hb_MemoRead", "",
-                    [](L& f, const A& a) { return f.hb_MemoRead(a.A1(kEmptyText)); }},
-    LibraryFunction{"HOUR", "Hour", "", [](L& f, const A& a) { return f.Hour(a.A1(kNil)); }},
+                    [](L& f, const A& a) { return f.hb_MemoRead(a.A1(kEmptyText)); }, kReadsOutside},
+    // Without a time to read, the hour of the clock.
+    LibraryFunction{"HOUR", "Hour", "", [](L& f, const A& a) { return f.Hour(a.A1(kNil)); }, kReadsOutside},
     LibraryFunction{"INT", "Int", "", [](L& f, const A& a) { return f.Int(a.A1(kNil)); }},
     LibraryFunction{"ISNULL", "IsNull", "", [](L& f, const A& a) { return f.IsNull(a.A1(kNil)); }},
     LibraryFunction{"LEFT", "Left", "", [](L& f, const A& a) { return f.Left(a.A1(kEmptyText), a.At(2)); }},
     LibraryFunction{"LEN", "Len", "", [](L& f, const A& a) { return f.Len(a.A1(kEmptyText)); }},
     LibraryFunction{"LOADFILE", "LoadFile", "",
-                    [](L& f, const A& a) { return f.LoadFile(a.A1(kEmptyText), a.Or(2, kEmptyText)); }},
+                    [](L& f, const A& a) { return f.LoadFile(a.A1(kEmptyText), a.Or(2, kEmptyText)); },
+                    kReadsOutside},
     LibraryFunction{"LOWER", "Lower", "", [](L& f, const A& a) { return f.Lower(a.A1(kEmptyText)); }},
     LibraryFunction{"LTRIM", "LTrim", "", [](L& f, const A& a) { return f.LTrim(a.A1(kEmptyText)); }},
     // Max receives the whole argument list; it answers as MaxArray of that list.
     LibraryFunction{"MAX", "Max", "", [](L& f, const A& a) { return f.Max(a.All()); }},
     LibraryFunction{"MONTH", "Month", "", [](L& f, const A& a) { return f.Month(a.A1(kNil)); }},
-    LibraryFunction{"NOW", "Now", "", [](L& f, const A&) { return f.Now(); }},
+    LibraryFunction{"NOW", "Now", "", [](L& f, const A&) { return f.Now(); }, kReadsOutside},
     LibraryFunction{"NULL", "NULL", "", [](L& f, const A&) { return f.Null(); }},
     LibraryFunction{"RAT", "RAt", "", [](L& f, const A& a) { return f.RAt(a.A1(kEmptyText), a.At(2)); }},
     LibraryFunction{"STRPOS", "StrPos", "",

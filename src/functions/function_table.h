@@ -38,6 +38,10 @@ struct LibraryFunction {
     // with the dollar sign (DATE$ is DTOC, while DATE stays DATE).
     std::string_view alias;
     Value (*call)(TFuncFormulas& lib, const CallArgs& args);
+    // Whether the value depends on more than the arguments: the clock or a file. Such a call gives another
+    // value in another moment or on another machine, so a total carried over the rows of a report cannot
+    // reuse what it answered for an earlier row.
+    bool reads_outside = false;
 };
 
 // How many rows the table has, and its longest name: a longer key names no function. Both are checked

@@ -18,11 +18,11 @@ namespace informula::report {
 
 class RunningSum {
   public:
-    // The running form of a compiled formula plan, when the plan is exactly Sum(expression) and the
-    // expression compiles to a tree of constants, fields, comparisons, .AND./.OR./NOT, sums and IIF only
-    // (no function of the engine or of the library, no VAR. or SUM. formula variable), and every name it
-    // reads comes from the detail row itself in the engine's Sum: each row holds the name under that exact
-    // key, or all rows have the same keys in the same order. nullopt otherwise.
+    // The running form of a compiled formula plan, when the plan is exactly Sum(expression), the engine
+    // finds the expression row-local (TEvaluadorFormulas::CamposDeRegistro: fields, constants, operators
+    // and library functions of their arguments alone) and every name it reads comes from the detail row
+    // itself in the engine's Sum: each row holds the name under that exact key, or all rows have the same
+    // keys in the same order. nullopt otherwise.
     static std::optional<RunningSum> For(TEvaluadorFormulas& ev, const Value& formula_plan,
                                          const Array& rows);
 
@@ -30,13 +30,20 @@ class RunningSum {
     // which is also the next detail row: Sum over the rows up to and including it.
     Value Next(TEvaluadorFormulas& ev, const Value& record);
 
-    // Back to no rows: the total of a group that starts.
-    void Reset() noexcept { total_ = Number::Int(0); }
+    // The total back to zero, for a total that starts again (a group's).
+    void Reset();
+
+    // One row's share as the engine's Sum adds it: the expression's value against the row, when numeric,
+    // as the number its text shows; nil when the value is not numeric or the row is no hash (both add
+    // nothing).
+    Value Share(TEvaluadorFormulas& ev, const Value& record);
 
   private:
-    explicit RunningSum(HashPtr expression_plan) : expression_plan_(std::move(expression_plan)) {}
+    RunningSum(std::string expression, HashPtr expression_plan)
+        : expression_(std::move(expression)), expression_plan_(std::move(expression_plan)) {}
 
-    HashPtr expression_plan_;
+    std::string expression_;
+    HashPtr expression_plan_;  // nullptr when the expression has no compiled plan
     Number total_ = Number::Int(0);
 };
 

@@ -235,10 +235,11 @@ TEST(RunCommand, ColumnWays) {
         {"Sum(P)", Way::RunningSum, false},
         {"(Sum(P))", Way::RunningSum, false},
         {"Sum(IIF(P > 1, P, 0))", Way::RunningSum, false},
-        {"Sum(Upper(P))", Way::Engine, true},  // a library call inside
+        {"Sum(Upper(P))", Way::RunningSum, false},  // a library call of its arguments alone
+        {"Sum(Date())", Way::Engine, true},          // the clock
         {"Sum(RecNo())", Way::Engine, true},   // an engine function inside
         {"Sum(VAR.X)", Way::Engine, true},     // a formula variable
-        {"Sum(P * 2)", Way::Engine, true},     // does not compile
+        {"Sum(P * 2)", Way::RunningSum, false},  // no compiled plan: evaluated from its text
         {"Sum(P) + 1", Way::Engine, true},     // not exactly a Sum
         {"IIF(D.F == 'A', D.P, 0)", Way::Accumulator, false},
         {"Upper(P)", Way::Engine, false},

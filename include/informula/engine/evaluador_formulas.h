@@ -192,6 +192,26 @@ public:
     // The same as the hash {"lVisible" => holds, "cMotivo" => "", "condicion falsa" or "condicion no valida"}.
     HashPtr EvaluarCondicion(const Value& condicion, const Value& variables = Value());
 
+    // ---- row-local expressions ----
+    // The fields an expression reads, when it reads nothing but the record it is evaluated against: its
+    // value is then the same for the same record whatever the report position, the options or the moment,
+    // and a total of it over a report's rows (what Sum recomputes at every record) can be carried from row
+    // to row. The expression is followed as EvaluarFormula takes it, through the planner's plans: it is
+    // row-local when every part is a literal, a number, a truth word, a constant or a field name, joined by
+    // .OR., .AND., NOT, a comparison, +, -, * or / (parentheses and signed numbers included), or handed to
+    // IF, IIF or COND with three arguments or to a library function whose value depends on its arguments
+    // alone. Not row-local (nullopt): a formula variable (a VAR. or SUM. name in any case, an @ reference),
+    // the engine's report functions (Page, Sum, Previous, RecNo ...), a function the host defined, a library
+    // function that reads the clock or files (Date, Now, Hour, LoadFile, hb_MemoRead), a part the engine
+    // cannot read as any of these (a text that is no name: «-PRECIO» is no negation here, an IIF without
+    // three arguments), and nesting that comes within a few levels of kMaxProfundidad, which a formula
+    // around the expression would push past the bound.
+    // The names come as the parts write them, once each, in the order they are met; a name a negation
+    // leaves blanks before («NOT  a» leaves « a») comes with them too, the spelling the compiled plans look
+    // up first. The work is bounded (a text whose parts would take too long to follow is not row-local);
+    // nothing throws.
+    std::optional<std::vector<std::string>> CamposDeRegistro(std::string_view cExpresion) const;
+
     ~TEvaluadorFormulas() override;
     // Made only by New; an evaluator's caches and counters are its own.
     TEvaluadorFormulas(const TEvaluadorFormulas&) = delete;
@@ -205,6 +225,8 @@ private:
 
     // What a condition came to, before it is packed into the public hash form (src/engine/conditions.h).
     struct ResultadoCondicion;
+    // The walk behind CamposDeRegistro (src/engine/row_fields.cpp).
+    struct LectorCampos;
 
     // ---- private operations, in their fixed order ----
     // The formula plan of an exact text, made once and cached (hFormulaPlanCache).
