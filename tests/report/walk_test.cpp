@@ -57,9 +57,11 @@ ArrayPtr Invoices() {
 }
 
 std::string Describe(const Collected& c) {
-    std::string s = std::string(BandName(c.row.band)) + " g" + std::to_string(c.row.group) + " p" +
-                    std::to_string(c.row.page) + " r" + std::to_string(c.row.record);
-    for (const Value& v : c.values) s += " " + Trim(DisplayText(v));
+    std::string s(BandName(c.row.band));
+    for (const auto& [mark, n] : {std::pair{" g", static_cast<std::int64_t>(c.row.group)}, std::pair{" p", c.row.page},
+                                  std::pair{" r", c.row.record}})
+        s.append(mark).append(std::to_string(n));
+    for (const Value& v : c.values) s.append(" ").append(Trim(DisplayText(v)));
     return s;
 }
 
