@@ -95,6 +95,9 @@ class GroupRows {
     Value options_;
 };
 
+// Records between two progress reports: rare enough to cost nothing, often enough for a display.
+constexpr std::size_t kProgressEvery = 4096;
+
 class Walk {
   public:
     Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink)
@@ -136,10 +139,11 @@ class Walk {
 
     ~Walk() { ev_->End(); }
 
-    void Run() {
+    void Run(WalkProgress* progress) {
         const std::size_t levels = d_.groups.size();
         std::vector<std::size_t> span(levels, 0);
         for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (progress != nullptr && i % kProgressEvery == 0 && i > 0) progress->Walked(i, records_.size());
             const Value table = TableAt(i);
             if (reads_state_) ev_->SetEstadoEjecucion(states_->At(i));
             for (std::size_t g = 0; g < levels; ++g) {
@@ -178,6 +182,7 @@ class Walk {
             Evaluate(summary_[0], table, n > 0 ? n - 1 : 0, false);
             sink_.Row({Band::Summary, 0, layout_.pages, static_cast<std::int64_t>(n) - 1}, summary_[0].values);
         }
+        if (progress != nullptr) progress->Walked(records_.size(), records_.size());
     }
 
   private:
@@ -249,9 +254,9 @@ class Walk {
 
 }  // namespace
 
-void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink) {
+void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress) {
     Walk walk(definition, rows, sink);
-    walk.Run();
+    walk.Run(progress);
 }
 
 }  // namespace informula::report

@@ -7,7 +7,7 @@
 namespace informula::report {
 
 int RunReport(const Definition& definition, OutputFormat format, std::string data, const JsonCodec& json,
-              std::ostream& out, std::ostream& err) {
+              std::ostream& out, std::ostream& err, WalkProgress* progress) {
     if (const std::string problem = CheckDefinition(definition); !problem.empty()) {
         err << "informula run: " << ToUtf8(problem, json.mode) << "\n";
         return 2;
@@ -20,7 +20,7 @@ int RunReport(const Definition& definition, OutputFormat format, std::string dat
         return 2;
     }
     const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, definition, json, out);
-    WalkReport(definition, rows, *output);
+    WalkReport(definition, rows, *output, progress);
     output->Finish();
     return 0;
 }

@@ -123,6 +123,7 @@ Command AddRun(CLI::App& app, RunOptions& options) {
     sub->add_option("--format", request.format, "table (default), csv, or json (JSON Lines)")
         ->check(CLI::IsMember({"table", "csv", "json"}));
     sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout");
+    sub->add_flag("-q,--quiet", request.quiet, "No progress line on the terminal during a long run");
     sub->add_flag("--bytes", options.bytes, kBytesHelp);
     sub->footer(kRunHelp);
     return {sub, [sub, &options] {

@@ -65,6 +65,7 @@ struct RunRequest {
     std::string encoding;                    // CSV encoding: utf-8 or windows-1252; "" for the definition's
     std::string format = "table";
     std::string output;                      // a file to write; "" for stdout
+    bool quiet = false;                      // no progress line, even on a terminal
     TextMode mode = TextMode::Windows1252;
 };
 // `in` is read when the data is "-"; `out` is written when no output file is named.

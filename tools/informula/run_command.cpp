@@ -3,8 +3,11 @@
 // Field names are the variable names, as the file writes them and with no prefix: a CSV column PRECIO is
 // read by the formula Sum(PRECIO), and a column written OMEMQUERY.PRECIO by OMEMQUERY.PRECIO. (The engine
 // reduces a formula to an accumulator plan only when its fields carry such a dotted name.)
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "bounded_input.h"
 #include "commands.h"
+#include "run_progress.h"
 #include "informula/report/data_reader.h"
 #include "informula/report/definition.h"
 #include "informula/report/run_report.h"
@@ -153,7 +157,11 @@ int RunReportCommand(const RunRequest& args, std::istream& in, std::ostream& out
         }
     }
     std::ostream& sink = args.output.empty() ? out : file;
-    const int code = report::RunReport(*definition, format, std::move(data), ToolJsonCodec(args.mode), sink, err);
+    std::optional<TerminalProgress> progress;
+    if (!args.quiet && ::isatty(STDERR_FILENO) && &err == &std::cerr) progress.emplace(err);
+    const int code = report::RunReport(*definition, format, std::move(data), ToolJsonCodec(args.mode), sink, err,
+                                       progress ? &*progress : nullptr);
+    progress.reset();
     sink.flush();
     if (code == 0 && !sink) {
         err << "informula run: cannot write " << (args.output.empty() ? "the output" : args.output) << "\n";

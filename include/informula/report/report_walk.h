@@ -33,6 +33,13 @@ class BandSink {
     virtual void Row(const BandRow& row, const std::vector<Value>& values) = 0;
 };
 
+// Told how far a walk has come, now and then (every few thousand records) and once at its end.
+class WalkProgress {
+  public:
+    virtual ~WalkProgress() = default;
+    virtual void Walked(std::size_t records, std::size_t total) = 0;
+};
+
 // Walks `rows` (hashes, in report order) through the bands of `definition`, which must pass
 // CheckDefinition. One evaluator does the walk; its option "aRegistrosDetalleRuntime" holds the rows (for
 // a footer the rows of its group, for the detail with DetailSums::Group those of the innermost group).
@@ -51,7 +58,8 @@ class BandSink {
 //
 // Memory: the rows are held for the whole walk (any record's Sum may read any earlier row, and Previous,
 // Next and the page lists reach around the current one); beyond them one page number a record.
-void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink);
+void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink,
+                WalkProgress* progress = nullptr);
 
 // The key text under which the engine's PageBy and TotalPagesBy look a record's group up: the expression's
 // value as text ("true" or "false" for a logical, "" for nil); when the expression names a variable the

@@ -7,6 +7,7 @@
 #include "informula/report/definition.h"
 #include "informula/report/json_codec.h"
 #include "informula/report/report_output.h"
+#include "informula/report/report_walk.h"
 
 namespace informula::report {
 
@@ -14,6 +15,6 @@ namespace informula::report {
 // every band row was written (a formula's error text is a value like any other); 2, with a message on
 // `err` and nothing on `out`, when the definition or the data is not valid.
 int RunReport(const Definition& definition, OutputFormat format, std::string data, const JsonCodec& json,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, WalkProgress* progress = nullptr);
 
 }  // namespace informula::report
