@@ -27,7 +27,7 @@ Value ReportLayout::PagesByKey() const {
 }
 
 ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const std::vector<Value>& records,
-                    bool keys_read_state) {
+                    const std::function<Value(std::size_t)>& table_at, bool keys_read_state) {
     ReportLayout layout;
     const std::size_t levels = definition.groups.size();
     layout.groups.resize(levels);
@@ -39,9 +39,10 @@ ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const 
         for (const Group& g : definition.groups) keys.emplace_back(g.key);
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (keys_read_state) ev.SetEstadoEjecucion(states.At(i));
+            const Value table = table_at(i);
             bool outer_broke = i == 0;
             for (std::size_t g = 0; g < levels; ++g) {
-                std::string key = GroupKeyText(ev, keys[g], records[i]);
+                std::string key = GroupKeyText(ev, keys[g], table);
                 std::vector<GroupSpan>& spans = layout.groups[g];
                 if (outer_broke || spans.back().key != key) {
                     if (!spans.empty()) spans.back().end = i;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ struct ReportLayout {
     Value PagesByKey() const;
 };
 
-// Evaluates every level's key at every record (with the execution state of the record's position when
-// `keys_read_state`) and lays the records out on pages.
+// Evaluates every level's key against every record's table (`table_at(i)`; with the execution state of the
+// record's position when `keys_read_state`) and lays the records out on pages.
 ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const std::vector<Value>& records,
-                    bool keys_read_state);
+                    const std::function<Value(std::size_t)>& table_at, bool keys_read_state);
 
 }  // namespace informula::report

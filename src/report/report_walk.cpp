@@ -119,13 +119,15 @@ class Walk {
         for (const Group& g : d_.groups) {
             headers_.emplace_back(*ev_, g.header, *rows, variables_sum);
             footers_.emplace_back(*ev_, g.footer, *rows, variables_sum);
-            keys_read_state = keys_read_state || ColumnEvaluator(*ev_, g.key, *rows).ReadsState();
+            keys_read_state =
+                keys_read_state || !variables_.empty() || ColumnEvaluator(*ev_, g.key, *rows).ReadsState();
         }
-        reads_state_ = detail_[0].reads_state || summary_[0].reads_state;
+        // A report variable is worked out once per execution state: each record needs its own.
+        reads_state_ = !variables_.empty() || detail_[0].reads_state || summary_[0].reads_state;
         for (std::size_t g = 0; g < d_.groups.size(); ++g)
             reads_state_ = reads_state_ || headers_[g].reads_state || footers_[g].reads_state;
 
-        layout_ = LayOut(*ev_, d_, records_, keys_read_state);
+        layout_ = LayOut(*ev_, d_, records_, [this](std::size_t i) { return TableAt(i); }, keys_read_state);
         states_.emplace(records_, &layout_.page_of, layout_.pages,
                         reads_state_ ? layout_.PagesByKey() : Value());
         for (std::size_t g = 0; g < d_.groups.size(); ++g) {

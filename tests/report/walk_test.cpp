@@ -179,6 +179,18 @@ TEST(Walk, ReportVariablesUseEachOther) {
     ASSERT_EQ(got.size(), 7u);
     EXPECT_EQ(Describe(got[0]), "detail g0 p1 r0 6 7.26");
     EXPECT_EQ(Describe(got[2]), "detail g0 p1 r2 8 9.68");
+
+    // A group may be keyed by a report variable.
+    Definition by_size;
+    by_size.variables = {{"TRAMO", "IIF(CANTIDAD > 3, 'grande', 'chico')"}};
+    by_size.groups = {{.name = "TRAMO", .key = "VAR.TRAMO", .new_page = false, .header = {{"T", "@TRAMO"}},
+                       .footer = {}}};
+    std::string headers;
+    for (const Collected& c : Walk(by_size, Invoices()))
+        if (c.row.band == Band::GroupHeader) headers += Describe(c) + "; ";
+    EXPECT_EQ(headers,
+              "groupHeader g0 p1 r0 grande; groupHeader g0 p1 r1 chico; groupHeader g0 p1 r2 grande; "
+              "groupHeader g0 p1 r3 chico; groupHeader g0 p1 r5 grande; ");
 }
 
 // A report without records still has its summary, on page 1.
