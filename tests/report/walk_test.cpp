@@ -104,6 +104,22 @@ TEST(Walk, NestedGroupsBreakPagesAndTellThePageFunctions) {
     EXPECT_EQ(got, expected);
 }
 
+// A group that runs over a page break: its pages count within it, its footer prints on its last page.
+TEST(Walk, AGroupSpansAPageBreak) {
+    Definition d;
+    d.groups = {{.name = "CLIENTE", .key = "CLIENTE", .new_page = false, .header = {},
+                 .footer = {{"PAGINAS", "TotalPagesBy(CLIENTE)"}, {"ULTIMA", "LastPageBy(CLIENTE)"}}}};
+    d.rows_per_page = 2;
+    d.detail = {{"BY", "PageBy(CLIENTE)"}, {"LAST", "LastPageBy(CLIENTE)"}};
+    std::vector<std::string> got;
+    for (const Collected& c : Walk(d, Invoices())) got.push_back(Describe(c));
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(got[0], "detail g0 p1 r0 1 .F.");  // Acme: records 0-2, pages 1 and 2
+    EXPECT_EQ(got[1], "detail g0 p1 r1 1 .F.");
+    EXPECT_EQ(got[2], "detail g0 p2 r2 2 .T.");
+    EXPECT_EQ(got[3], "groupFooter g0 p2 r2 2 .T.");
+}
+
 // The engine's own Sum of `expression` over records [begin, end) of `rows`, at the record `index` of them
 // (-1: all), with `table` as the current record's table.
 Value EngineSum(const std::string& expression, const ArrayPtr& rows, std::size_t begin, std::size_t end,
