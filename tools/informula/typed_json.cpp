@@ -5,48 +5,13 @@
 #include <vector>
 
 #include "informula/values.h"
+#include "informula/values/iso_dates.h"
 
 namespace informula::cli {
 namespace {
 
 // Deeper input is refused rather than risking the stack of a recursive consumer.
 constexpr std::size_t kMaxDepth = 512;
-
-bool ParseDigits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > s.size()) return false;
-    out = 0;
-    for (std::size_t k = pos; k < pos + n; ++k) {
-        if (s[k] < '0' || s[k] > '9') return false;
-        out = out * 10 + (s[k] - '0');
-    }
-    return true;
-}
-
-// YYYY-MM-DD into a day number; false when malformed or not a calendar date.
-bool ParseIsoDate(std::string_view s, std::int64_t& day) {
-    int y, m, d;
-    if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !ParseDigits(s, 0, 4, y) || !ParseDigits(s, 5, 2, m) ||
-        !ParseDigits(s, 8, 2, d) || !IsValidDate(y, m, d))
-        return false;
-    day = JulianDayNumber(y, m, d);
-    return true;
-}
-
-// YYYY-MM-DDTHH:MM:SS with an optional .f, .ff or .fff.
-bool ParseIsoTimestamp(std::string_view s, std::int64_t& day, std::int64_t& ms) {
-    int h, mi, se, frac = 0;
-    if (!ParseIsoDate(s.substr(0, 10), day) || s.size() < 19 || s[10] != 'T' || s[13] != ':' || s[16] != ':' ||
-        !ParseDigits(s, 11, 2, h) || !ParseDigits(s, 14, 2, mi) || !ParseDigits(s, 17, 2, se) || h > 23 ||
-        mi > 59 || se > 59)
-        return false;
-    if (s.size() > 19) {
-        const std::size_t digits = s.size() - 20;
-        if (s[19] != '.' || digits < 1 || digits > 3 || !ParseDigits(s, 20, digits, frac)) return false;
-        for (std::size_t k = digits; k < 3; ++k) frac *= 10;
-    }
-    ms = ((h * 60 + mi) * 60 + se) * 1000LL + frac;
-    return true;
-}
 
 // Builds values straight from the parser's events, which also hand over the literal text of decimal
 // numbers (their places are part of the value).
@@ -162,13 +127,13 @@ private:
             return std::nullopt;
         }
         const std::string& s = entry.value.AsText();
-        std::int64_t day = 0, ms = 0;
         if (k == "$date") {
-            if (s.empty() || (s.size() == 10 && ParseIsoDate(s, day))) return Value::Date(day);
+            if (s.empty()) return Value::Date(0);
+            if (const std::optional<DateValue> date = ParseIsoDate(s)) return Value(*date);
             error_ = "not a date (YYYY-MM-DD): \"" + s + "\"";
             return std::nullopt;
         }
-        if (ParseIsoTimestamp(s, day, ms)) return Value::Timestamp(day, ms);
+        if (const std::optional<TimestampValue> stamp = ParseIsoTimestamp(s)) return Value(*stamp);
         error_ = "not a timestamp (YYYY-MM-DDTHH:MM:SS.fff): \"" + s + "\"";
         return std::nullopt;
     }
