@@ -302,6 +302,9 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     bool read = ReadRows(scanner, reader, rows, error);
     for (std::thread& worker : workers) worker.join();
     if (!read) return nullptr;
+    std::size_t read_ahead = 0;
+    for (const PieceAhead& piece : ahead) read_ahead += piece.rows.size();
+    rows.reserve(rows.size() + read_ahead);
     for (PieceAhead& piece : ahead) {
         if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
             break;
