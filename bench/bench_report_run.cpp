@@ -5,6 +5,7 @@
 //                           "state-free": a running Sum, an accumulator IIF and a library call, so the
 //                           execution state is never set; "report": a running Sum, GroupChanged and RecNo,
 //                           so it is set before every record.
+//   ReadCsv/1000000         reading alone: the records of a million rows (wall time: on every core).
 //   RunningSum/100000       Sum(PRECIO) over 100,000 records: one addition per record.
 //   RunningSum/product/100000   Sum(PRECIO * CANTIDAD): a chain with no compiled plan, one evaluation of
 //                           it per record; "rounded": Sum(Round(PRECIO * 1.21, 2)), a library call on it.
@@ -93,6 +94,22 @@ void RunReport(benchmark::State& state, const std::vector<report::FormulaColumn>
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
+
+// Reading alone: the data file's records, as a run reads them before its walk (on every core for a file
+// this large).
+void ReadCsv(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    std::string data, error;
+    if (!cli::ReadRegularFile(DataFile(rows), report::kMaxDataBytes, data, error)) state.SkipWithError("no data");
+    const report::JsonCodec codec = Codec();
+    for (auto _ : state) {
+        const ArrayPtr records = report::ReadDataRecords("data.csv", data, codec, error);
+        if (!records) state.SkipWithError("the reading failed");
+        benchmark::DoNotOptimize(records.get());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(ReadCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ReportRunStateFree(benchmark::State& state) {
     RunReport(state, {{"TOTAL", "Sum(PRECIO)"},

@@ -1,8 +1,14 @@
 // Reading CSV data files into records.
 #include "informula/report/csv_reader.h"
 
+#include <algorithm>
+#include <deque>
+#include <iterator>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "informula/values/encoding.h"
 #include "text_columns.h"
 
 namespace informula::report {
@@ -13,24 +19,32 @@ namespace {
 // its line breaks as written.
 class CsvScanner {
   public:
-    CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+    // Reads from `from`, counting lines from `first_line`, and begins no record at or past `stop`; cells
+    // read on to the end of the text.
+    CsvScanner(std::string_view text, char delimiter, std::size_t from, std::size_t first_line, std::size_t stop)
+        : text_(text), delimiter_(delimiter), pos_(from), line_(first_line), stop_(stop) {
+        stops_[static_cast<unsigned char>(delimiter)] = true;
+        stops_['\n'] = true;
+        stops_['\r'] = true;
+    }
 
     enum class Step { Record, End, Error };
 
-    // The next record into cells[0 .. count) (the strings are reused from record to record, and so are
-    // their buffers). Lines with nothing on them are skipped.
-    Step Next(std::vector<std::string>& cells, std::size_t& count, std::string& error) {
-        while (pos_ < text_.size()) {
+    // The next record into cells (each a view of the text, or, for a quoted cell with quotes written twice,
+    // of a buffer of the scanner's own that the next record reuses). Lines with nothing on them are skipped.
+    Step Next(std::vector<std::string_view>& cells, std::string& error) {
+        while (pos_ < stop_) {
             line_of_record_ = line_;
-            count = 0;
+            cells.clear();
             bool first_quoted = false;
             for (;;) {
-                if (count == cells.size()) cells.emplace_back();
-                std::string& cell = cells[count++];
-                cell.clear();
                 const bool quoted = pos_ < text_.size() && text_[pos_] == '"';
-                if (count == 1) first_quoted = quoted;
-                if (quoted ? !Quoted(cell, error) : !Plain(cell)) return Step::Error;
+                if (cells.empty()) first_quoted = quoted;
+                if (quoted) {
+                    if (!Quoted(cells, error)) return Step::Error;
+                } else {
+                    cells.push_back(Plain());
+                }
                 if (pos_ >= text_.size()) break;
                 const char c = text_[pos_++];
                 if (c == delimiter_) continue;
@@ -38,30 +52,37 @@ class CsvScanner {
                 ++line_;
                 break;
             }
-            if (count == 1 && !first_quoted && cells[0].empty()) continue;
+            if (cells.size() == 1 && !first_quoted && cells[0].empty()) continue;
             return Step::Record;
         }
         return Step::End;
     }
 
-    // The line on which the last record began, from 1.
+    // The line on which the last record began, from the first line's number.
     std::size_t Line() const noexcept { return line_of_record_; }
+    // The line and the place where the next record would begin.
+    std::size_t NextLine() const noexcept { return line_; }
+    std::size_t Position() const noexcept { return pos_; }
+    // Goes on from where another scanner of the same text, started at this one's position on line 1,
+    // stopped, and then to `stop`.
+    void Skip(const CsvScanner& ahead, std::size_t stop) noexcept {
+        pos_ = ahead.pos_;
+        line_ += ahead.line_ - 1;
+        stop_ = stop;
+    }
+    void StopAt(std::size_t stop) noexcept { stop_ = stop; }
 
   private:
-    bool Plain(std::string& cell) {
+    std::string_view Plain() noexcept {
         const std::size_t start = pos_;
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == delimiter_ || c == '\n' || c == '\r') break;
-            ++pos_;
-        }
-        cell.assign(text_.substr(start, pos_ - start));
-        return true;
+        while (pos_ < text_.size() && !stops_[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+        return text_.substr(start, pos_ - start);
     }
 
-    bool Quoted(std::string& cell, std::string& error) {
+    bool Quoted(std::vector<std::string_view>& cells, std::string& error) {
         const std::size_t opened_on = line_;
         ++pos_;
+        std::string* unquoted = nullptr;  // set once a quote written twice is met
         for (;;) {
             const std::size_t quote = text_.find('"', pos_);
             if (quote == std::string_view::npos) {
@@ -71,14 +92,24 @@ class CsvScanner {
             const std::string_view piece = text_.substr(pos_, quote - pos_);
             for (const char c : piece)
                 if (c == '\n') ++line_;
-            cell.append(piece);
             pos_ = quote + 1;
-            if (pos_ < text_.size() && text_[pos_] == '"') {
-                cell.push_back('"');
-                ++pos_;
-                continue;
+            const bool doubled = pos_ < text_.size() && text_[pos_] == '"';
+            if (!doubled && !unquoted) {
+                cells.push_back(piece);
+                break;
             }
-            break;
+            if (!unquoted) {
+                if (buffers_.size() <= cells.size()) buffers_.resize(cells.size() + 1);
+                unquoted = &buffers_[cells.size()];
+                unquoted->clear();
+            }
+            unquoted->append(piece);
+            if (!doubled) {
+                cells.push_back(*unquoted);
+                break;
+            }
+            unquoted->push_back('"');
+            ++pos_;
         }
         if (pos_ < text_.size() && text_[pos_] != delimiter_ && text_[pos_] != '\n' && text_[pos_] != '\r') {
             error = "line " + std::to_string(line_) + ": text after the closing quote of a cell";
@@ -89,16 +120,13 @@ class CsvScanner {
 
     std::string_view text_;
     char delimiter_;
-    std::size_t pos_ = 0;
-    std::size_t line_ = 1;
+    std::size_t pos_;
+    std::size_t line_;
+    std::size_t stop_;
     std::size_t line_of_record_ = 1;
+    bool stops_[256] = {};                // the bytes that end an unquoted cell
+    std::deque<std::string> buffers_;     // by cell; a deque, so that growing it moves no text viewed
 };
-
-bool IsAscii(std::string_view s) noexcept {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
 
 // How the file's bytes become engine texts, and how they are shown, in UTF-8, in messages.
 class CellText {
@@ -132,6 +160,87 @@ std::optional<std::string> UnusableDelimiter(char delimiter, DataEncoding encodi
     return std::nullopt;
 }
 
+// What every row of a file is read by: its header, as the keys of each row's hash, and its columns' types.
+struct RowReader {
+    const CellText& convert;
+    const Hash& shape;             // the header's names, each a nil
+    const std::vector<bool>& typed;  // by column: typed, or left a text
+    std::size_t max_records;
+};
+
+// The records `scanner` reads, appended to `rows` (the reading's first or one piece of it, in order, which
+// may hold at most reader.max_records). false, with the reason in `error`, at the first fault.
+bool ReadRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::string& error) {
+    const std::size_t width = reader.shape.Len();
+    std::vector<std::string_view> cells;
+    std::vector<Value> values(width);
+    auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
+    for (;;) {
+        const CsvScanner::Step step = scanner.Next(cells, error);
+        if (step == CsvScanner::Step::Error) return false;
+        if (step == CsvScanner::Step::End) return true;
+        if (rows.size() == reader.max_records) {
+            error = "more than " + std::to_string(reader.max_records) + " records";
+            return false;
+        }
+        if (cells.size() != width) {
+            error = where() + std::to_string(cells.size()) + " cells where the header has " + std::to_string(width);
+            return false;
+        }
+        for (std::size_t k = 0; k < width; ++k) {
+            // What a cell spells is ASCII, the same in either encoding, so it is read from the bytes.
+            if (reader.typed[k]) {
+                if (std::optional<Value> v = SpelledValue(cells[k])) {
+                    values[k] = std::move(*v);
+                    continue;
+                }
+            }
+            std::optional<std::string> cell = reader.convert.Engine(cells[k], error);
+            if (!cell) {
+                error = where() + error;
+                return false;
+            }
+            values[k] = Value(std::move(*cell));
+        }
+        rows.emplace_back(std::make_shared<Hash>(reader.shape, values));
+    }
+}
+
+// A piece of a large file read ahead on a thread of its own, from just after a line break, as if that were
+// where a record begins, with lines counted from 1 there. It is taken only when the reading before it ends
+// exactly where it begins (the guess was right: the line break was not inside a quoted cell) and it read
+// without fault; otherwise the reading goes on from there itself, and finds the same fault on the same line
+// as a reading in one piece.
+struct PieceAhead {
+    PieceAhead(std::string_view text, char delimiter, std::size_t from, std::size_t stop)
+        : from(from), scanner(text, delimiter, from, 1, stop) {}
+    std::size_t from;
+    CsvScanner scanner;
+    std::vector<Value> rows;
+    std::string error;
+    bool read = false;
+};
+
+// A file is read in pieces, on as many threads as the machine runs at once, only when each piece is large
+// enough to be worth a thread.
+constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
+
+// Where the pieces after the first begin: just after the first line break at or past each even share of
+// the body, in order.
+std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t body) {
+    const std::size_t bytes = text.size() - body;
+    const std::size_t pieces = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                     bytes / kMinPieceBytes);
+    std::vector<std::size_t> starts;
+    for (std::size_t j = 1; j < pieces; ++j) {
+        const std::size_t guess = std::max(body + bytes / pieces * j, starts.empty() ? body : starts.back());
+        const std::size_t line_break = text.find('\n', guess);
+        if (line_break == std::string_view::npos || line_break + 1 >= text.size()) break;
+        starts.push_back(line_break + 1);
+    }
+    return starts;
+}
+
 }  // namespace
 
 ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
@@ -141,10 +250,9 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
         return nullptr;
     }
     const CellText convert(options.encoding, mode);
-    CsvScanner scanner(text, options.delimiter);
-    std::vector<std::string> cells;
-    std::size_t count = 0;
-    switch (scanner.Next(cells, count, error)) {
+    CsvScanner scanner(text, options.delimiter, 0, 1, text.size());
+    std::vector<std::string_view> cells;
+    switch (scanner.Next(cells, error)) {
         case CsvScanner::Step::Error:
             return nullptr;
         case CsvScanner::Step::End:
@@ -155,10 +263,10 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     }
     auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
     const TextColumns text_columns(options.text_columns);
-    std::vector<std::string> names;
     std::vector<bool> typed;
-    Hash seen;
-    for (std::size_t k = 0; k < count; ++k) {
+    Hash shape;
+    shape.Reserve(cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k) {
         std::optional<std::string> name = convert.Engine(cells[k], error);
         if (!name) {
             error = where() + error;
@@ -168,49 +276,46 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
             error = where() + "column " + std::to_string(k + 1) + " of the header has no name";
             return nullptr;
         }
-        if (seen.Has(*name)) {
+        if (shape.Has(*name)) {
             error = where() + "the header names " + convert.Utf8(cells[k]) + " twice";
             return nullptr;
         }
-        seen.Set(*name, Value(true));
         typed.push_back(!text_columns.Has(*name));
-        names.push_back(std::move(*name));
+        shape.Set(*name, Value());
     }
+    const RowReader reader{convert, shape, typed, max_records};
 
-    auto rows = MakeArray();
-    for (;;) {
-        const CsvScanner::Step step = scanner.Next(cells, count, error);
-        if (step == CsvScanner::Step::Error) return nullptr;
-        if (step == CsvScanner::Step::End) break;
-        if (rows->Len() == max_records) {
-            error = "more than " + std::to_string(max_records) + " records";
-            return nullptr;
+    std::deque<PieceAhead> ahead;
+    const std::vector<std::size_t> starts = PieceStarts(text, scanner.Position());
+    for (std::size_t j = 0; j < starts.size(); ++j)
+        ahead.emplace_back(text, options.delimiter, starts[j], j + 1 < starts.size() ? starts[j + 1] : text.size());
+    std::vector<std::thread> workers;
+    for (PieceAhead& piece : ahead) {
+        try {
+            workers.emplace_back([&piece, &reader] { piece.read = ReadRows(piece.scanner, reader, piece.rows, piece.error); });
+        } catch (const std::system_error&) {
+            break;  // the pieces left unread are read in order below
         }
-        if (count != names.size()) {
-            error = where() + std::to_string(count) + " cells where the header has " +
-                    std::to_string(names.size());
-            return nullptr;
-        }
-        auto record = MakeHash();
-        record->Reserve(names.size());
-        for (std::size_t k = 0; k < count; ++k) {
-            // What a cell spells is ASCII, the same in either encoding, so it is read from the bytes.
-            if (typed[k]) {
-                if (std::optional<Value> v = SpelledValue(cells[k])) {
-                    record->Set(names[k], std::move(*v));
-                    continue;
-                }
-            }
-            std::optional<std::string> cell = convert.Engine(cells[k], error);
-            if (!cell) {
-                error = where() + error;
-                return nullptr;
-            }
-            record->Set(names[k], Value(std::move(*cell)));
-        }
-        rows->Append(Value(std::move(record)));
     }
-    return rows;
+    std::vector<Value> rows;
+    if (!ahead.empty()) scanner.StopAt(ahead.front().from);
+    bool read = ReadRows(scanner, reader, rows, error);
+    for (std::thread& worker : workers) worker.join();
+    if (!read) return nullptr;
+    std::size_t read_ahead = 0;
+    for (const PieceAhead& piece : ahead) read_ahead += piece.rows.size();
+    rows.reserve(rows.size() + read_ahead);
+    for (PieceAhead& piece : ahead) {
+        if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
+            break;
+        rows.insert(rows.end(), std::make_move_iterator(piece.rows.begin()), std::make_move_iterator(piece.rows.end()));
+        scanner.Skip(piece.scanner, text.size());
+    }
+    scanner.StopAt(text.size());
+    if (!ReadRows(scanner, reader, rows, error)) return nullptr;
+    auto records = MakeArray();
+    records->items = std::move(rows);
+    return records;
 }
 
 }  // namespace informula::report

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "informula/barcode/barcode_util.h"
+#include "informula/values/encoding.h"
 #include "informula/values/value_rules.h"
 
 namespace informula::report {
@@ -81,10 +82,16 @@ class ColumnPlan {
     std::vector<std::vector<std::size_t>> headers_, footers_;
 };
 
-// What a table or CSV cell shows of a value: a barcode record shows the text printed under it.
-std::string CellText(const Value& v) {
+// What a table or CSV cell shows of a value: a barcode record shows the text printed under it. Viewed in
+// place, or in `scratch`.
+std::string_view CellText(const Value& v, std::string& scratch) {
     if (const std::string* text = BarcodeHumanText(v)) return *text;
-    return ValueToDisplayText(v);
+    return ValueToDisplayTextView(v, scratch);
+}
+
+std::string CellText(const Value& v) {
+    std::string scratch;
+    return std::string(CellText(v, scratch));
 }
 
 // A row of table or CSV cells: the band's values at their places, blanks elsewhere.
@@ -142,30 +149,48 @@ void AppendCsvField(std::string& out, std::string_view field) {
     out.push_back('"');
 }
 
+// Each row goes straight into the output buffer, its cells as Cells would make them.
 class CsvOutput final : public ReportOutput {
   public:
     CsvOutput(const Definition& d, TextMode mode, std::ostream& out) : plan_(d), mode_(mode), out_(out) {
-        Line(plan_.names());
+        std::string& line = out_.buffer();
+        for (std::size_t k = 0; k < plan_.names().size(); ++k) {
+            if (k > 0) line.push_back(',');
+            Field(line, plan_.names()[k]);
+        }
+        line.append("\r\n");
     }
     void Row(const BandRow& row, const std::vector<Value>& values) override {
-        Line(Cells(plan_, row, values));
+        at_.assign(plan_.names().size(), nullptr);
+        const std::vector<std::size_t>& places = plan_.Places(row);
+        for (std::size_t k = 0; k < values.size(); ++k) at_[places[k]] = &values[k];
+        std::string& line = out_.buffer();
+        for (std::size_t k = 0; k < at_.size(); ++k) {
+            if (k > 0) line.push_back(',');
+            if (plan_.marked() && k < 2)
+                Field(line, k == 0 ? BandName(row.band) : plan_.GroupName(row));
+            else if (at_[k])
+                Field(line, CellText(*at_[k], scratch_));
+        }
+        line.append("\r\n");
         out_.MaybeFlush();
     }
     void Finish() override { out_.Flush(); }
 
   private:
-    void Line(const std::vector<std::string>& cells) {
-        std::string& line = out_.buffer();
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            if (k > 0) line.push_back(',');
-            AppendCsvField(line, ToUtf8(cells[k], mode_));
-        }
-        line.append("\r\n");
+    // Nearly every cell is ASCII, which needs no conversion.
+    void Field(std::string& line, std::string_view engine_text) const {
+        if (IsAscii(engine_text))
+            AppendCsvField(line, engine_text);
+        else
+            AppendCsvField(line, ToUtf8(engine_text, mode_));
     }
 
     ColumnPlan plan_;
     TextMode mode_;
     BufferedOut out_;
+    std::vector<const Value*> at_;  // by output column: the value of the row's band there, or none
+    std::string scratch_;
 };
 
 class JsonLinesOutput final : public ReportOutput {

@@ -90,6 +90,24 @@ Hash::Hash(std::initializer_list<std::pair<Value, Value>> pairs) {
     for (const auto& [k, v] : pairs) Set(k, v);
 }
 
+Hash::Hash(const Hash& shape, std::span<Value> values) {
+    entries_.reserve(shape.Len());
+    std::size_t k = 0;
+    for (const Entry& e : shape.entries_) {
+        if (!e.live) continue;
+        entries_.emplace_back(Value(e.key), k < values.size() ? std::move(values[k++]) : Value(), e.code);
+    }
+    if (shape.dead_ == 0) {
+        // Every pair of the shape is live, so its positions are the new table's: its index serves as is.
+        index_ = shape.index_;
+        used_slots_ = shape.used_slots_;
+    } else {
+        std::size_t capacity = 8;
+        while (capacity < 2 * entries_.size()) capacity <<= 1;
+        Rehash(capacity);
+    }
+}
+
 // Walks the probe sequence of `code`. Answers the slot holding a matching entry, or -1; on a miss,
 // `free_slot` (when given) receives the slot an insertion should take: the first deleted slot met, else
 // the empty slot that ended the walk. One walk thus serves both lookup and insertion.

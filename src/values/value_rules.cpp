@@ -153,10 +153,15 @@ std::string ValueToText(const Value& x) {
     return scratch;
 }
 
-std::string ValueToDisplayText(const Value& x) {
-    if (x.IsNil()) return "";
+std::string_view ValueToDisplayTextView(const Value& x, std::string& scratch) {
+    if (x.IsNil()) return {};
     if (x.IsLogical()) return x.AsLogical() ? "true" : "false";
-    return ValueToText(x);
+    return ValueToTextView(x, scratch);
+}
+
+std::string ValueToDisplayText(const Value& x) {
+    std::string scratch;
+    return std::string(ValueToDisplayTextView(x, scratch));
 }
 
 Number NumberThroughText(const Value& x) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "informula/report/csv_reader.h"
 #include "informula/values/containers.h"
 #include "informula/values/encoding.h"
 #include "report_test_support.h"
@@ -155,6 +156,62 @@ TEST(DataReader, ErrorsNameTheFileAndLine) {
               R"([{"A":1,"B":2}])");
     EXPECT_EQ(Records("d.jsonl", "{\"A\":1}\n\n[1]\n"), "error: d.jsonl: line 3: not a JSON object");
     EXPECT_EQ(Records("d.jsonl", "{\"A\":1}\n{\"A\":\n").substr(0, 24), "error: d.jsonl: line 2: ");
+}
+
+// A file of some megabytes is read in pieces side by side. The records come out in file order, as from a
+// reading in one piece, whether or not a piece would begin inside a quoted cell that spans lines (here one
+// spans most of the file), and a fault anywhere names its line, counting the lines inside quoted cells.
+TEST(DataReader, LargeCsvReadInPiecesKeepsOrderAndLines) {
+    constexpr std::size_t kRows = 150'000;
+    constexpr std::size_t kLinesInNote = 400'000;
+    const auto file = [&](std::size_t long_note_at, std::size_t bad_row) {
+        std::string content = "ID,NOTE,PRICE\n";
+        for (std::size_t id = 1; id <= kRows; ++id) {
+            content += std::to_string(id);
+            if (id == bad_row) {
+                content += ",short\n";
+                continue;
+            }
+            content += id == long_note_at ? ",\"" : ",a plain note about this row";
+            if (id == long_note_at)
+                for (std::size_t k = 0; k < kLinesInNote; ++k) content += "a \"\"line\"\"\r\n";
+            content += id == long_note_at ? "\"," : ",";
+            content += std::to_string(id % 1000) + "." + std::to_string(id % 90 + 10) + "\r\n";
+        }
+        return content;
+    };
+    for (const std::size_t long_note_at : {std::size_t{0}, kRows / 10}) {
+        SCOPED_TRACE(long_note_at);
+        const std::string content = file(long_note_at, 0);
+        ASSERT_GT(content.size(), std::size_t{5} << 20);
+        std::string error;
+        const ArrayPtr rows = ReadDataRecords("d.csv", content, ToolCodec(), error);
+        ASSERT_TRUE(rows) << error;
+        ASSERT_EQ(rows->Len(), kRows);
+        for (std::size_t k = 0; k < kRows; ++k) {
+            const Hash& record = rows->items[k].AsHash();
+            ASSERT_EQ(record.At("ID").AsNumber().i, static_cast<std::int64_t>(k + 1));
+            ASSERT_EQ(record.At("PRICE").AsNumber().places, 2);
+        }
+        const std::string& note = rows->items[kRows / 10 - 1].AsHash().At("NOTE").AsText();
+        EXPECT_EQ(note.size(), long_note_at ? 10 * kLinesInNote : 27);
+        if (long_note_at) {
+            EXPECT_EQ(note.substr(0, 10), "a \"line\"\r\n");
+        }
+
+        const std::size_t notes_lines = long_note_at ? kLinesInNote : 0;
+        for (const std::size_t bad_row : {kRows / 20, kRows / 2 + 1, kRows}) {
+            SCOPED_TRACE(bad_row);
+            const std::size_t line = 1 + bad_row + (bad_row > long_note_at ? notes_lines : 0);
+            EXPECT_EQ(Records("d.csv", file(long_note_at, bad_row)),
+                      "error: d.csv: line " + std::to_string(line) + ": 2 cells where the header has 3");
+        }
+        for (const std::size_t max : {kRows / 3, kRows - 1}) {
+            EXPECT_FALSE(ReadCsvRecords(content, TextMode::Windows1252, max, error));
+            EXPECT_EQ(error, "more than " + std::to_string(max) + " records");
+        }
+        EXPECT_TRUE(ReadCsvRecords(content, TextMode::Windows1252, kRows, error));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "informula/engine/evaluador_formulas.h"
@@ -60,6 +63,56 @@ TEST(TypedCell, NumbersDatesTimestampsAndTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
         EXPECT_EQ(cli::WriteTypedJson(TypedCell(c.cell), TextMode::Windows1252), c.value);
+    }
+}
+
+// A number cell carries what the engine makes of the same text: the double nearest the decimal written (as
+// from_chars reads it), the places written, and the width the text shows (what stands before the point, up
+// to ten characters; past that the arithmetic width). Short cells and long ones are read alike.
+TEST(TypedCell, NumbersAreReadExactlyAtEveryLength) {
+    const struct {
+        const char* cell;
+        bool integral;
+        int places;
+        int width;
+    } cases[] = {
+        {"0", true, 0, 10},
+        {"-0", true, 0, 10},
+        {"123456789012345", true, 0, 20},
+        {"-123456789012345", true, 0, 20},
+        {"9223372036854775807", true, 0, 20},
+        {"9223372036854775808", false, 0, 20},
+        {"0.1", false, 1, 1},
+        {"-0.00", false, 2, 2},
+        {"775.37", false, 2, 3},
+        {"0.30000000000000004", false, 17, 1},
+        {"9007199254740.993", false, 3, 20},
+        {"12345678.1234567", false, 7, 8},
+        {"1234567890.12345", false, 5, 10},
+        {"-123456789.12345", false, 5, 10},
+        {"-1234567890.1234", false, 4, 20},
+        {"12345678901.2345", false, 4, 20},
+        {"0.0000000000000000000001", false, 22, 1},
+        {"0.00000000000000000000001", false, 23, 1},
+        {"1.7976931348623157", false, 16, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const std::string_view text = c.cell;
+        const std::optional<Number> n = CsvNumber(text);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(n->integral, c.integral);
+        EXPECT_EQ(n->places, c.places);
+        EXPECT_EQ(n->width, c.width);
+        if (c.integral) {
+            std::int64_t whole = 0;
+            std::from_chars(text.data(), text.data() + text.size(), whole);
+            EXPECT_EQ(n->i, whole);
+        } else {
+            double nearest = 0;
+            std::from_chars(text.data(), text.data() + text.size(), nearest);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(n->d), std::bit_cast<std::uint64_t>(nearest));
+        }
     }
 }
 

@@ -174,6 +174,38 @@ TEST(Hash, SetOfPresentKeysKeepsOrderAtEveryFill) {
     EXPECT_EQ(h.At("K69").AsNumber().i, 690);
 }
 
+// A table made on a shape's keys finds every key, takes its values in order, and grows and deletes as
+// any table does; the shape is left as it was, and a shape with deleted pairs gives only its live keys.
+TEST(Hash, MadeOnAShapeIsATableOfItsOwn) {
+    Hash grown{{"A", 0}, {"GONE", 0}, {"B", 0}};
+    grown.Delete("GONE");
+    for (int k = 0; k < 20; ++k) grown.Set(Numbered("K", k), 0);
+    Keys keys{"A", "B"};
+    for (int k = 0; k < 20; ++k) keys.push_back(Numbered("K", k));
+    Hash fresh;
+    fresh.Reserve(keys.size());
+    for (const std::string& key : keys) fresh.Set(key, 0);
+    for (const Hash* shape : {&fresh, &grown}) {
+        std::vector<Value> values;
+        for (std::size_t k = 0; k + 1 < keys.size(); ++k) values.emplace_back(Numbered("v", static_cast<int>(k)));
+        Hash h(*shape, values);
+        EXPECT_EQ(KeysOf(h), keys);
+        for (std::size_t k = 0; k + 1 < keys.size(); ++k)
+            EXPECT_EQ(h.At(keys[k]).AsText(), Numbered("v", static_cast<int>(k)));
+        EXPECT_TRUE(h.At(keys.back()).IsNil());
+        EXPECT_TRUE(h.Has(keys.back()));
+        EXPECT_FALSE(h.Has("GONE"));
+        h.Set("NEW", 1);
+        h.Delete("A");
+        for (int k = 0; k < 40; ++k) h.Set(Numbered("M", k), k);
+        EXPECT_EQ(h.At("NEW").AsNumber().i, 1);
+        EXPECT_EQ(h.At("M39").AsNumber().i, 39);
+        EXPECT_EQ(h.At("B").AsText(), "v1");
+        EXPECT_TRUE(shape->At("B").IsNumber());
+        EXPECT_FALSE(shape->Has("NEW"));
+    }
+}
+
 TEST(Hash, SharingIsByReference) {
     auto h = MakeHash();
     Value holder(h);

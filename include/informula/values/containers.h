@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,11 @@ public:
 
     Hash() = default;
     Hash(std::initializer_list<std::pair<Value, Value>> pairs);
+    // A table with the keys of `shape`, in its order, holding `values` (moved from) in that order; keys
+    // beyond the values hold nil, values beyond the keys are left. The keys' codes and index are taken from
+    // the shape as they stand, so a reader that makes one table per row, all with the keys of a file's
+    // header, hashes and places those keys once, not per row.
+    Hash(const Hash& shape, std::span<Value> values);
     // A copy is a table of its own: bookmarks of the original do not read it.
     Hash(const Hash& other);
     // Bookmarks follow the pairs to the new table.

@@ -29,4 +29,12 @@ std::optional<std::string> FromUtf8(std::string_view utf8, TextMode mode, std::s
 // Bytes to UTF-8 (always possible).
 std::string ToUtf8(std::string_view bytes, TextMode mode);
 
+// ASCII is the same characters in UTF-8 and in either mode, so that FromUtf8 and ToUtf8 give such a text
+// back as it is: a caller that converts text after text may spare itself the conversion when this holds.
+inline bool IsAscii(std::string_view s) noexcept {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace informula

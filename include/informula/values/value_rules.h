@@ -23,6 +23,8 @@ std::string ValueToText(const Value& x);
 // The form in which results are shown and joined: nil -> "", logicals as the words "true" and "false",
 // anything else as ValueToText.
 std::string ValueToDisplayText(const Value& x);
+// The same, viewed as ValueToTextView views it: in place for a text, else in `scratch`.
+std::string_view ValueToDisplayTextView(const Value& x, std::string& scratch);
 
 // Like ValueToText, but a text value is viewed in place instead of copied. `scratch` holds the converted
 // text of every other kind and must outlive the returned view.
