@@ -191,7 +191,8 @@ class Walk {
     // The record's table: the record itself, or with the report variables beside its fields.
     Value TableAt(std::size_t i) const {
         if (variables_.empty()) return records_[i];
-        HashPtr table = records_[i].AsHash().Clone();
+        // A host's array may hold something that is no record: it reads as an empty one.
+        HashPtr table = records_[i].IsHash() ? records_[i].AsHash().Clone() : MakeHash();
         for (const auto& [name, formula] : variables_) table->Set(name, formula);
         return Value(std::move(table));
     }

@@ -209,6 +209,23 @@ TEST(Walk, ReportVariablesUseEachOther) {
               "groupHeader g0 p1 r3 chico; groupHeader g0 p1 r5 grande; ");
 }
 
+// What is no record in a host's array reads as an empty record.
+TEST(Walk, AnElementThatIsNoRecordReadsAsAnEmptyOne) {
+    auto rows = MakeArray();
+    rows->Append(Value(MakeHash({{Value("X"), Value(2)}})));
+    rows->Append(Value(7));
+    Definition d;
+    d.variables = {{"DOBLE", "X * 2"}};
+    d.detail = {{"D", "IIF(IsNull(@DOBLE), 0, 1)"}, {"S", "Sum(X)"}};
+    const std::vector<Collected> got = Walk(d, rows);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(Describe(got[0]), "detail g0 p1 r0 1 2");
+    EXPECT_EQ(got[1].row.record, 1);
+    d.variables.clear();
+    d.detail = {{"S", "Sum(X)"}, {"A", "IIF(X > 1, X, 0)"}, {"P", "Previous(X)"}};
+    EXPECT_EQ(Walk(d, rows).size(), 2u);
+}
+
 // A report without records still has its summary, on page 1.
 TEST(Walk, AnEmptyReportHasItsSummary) {
     Definition d;
