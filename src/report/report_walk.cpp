@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "column_evaluator.h"
 #include "execution_state.h"
@@ -316,6 +317,14 @@ bool WalksStreamed(const Definition& definition) {
 }
 
 void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink, WalkProgress* progress) {
+    if (!WalksStreamed(definition)) {
+        auto rows = MakeArray();
+        rows->items.reserve(records.Count());
+        for (std::vector<Value> batch; records.Next(batch);)
+            std::move(batch.begin(), batch.end(), std::back_inserter(rows->items));
+        WalkReport(definition, rows, sink, progress);
+        return;
+    }
     auto nils = MakeArray();
     nils->items.resize(records.Count());
     Walk walk(definition, nils, sink, &records);

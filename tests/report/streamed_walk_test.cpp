@@ -116,9 +116,13 @@ TEST(StreamedWalk, OnlyReportsThatReadRecordsInOrder) {
         {Report(0, {}, {{"S", "Round(Sum(PRECIO), 0)"}}), false},
         {Report(0, {{"V", "VAR.T"}}, {}, {{"T", "Sum(PRECIO)"}}), false},
     };
+    const std::string content = Invoices(300);  // an engine's Sum costs the square of the rows
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(WalksStreamed(cases[k].d), cases[k].streamed);
+        // Given a stream all the same, such a walk reads it whole first.
+        EXPECT_EQ(Output(cases[k].d, content, OutputFormat::Csv, true),
+                  Output(cases[k].d, content, OutputFormat::Csv, false));
     }
 }
 

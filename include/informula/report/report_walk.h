@@ -67,8 +67,9 @@ void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& si
 // Sum of the detail and the summary is carried as a running total (none is left to the engine's Sum).
 bool WalksStreamed(const Definition& definition);
 
-// WalkReport over the records of a stream, for a definition that WalksStreamed: the same band rows, with
-// only the current record, the one before it and the one after (and the stream's batches in flight) held.
+// WalkReport over the records of a stream: the same band rows. For a definition that WalksStreamed only
+// the current record, the one before it and the one after (and the stream's batches in flight) are held;
+// any other takes every record of the stream first.
 void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink,
                 WalkProgress* progress = nullptr);
 
