@@ -160,5 +160,25 @@ TEST(StreamedWalk, FaultsAreFoundBeforeAnythingIsWritten) {
     EXPECT_EQ(error, "more than 9999 records");
 }
 
+// A stream let go before its end stops its reader, which may be waiting for room to hand a batch over.
+TEST(StreamedWalk, AStreamLeftUnreadStopsItsReader) {
+    const std::string content = Invoices(50'000);
+    for (const std::size_t taken : {0, 1, 3}) {
+        std::string error;
+        bool streams = false;
+        std::unique_ptr<RecordStream> records =
+            StreamDataRecords("d.csv", content, DataOptions{}, ToolCodec(), error, streams);
+        ASSERT_TRUE(records) << error;
+        EXPECT_EQ(records->Count(), 50'000u);
+        std::vector<Value> batch;
+        for (std::size_t k = 0; k < taken; ++k) ASSERT_TRUE(records->Next(batch));
+        if (taken > 0) {
+            EXPECT_EQ(batch.back().AsHash().At("ID").AsNumber().i,
+                      static_cast<std::int64_t>(batch.size() * taken));
+        }
+        records.reset();
+    }
+}
+
 }  // namespace
 }  // namespace informula::report
