@@ -5,6 +5,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -403,6 +404,14 @@ class CsvStream final : public RecordStream {
         return Read(batch);
     }
 
+    // Each thread's allocator has its own lock: records freed by the taker would contend for the maker's
+    // on every free, so the maker frees them between batches.
+    void GiveBack(std::vector<Value> records) override {
+        if (!maker_.joinable()) return;
+        std::lock_guard lock(spent_mutex_);
+        spent_.push_back(std::move(records));
+    }
+
   private:
     // Every fault was found by the count, so a reading now has none.
     bool Read(std::vector<Value>& batch) {
@@ -416,6 +425,11 @@ class CsvStream final : public RecordStream {
             std::vector<Value> batch;
             batch.reserve(kBatchRecords);
             if (!Read(batch) || !queue_.Push(std::move(batch))) break;
+            std::vector<std::vector<Value>> spent;
+            {
+                std::lock_guard lock(spent_mutex_);
+                spent.swap(spent_);
+            }
         }
         queue_.Close();
     }
@@ -425,6 +439,8 @@ class CsvStream final : public RecordStream {
     std::size_t count_ = 0;
     std::size_t read_ = 0;  // by the maker alone
     BatchQueue<std::vector<Value>> queue_{kBatchesInFlight};
+    std::mutex spent_mutex_;
+    std::vector<std::vector<Value>> spent_;  // given back, for the maker to free
     std::thread maker_;
 };
 

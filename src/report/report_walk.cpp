@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <utility>
 
 #include "column_evaluator.h"
 #include "execution_state.h"
@@ -111,9 +112,13 @@ class RecordWindow {
         return i >= first_ ? held_[i - first_] : missing_;
     }
 
-    // Lets the records before `i` go.
+    // Lets the records before `i` go, handing them back to the stream a batch at a time.
     void Forget(std::size_t i) {
-        for (; first_ < i && !held_.empty(); ++first_) held_.pop_front();
+        for (; first_ < i && !held_.empty(); ++first_) {
+            spent_.push_back(std::move(held_.front()));
+            held_.pop_front();
+        }
+        if (spent_.size() >= batch_.size()) stream_.GiveBack(std::exchange(spent_, {}));
     }
 
   private:
@@ -121,6 +126,7 @@ class RecordWindow {
     std::deque<Value> held_;
     std::size_t first_ = 0;  // the index of held_.front()
     std::vector<Value> batch_;
+    std::vector<Value> spent_;  // walked, not yet given back
     Value missing_ = Value::NewHash();
 };
 
