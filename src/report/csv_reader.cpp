@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "batch_queue.h"
 #include "informula/values/encoding.h"
 #include "text_columns.h"
 
@@ -166,20 +169,42 @@ struct RowReader {
     const Hash& shape;             // the header's names, each a nil
     const std::vector<bool>& typed;  // by column: typed, or left a text
     std::size_t max_records;
+    bool windows_1252;  // every byte converts
 };
 
+// A cell's value: what it spells, or its text. false, with the reason in `error`, when the text does not
+// convert.
+bool CellValue(const RowReader& reader, std::size_t k, std::string_view cell, Value& value,
+               std::string& error) {
+    // What a cell spells is ASCII, the same in either encoding, so it is read from the bytes.
+    if (reader.typed[k]) {
+        if (std::optional<Value> v = SpelledValue(cell)) {
+            value = std::move(*v);
+            return true;
+        }
+    }
+    std::optional<std::string> text = reader.convert.Engine(cell, error);
+    if (!text) return false;
+    value = Value(std::move(*text));
+    return true;
+}
+
 // The records `scanner` reads, appended to `rows` (the reading's first or one piece of it, in order, which
-// may hold at most reader.max_records). false, with the reason in `error`, at the first fault.
-bool ReadRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::string& error) {
+// may hold at most reader.max_records), up to `until` of them. false, with the reason in `error`, at the
+// first fault. Without kKeep nothing is kept: the rows are only counted (into `counted`) and checked for
+// every fault a reading meets, which only a cell that is not ASCII can have in its conversion.
+template <bool kKeep>
+bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::size_t& counted,
+              std::size_t until, std::string& error) {
     const std::size_t width = reader.shape.Len();
     std::vector<std::string_view> cells;
     std::vector<Value> values(width);
     auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
-    for (;;) {
+    while (counted < until) {
         const CsvScanner::Step step = scanner.Next(cells, error);
         if (step == CsvScanner::Step::Error) return false;
         if (step == CsvScanner::Step::End) return true;
-        if (rows.size() == reader.max_records) {
+        if (counted == reader.max_records) {
             error = "more than " + std::to_string(reader.max_records) + " records";
             return false;
         }
@@ -188,22 +213,21 @@ bool ReadRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& 
             return false;
         }
         for (std::size_t k = 0; k < width; ++k) {
-            // What a cell spells is ASCII, the same in either encoding, so it is read from the bytes.
-            if (reader.typed[k]) {
-                if (std::optional<Value> v = SpelledValue(cells[k])) {
-                    values[k] = std::move(*v);
-                    continue;
-                }
-            }
-            std::optional<std::string> cell = reader.convert.Engine(cells[k], error);
-            if (!cell) {
+            if (!kKeep && (reader.windows_1252 || IsAscii(cells[k]))) continue;
+            if (!CellValue(reader, k, cells[k], values[k], error)) {
                 error = where() + error;
                 return false;
             }
-            values[k] = Value(std::move(*cell));
         }
-        rows.emplace_back(std::make_shared<Hash>(reader.shape, values));
+        ++counted;
+        if constexpr (kKeep) rows.emplace_back(std::make_shared<Hash>(reader.shape, values));
     }
+    return true;
+}
+
+bool ReadRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::string& error) {
+    std::size_t counted = rows.size();
+    return ScanRows<true>(scanner, reader, rows, counted, SIZE_MAX, error);
 }
 
 // A piece of a large file read ahead on a thread of its own, from just after a line break, as if that were
@@ -241,49 +265,71 @@ std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t body) {
     return starts;
 }
 
-}  // namespace
+// A CSV text with its header read: the columns, and the scanner at the first record.
+struct CsvHeader {
+    CsvHeader(std::string_view text, const DataOptions& options, TextMode mode)
+        : convert(options.encoding, mode),
+          scanner(text, options.delimiter, 0, 1, text.size()),
+          windows_1252(options.encoding == DataEncoding::Windows1252) {}
+    CellText convert;
+    CsvScanner scanner;
+    std::vector<bool> typed;
+    Hash shape;
+    bool windows_1252;
 
-ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
-                        std::size_t max_records, std::string& error) {
+    RowReader Reader(std::size_t max_records) const {
+        return {convert, shape, typed, max_records, windows_1252};
+    }
+};
+
+// Reads the header row into `header`; false, with the reason in `error`, when it cannot name the columns.
+bool ReadHeader(const DataOptions& options, CsvHeader& header, std::string& error) {
     if (std::optional<std::string> why = UnusableDelimiter(options.delimiter, options.encoding)) {
         error = std::move(*why);
-        return nullptr;
+        return false;
     }
-    const CellText convert(options.encoding, mode);
-    CsvScanner scanner(text, options.delimiter, 0, 1, text.size());
+    CsvScanner& scanner = header.scanner;
     std::vector<std::string_view> cells;
     switch (scanner.Next(cells, error)) {
         case CsvScanner::Step::Error:
-            return nullptr;
+            return false;
         case CsvScanner::Step::End:
             error = "no header row";
-            return nullptr;
+            return false;
         case CsvScanner::Step::Record:
             break;
     }
     auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
     const TextColumns text_columns(options.text_columns);
-    std::vector<bool> typed;
-    Hash shape;
-    shape.Reserve(cells.size());
+    header.shape.Reserve(cells.size());
     for (std::size_t k = 0; k < cells.size(); ++k) {
-        std::optional<std::string> name = convert.Engine(cells[k], error);
+        std::optional<std::string> name = header.convert.Engine(cells[k], error);
         if (!name) {
             error = where() + error;
-            return nullptr;
+            return false;
         }
         if (name->empty()) {
             error = where() + "column " + std::to_string(k + 1) + " of the header has no name";
-            return nullptr;
+            return false;
         }
-        if (shape.Has(*name)) {
-            error = where() + "the header names " + convert.Utf8(cells[k]) + " twice";
-            return nullptr;
+        if (header.shape.Has(*name)) {
+            error = where() + "the header names " + header.convert.Utf8(cells[k]) + " twice";
+            return false;
         }
-        typed.push_back(!text_columns.Has(*name));
-        shape.Set(*name, Value());
+        header.typed.push_back(!text_columns.Has(*name));
+        header.shape.Set(*name, Value());
     }
-    const RowReader reader{convert, shape, typed, max_records};
+    return true;
+}
+
+}  // namespace
+
+ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
+                        std::size_t max_records, std::string& error) {
+    CsvHeader header(text, options, mode);
+    if (!ReadHeader(options, header, error)) return nullptr;
+    CsvScanner& scanner = header.scanner;
+    const RowReader reader = header.Reader(max_records);
 
     std::deque<PieceAhead> ahead;
     const std::vector<std::size_t> starts = PieceStarts(text, scanner.Position());
@@ -316,6 +362,95 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     auto records = MakeArray();
     records->items = std::move(rows);
     return records;
+}
+
+namespace {
+
+// Records a batch: enough that handing one over costs nothing beside reading it, few enough that the
+// batches in flight stay a small part of the whole.
+constexpr std::size_t kBatchRecords = 4096;
+constexpr std::size_t kBatchesInFlight = 2;
+
+class CsvStream final : public RecordStream {
+  public:
+    CsvStream(std::string_view text, const DataOptions& options, TextMode mode, std::size_t max_records)
+        : header_(text, options, mode), reader_(header_.Reader(max_records)) {}
+
+    ~CsvStream() override {
+        if (!maker_.joinable()) return;
+        queue_.Abandon();
+        maker_.join();
+    }
+
+    // Reads the header and checks and counts every record; false, with the reason, as ReadCsvRecords.
+    bool Open(const DataOptions& options, std::string& error) {
+        if (!ReadHeader(options, header_, error)) return false;
+        CsvScanner counter = header_.scanner;
+        std::vector<Value> none;
+        if (!ScanRows<false>(counter, reader_, none, count_, SIZE_MAX, error)) return false;
+        try {
+            maker_ = std::thread([this] { Make(); });
+        } catch (const std::system_error&) {
+            // No thread to read ahead: each batch is read when it is asked for.
+        }
+        return true;
+    }
+
+    std::size_t Count() const noexcept override { return count_; }
+
+    bool Next(std::vector<Value>& batch) override {
+        if (maker_.joinable()) return queue_.Pop(batch);
+        batch.clear();
+        return Read(batch);
+    }
+
+    // Each thread's allocator has its own lock: records freed by the taker would contend for the maker's
+    // on every free, so the maker frees them between batches.
+    void GiveBack(std::vector<Value> records) override {
+        if (!maker_.joinable()) return;
+        std::lock_guard lock(spent_mutex_);
+        spent_.push_back(std::move(records));
+    }
+
+  private:
+    // Every fault was found by the count, so a reading now has none.
+    bool Read(std::vector<Value>& batch) {
+        std::string error;
+        ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + kBatchRecords, error);
+        return !batch.empty();
+    }
+
+    void Make() {
+        for (;;) {
+            std::vector<Value> batch;
+            batch.reserve(kBatchRecords);
+            if (!Read(batch) || !queue_.Push(std::move(batch))) break;
+            std::vector<std::vector<Value>> spent;
+            {
+                std::lock_guard lock(spent_mutex_);
+                spent.swap(spent_);
+            }
+        }
+        queue_.Close();
+    }
+
+    CsvHeader header_;
+    RowReader reader_;
+    std::size_t count_ = 0;
+    std::size_t read_ = 0;  // by the maker alone
+    BatchQueue<std::vector<Value>> queue_{kBatchesInFlight};
+    std::mutex spent_mutex_;
+    std::vector<std::vector<Value>> spent_;  // given back, for the maker to free
+    std::thread maker_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordStream> StreamCsvRecords(std::string_view text, const DataOptions& options,
+                                               TextMode mode, std::size_t max_records, std::string& error) {
+    auto stream = std::make_unique<CsvStream>(text, options, mode, max_records);
+    if (!stream->Open(options, error)) return nullptr;
+    return stream;
 }
 
 }  // namespace informula::report

@@ -116,23 +116,39 @@ std::optional<DataFormat> DetectDataFormat(std::string_view path, std::string_vi
     return DataFormat::Csv;
 }
 
-ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions& options,
-                         const JsonCodec& json, std::string& error) {
-    std::string_view text = content;
+namespace {
+
+// The content's text past a byte order mark and its format; nullopt, with the reason, when it has none that
+// can be read as `options` say.
+std::optional<DataFormat> FormatOf(std::string_view path, std::string_view content,
+                                   const DataOptions& options, std::string_view& text, std::string& error) {
+    text = content;
     const bool marked = text.starts_with(kByteOrderMark);
     if (marked) text.remove_prefix(kByteOrderMark.size());
-    const TextColumns text_columns(options.text_columns);
-    ArrayPtr rows;
-    std::optional<DataFormat> format = options.format;
     if (content.size() > kMaxDataBytes) {
         error = "larger than " + std::to_string(kMaxDataBytes >> 20) + " MiB";
-    } else if (format || (format = DetectDataFormat(path, text, error))) {
+        return std::nullopt;
+    }
+    std::optional<DataFormat> format = options.format;
+    if (!format && !(format = DetectDataFormat(path, text, error))) return std::nullopt;
+    if (*format == DataFormat::Csv && marked && options.encoding == DataEncoding::Windows1252) {
+        error = "begins with a UTF-8 byte order mark, yet is to be read as Windows-1252";
+        return std::nullopt;
+    }
+    return format;
+}
+
+}  // namespace
+
+ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions& options,
+                         const JsonCodec& json, std::string& error) {
+    std::string_view text;
+    const TextColumns text_columns(options.text_columns);
+    ArrayPtr rows;
+    if (const std::optional<DataFormat> format = FormatOf(path, content, options, text, error)) {
         switch (*format) {
             case DataFormat::Csv:
-                if (marked && options.encoding == DataEncoding::Windows1252)
-                    error = "begins with a UTF-8 byte order mark, yet is to be read as Windows-1252";
-                else
-                    rows = ReadCsvRecords(text, options, json.mode, kMaxRecords, error);
+                rows = ReadCsvRecords(text, options, json.mode, kMaxRecords, error);
                 break;
             case DataFormat::JsonArray:
                 rows = ReadJsonArray(text, json, text_columns, error);
@@ -144,6 +160,19 @@ ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const 
     }
     if (!rows) error = std::string(path) + ": " + error;
     return rows;
+}
+
+std::unique_ptr<RecordStream> StreamDataRecords(std::string_view path, std::string_view content,
+                                                const DataOptions& options, const JsonCodec& json,
+                                                std::string& error, bool& streams) {
+    std::string_view text;
+    const std::optional<DataFormat> format = FormatOf(path, content, options, text, error);
+    streams = !format || *format == DataFormat::Csv;
+    if (!streams) return nullptr;
+    std::unique_ptr<RecordStream> records;
+    if (format) records = StreamCsvRecords(text, options, json.mode, kMaxRecords, error);
+    if (!records) error = std::string(path) + ": " + error;
+    return records;
 }
 
 ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,

@@ -6,10 +6,17 @@ namespace informula::report {
 // serves every record. Its keys are all made up front: the slots of the values that change stay put.
 ExecutionState::ExecutionState(const std::vector<Value>& rows, const std::vector<std::int64_t>* page_of,
                                std::int64_t pages, Value pages_by_key)
-    : rows_(rows), page_of_(page_of), state_(MakeHash()) {
+    : ExecutionState(
+          rows.size(), [&rows](std::size_t i) -> const Value& { return rows[i]; }, page_of, pages,
+          std::move(pages_by_key)) {}
+
+ExecutionState::ExecutionState(std::size_t count, std::function<const Value&(std::size_t)> row_at,
+                               const std::vector<std::int64_t>* page_of, std::int64_t pages,
+                               Value pages_by_key)
+    : count_(count), row_at_(std::move(row_at)), page_of_(page_of), state_(MakeHash()) {
     Hash& h = state_.AsHash();
     h.Set("nIndiceRegistro", Value());
-    h.Set("nTotalRegistros", Value(rows.size()));
+    h.Set("nTotalRegistros", Value(count));
     h.Set("hRegistroAnterior", Value());
     h.Set("hRegistroSiguiente", Value());
     h.Set("nPaginaActual", Value(1));
@@ -23,8 +30,8 @@ ExecutionState::ExecutionState(const std::vector<Value>& rows, const std::vector
 
 const Value& ExecutionState::At(std::size_t index) {
     *index_ = Value(index);
-    *previous_ = index > 0 ? rows_[index - 1] : empty_;
-    *next_ = index + 1 < rows_.size() ? rows_[index + 1] : empty_;
+    *previous_ = index > 0 ? row_at_(index - 1) : empty_;
+    *next_ = index + 1 < count_ ? row_at_(index + 1) : empty_;
     *page_ = Value(page_of_ != nullptr && index < page_of_->size() ? (*page_of_)[index] : std::int64_t{1});
     return state_;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "informula/values/containers.h"
@@ -14,12 +15,16 @@ class ExecutionState {
     // `page_of` may be empty (every record on page 1); `pages_by_key` nil when there are no groups.
     ExecutionState(const std::vector<Value>& rows, const std::vector<std::int64_t>* page_of, std::int64_t pages,
                    Value pages_by_key);
+    // Over `count` records that `row_at` reaches one at a time (only the neighbours of the record asked for).
+    ExecutionState(std::size_t count, std::function<const Value&(std::size_t)> row_at,
+                   const std::vector<std::int64_t>* page_of, std::int64_t pages, Value pages_by_key);
 
     // The state at record `index`, to hand to SetEstadoEjecucion.
     const Value& At(std::size_t index);
 
   private:
-    const std::vector<Value>& rows_;
+    std::size_t count_;
+    std::function<const Value&(std::size_t)> row_at_;
     const std::vector<std::int64_t>* page_of_;
     Value state_;
     Value empty_ = Value::NewHash();

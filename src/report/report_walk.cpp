@@ -2,6 +2,9 @@
 #include "informula/report/report_walk.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
+#include <utility>
 
 #include "column_evaluator.h"
 #include "execution_state.h"
@@ -95,12 +98,46 @@ class GroupRows {
     Value options_;
 };
 
+// The records of a stream around the one being walked: the walk reads the one before it and the one after.
+class RecordWindow {
+  public:
+    explicit RecordWindow(RecordStream& stream) : stream_(stream) {}
+
+    // Record `i`, at or past the first not forgotten.
+    const Value& At(std::size_t i) {
+        while (i >= first_ + held_.size()) {
+            if (!stream_.Next(batch_)) return missing_;
+            for (Value& record : batch_) held_.push_back(std::move(record));
+        }
+        return i >= first_ ? held_[i - first_] : missing_;
+    }
+
+    // Lets the records before `i` go, handing them back to the stream a batch at a time.
+    void Forget(std::size_t i) {
+        for (; first_ < i && !held_.empty(); ++first_) {
+            spent_.push_back(std::move(held_.front()));
+            held_.pop_front();
+        }
+        if (spent_.size() >= batch_.size()) stream_.GiveBack(std::exchange(spent_, {}));
+    }
+
+  private:
+    RecordStream& stream_;
+    std::deque<Value> held_;
+    std::size_t first_ = 0;  // the index of held_.front()
+    std::vector<Value> batch_;
+    std::vector<Value> spent_;  // walked, not yet given back
+    Value missing_ = Value::NewHash();
+};
+
 // Records between two progress reports: rare enough to cost nothing, often enough for a display.
 constexpr std::size_t kProgressEvery = 4096;
 
 class Walk {
   public:
-    Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink)
+    // With a stream, `rows` holds as many nils as it has records: the engine sizes its allowance of repeated
+    // evaluations by the rows in its options.
+    Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink, RecordStream* stream = nullptr)
         : d_(definition),
           records_(rows->items),
           sink_(sink),
@@ -108,19 +145,24 @@ class Walk {
           ev_(TEvaluadorFormulas::New(options_)),
           current_options_(&options_.AsHash()) {
         ev_->Create();
+        if (stream != nullptr) window_.emplace(*stream);
+        // How a column is computed depends on the rows' keys only, and a stream's rows, from one CSV file,
+        // all have the same keys in the same order, as no rows at all do.
+        const Array no_rows;
+        const Array& keyed = stream != nullptr ? no_rows : *rows;
         bool variables_sum = false;
         for (const FormulaColumn& v : d_.variables) {
             variables_.emplace_back("VAR." + v.name, v.text);
             variables_sum = variables_sum || MentionsSum(v.text);
         }
-        detail_.emplace_back(*ev_, d_.detail, *rows, variables_sum);
-        summary_.emplace_back(*ev_, d_.summary, *rows, variables_sum);
+        detail_.emplace_back(*ev_, d_.detail, keyed, variables_sum);
+        summary_.emplace_back(*ev_, d_.summary, keyed, variables_sum);
         bool keys_read_state = false;
         for (const Group& g : d_.groups) {
-            headers_.emplace_back(*ev_, g.header, *rows, variables_sum);
-            footers_.emplace_back(*ev_, g.footer, *rows, variables_sum);
+            headers_.emplace_back(*ev_, g.header, keyed, variables_sum);
+            footers_.emplace_back(*ev_, g.footer, keyed, variables_sum);
             keys_read_state =
-                keys_read_state || !variables_.empty() || ColumnEvaluator(*ev_, g.key, *rows).ReadsState();
+                keys_read_state || !variables_.empty() || ColumnEvaluator(*ev_, g.key, keyed).ReadsState();
         }
         // A report variable is worked out once per execution state: each record needs its own.
         reads_state_ = !variables_.empty() || detail_[0].reads_state || summary_[0].reads_state;
@@ -128,8 +170,9 @@ class Walk {
             reads_state_ = reads_state_ || headers_[g].reads_state || footers_[g].reads_state;
 
         layout_ = LayOut(*ev_, d_, records_, [this](std::size_t i) { return TableAt(i); }, keys_read_state);
-        states_.emplace(records_, &layout_.page_of, layout_.pages,
-                        reads_state_ ? layout_.PagesByKey() : Value());
+        states_.emplace(
+            records_.size(), [this](std::size_t i) -> const Value& { return Record(i); }, &layout_.page_of,
+            layout_.pages, reads_state_ ? layout_.PagesByKey() : Value());
         for (std::size_t g = 0; g < d_.groups.size(); ++g) {
             const bool detail_scope = g + 1 == d_.groups.size() && d_.detail_sums == DetailSums::Group;
             const bool needed =
@@ -141,11 +184,19 @@ class Walk {
 
     ~Walk() { ev_->End(); }
 
+    // Whether no record is ever read but the current one and its neighbours, nor all of them at once: no
+    // groups (their bands are evaluated ahead at a group's first record and their keys laid out before the
+    // walk), and no Sum left to the engine, which reads every row up to the current one.
+    bool Streams() const noexcept {
+        return d_.groups.empty() && !detail_[0].engine_sum && !summary_[0].engine_sum;
+    }
+
     void Run(WalkProgress* progress) {
         const std::size_t levels = d_.groups.size();
         std::vector<std::size_t> span(levels, 0);
         for (std::size_t i = 0; i < records_.size(); ++i) {
             if (progress != nullptr && i % kProgressEvery == 0 && i > 0) progress->Walked(i, records_.size());
+            if (window_) window_->Forget(i > 0 ? i - 1 : 0);
             const Value table = TableAt(i);
             if (reads_state_) ev_->SetEstadoEjecucion(states_->At(i));
             for (std::size_t g = 0; g < levels; ++g) {
@@ -188,11 +239,14 @@ class Walk {
     }
 
   private:
+    const Value& Record(std::size_t i) { return window_ ? window_->At(i) : records_[i]; }
+
     // The record's table: the record itself, or with the report variables beside its fields.
-    Value TableAt(std::size_t i) const {
-        if (variables_.empty()) return records_[i];
+    Value TableAt(std::size_t i) {
+        if (variables_.empty()) return Record(i);
         // A host's array may hold something that is no record: it reads as an empty one.
-        HashPtr table = records_[i].IsHash() ? records_[i].AsHash().Clone() : MakeHash();
+        const Value& record = Record(i);
+        HashPtr table = record.IsHash() ? record.AsHash().Clone() : MakeHash();
         for (const auto& [name, formula] : variables_) table->Set(name, formula);
         return Value(std::move(table));
     }
@@ -216,14 +270,14 @@ class Walk {
             if (c.way() != ColumnEvaluator::Way::RunningSum)
                 band.values[k] = c.Next(*ev_, table);
             else if (detail)
-                band.values[k] = c.Next(*ev_, records_[i]);
+                band.values[k] = c.Next(*ev_, Record(i));
         }
     }
 
     void Advance(BandColumns& band, std::size_t i) {
         for (std::size_t k = 0; k < band.columns.size(); ++k)
             if (band.columns[k].way() == ColumnEvaluator::Way::RunningSum)
-                band.values[k] = band.columns[k].Next(*ev_, records_[i]);
+                band.values[k] = band.columns[k].Next(*ev_, Record(i));
     }
 
     // A header's running totals are its group's totals: they are carried through the group ahead of the walk.
@@ -241,7 +295,8 @@ class Walk {
     }
 
     const Definition& d_;
-    const std::vector<Value>& records_;
+    const std::vector<Value>& records_;  // nils when streamed: then the window holds the records
+    std::optional<RecordWindow> window_;
     BandSink& sink_;
     Value options_;  // the evaluator holds the options by reference: they outlive it
     std::shared_ptr<TEvaluadorFormulas> ev_;
@@ -259,6 +314,28 @@ class Walk {
 
 void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress) {
     Walk walk(definition, rows, sink);
+    walk.Run(progress);
+}
+
+bool WalksStreamed(const Definition& definition) {
+    struct NoRows final : BandSink {
+        void Row(const BandRow&, const std::vector<Value>&) override {}
+    } none;
+    return Walk(definition, MakeArray(), none).Streams();
+}
+
+void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink, WalkProgress* progress) {
+    if (!WalksStreamed(definition)) {
+        auto rows = MakeArray();
+        rows->items.reserve(records.Count());
+        for (std::vector<Value> batch; records.Next(batch);)
+            std::move(batch.begin(), batch.end(), std::back_inserter(rows->items));
+        WalkReport(definition, rows, sink, progress);
+        return;
+    }
+    auto nils = MakeArray();
+    nils->items.resize(records.Count());
+    Walk walk(definition, nils, sink, &records);
     walk.Run(progress);
 }
 

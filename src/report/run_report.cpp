@@ -13,14 +13,27 @@ int RunReport(const Definition& definition, OutputFormat format, std::string dat
         return 2;
     }
     std::string error;
-    const ArrayPtr rows = ReadDataRecords(definition.data.path, data, definition.data.options, json, error);
-    std::string().swap(data);
-    if (!rows) {
+    // A report that reads its records in order is walked while they are read, holding a few thousand at a
+    // time instead of all: what they take, and the time of handing out that memory, stay small.
+    bool streams = false;
+    std::unique_ptr<RecordStream> records;
+    if (WalksStreamed(definition))
+        records =
+            StreamDataRecords(definition.data.path, data, definition.data.options, json, error, streams);
+    ArrayPtr rows;
+    if (!streams) {
+        rows = ReadDataRecords(definition.data.path, data, definition.data.options, json, error);
+        std::string().swap(data);
+    }
+    if (!records && !rows) {
         err << "informula run: " << error << "\n";
         return 2;
     }
     const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, definition, json, out);
-    WalkReport(definition, rows, *output, progress);
+    if (records)
+        WalkReport(definition, *records, *output, progress);
+    else
+        WalkReport(definition, rows, *output, progress);
     output->Finish();
     return 0;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "informula/report/data_reader.h"
+#include "informula/report/record_stream.h"
 #include "informula/report/typed_cell.h"
 #include "informula/values/containers.h"
 #include "informula/values/encoding.h"
@@ -27,6 +29,13 @@ namespace informula::report {
 // that is not ASCII in UTF-8).
 ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
                         std::size_t max_records, std::string& error);
+// The records ReadCsvRecords reads, handed over while they are read: the whole text is first checked for
+// every fault ReadCsvRecords reports (nullptr, with the same message) and its records counted; then a
+// thread of the stream's own reads them a batch at a time, a couple of batches ahead of the taker, so the
+// records held at once are a few thousand whatever the file's length. `text` must outlive the stream.
+std::unique_ptr<RecordStream> StreamCsvRecords(std::string_view text, const DataOptions& options,
+                                               TextMode mode, std::size_t max_records, std::string& error);
+
 // UTF-8, separated by commas, every column typed.
 inline ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_records,
                                std::string& error) {

@@ -1,12 +1,14 @@
 // Data files as records: a JSON array of objects, JSON Lines (one object per line) or CSV with a header row.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "informula/report/json_codec.h"
+#include "informula/report/record_stream.h"
 #include "informula/values/containers.h"
 
 namespace informula::report {
@@ -52,6 +54,13 @@ std::optional<DataFormat> DetectDataFormat(std::string_view path, std::string_vi
 // options cannot read it (a delimiter that is a quote or a line break, or, in UTF-8, not ASCII).
 ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const DataOptions& options,
                          const JsonCodec& json, std::string& error);
+// The records ReadDataRecords reads from a CSV file, handed over while they are read (StreamCsvRecords):
+// every fault is found, and reported as ReadDataRecords reports it, before the first record. `streams`
+// tells whether the content is CSV (or has a fault of its own): when false, nothing was read and the
+// records are ReadDataRecords' to read. `content` must outlive the stream.
+std::unique_ptr<RecordStream> StreamDataRecords(std::string_view path, std::string_view content,
+                                                const DataOptions& options, const JsonCodec& json,
+                                                std::string& error, bool& streams);
 // With the default options.
 ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
                          std::string& error);

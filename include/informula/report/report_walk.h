@@ -9,6 +9,7 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/report/definition.h"
+#include "informula/report/record_stream.h"
 #include "informula/values/containers.h"
 
 namespace informula::report {
@@ -57,8 +58,19 @@ class WalkProgress {
 // of its group, and the summary's the total of the report.
 //
 // Memory: the rows are held for the whole walk (any record's Sum may read any earlier row, and Previous,
-// Next and the page lists reach around the current one); beyond them one page number a record.
+// Next and the page lists reach around the current one); beyond them one page number a record. A
+// definition that WalksStreamed can be walked over a RecordStream instead, below.
 void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink,
+                WalkProgress* progress = nullptr);
+
+// Whether `definition` walks its records in order without holding them all: it has no groups, and every
+// Sum of the detail and the summary is carried as a running total (none is left to the engine's Sum).
+bool WalksStreamed(const Definition& definition);
+
+// WalkReport over the records of a stream: the same band rows. For a definition that WalksStreamed only
+// the current record, the one before it and the one after (and the stream's batches in flight) are held;
+// any other takes every record of the stream first.
+void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink,
                 WalkProgress* progress = nullptr);
 
 // The key text under which the engine's PageBy and TotalPagesBy look a record's group up: the expression's

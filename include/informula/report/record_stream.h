@@ -1,0 +1,25 @@
+// Records handed over while they are still being read.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "informula/values/containers.h"
+
+namespace informula::report {
+
+// The records of a data file in file order, a batch at a time, with their count known before the first.
+class RecordStream {
+  public:
+    virtual ~RecordStream() = default;
+    // How many records the stream hands over in all.
+    virtual std::size_t Count() const noexcept = 0;
+    // The next records (one or more) into `batch`, replacing what it held; false once all are handed over.
+    virtual bool Next(std::vector<Value>& batch) = 0;
+    // Records the taker is done with, for the stream to let go where it made them: memory is freed most
+    // cheaply by the thread that took it, which a stream reading on a thread of its own is not. By default
+    // they are let go here and now.
+    virtual void GiveBack(std::vector<Value> records) { records.clear(); }
+};
+
+}  // namespace informula::report
