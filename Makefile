@@ -49,11 +49,13 @@ fuzz:
 	@INFORMULA_WITH_FUZZ=1 ./scripts/install-deps
 	@./scripts/fuzz $(FUZZ_SECONDS)
 
-# Eight threads, each with its own evaluator, library and barcodes, under ThreadSanitizer.
+# Eight threads, each with its own evaluator, library and barcodes, under ThreadSanitizer; then the report
+# library's own threads (a large CSV read in pieces, a report walked while its data is read).
 tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DINFORMULA_TSAN=ON -DINFORMULA_BENCH=OFF > /dev/null
-	@cmake --build build-tsan -j $(JOBS) --target threads_check
+	@cmake --build build-tsan -j $(JOBS) --target threads_check test_report
 	@./build-tsan/bin/threads_check
+	@./build-tsan/bin/test_report --gtest_filter='StreamedWalk.*:DataReader.LargeCsv*'
 
 # The pictures the README shows, made by the tool itself.
 images: configure
