@@ -29,22 +29,34 @@ class ColumnPlan {
     const std::vector<std::string>& names() const noexcept { return names_; }
 
     // The band's column names, in its own order.
-    const std::vector<FormulaColumn>& Columns(const BandRow& row) const {
-        switch (row.band) {
-            case Band::GroupHeader:
-                return d_.groups[row.group].header;
-            case Band::GroupFooter:
-                return d_.groups[row.group].footer;
-            case Band::Summary:
-                return d_.summary;
-            case Band::Detail:
-                break;
-        }
-        return d_.detail;
+    const std::vector<FormulaColumn>& Columns(const BandRow& row) const { return *Of(row).columns; }
+    // The output column of each of the band's columns.
+    const std::vector<std::size_t>& Places(const BandRow& row) const { return Of(row).places; }
+
+    // The band and group cells of a marked row.
+    std::string_view GroupName(const BandRow& row) const {
+        return row.band == Band::GroupHeader || row.band == Band::GroupFooter ? std::string_view(d_.groups[row.group].name)
+                                                                            : std::string_view();
     }
 
-    // The output column of each of the band's columns.
-    const std::vector<std::size_t>& Places(const BandRow& row) const {
+  private:
+    // A band's columns and the output column each fills.
+    struct BandPlan {
+        const std::vector<FormulaColumn>* columns;
+        std::vector<std::size_t> places;
+    };
+
+    BandPlan Place(const std::vector<FormulaColumn>& columns) {
+        BandPlan plan{&columns, {}};
+        for (const FormulaColumn& c : columns) {
+            auto at = std::find(names_.begin() + (marked_ ? 2 : 0), names_.end(), c.name);
+            plan.places.push_back(static_cast<std::size_t>(at - names_.begin()));
+            if (at == names_.end()) names_.push_back(c.name);
+        }
+        return plan;
+    }
+
+    const BandPlan& Of(const BandRow& row) const {
         switch (row.band) {
             case Band::GroupHeader:
                 return headers_[row.group];
@@ -58,28 +70,11 @@ class ColumnPlan {
         return detail_;
     }
 
-    // The band and group cells of a marked row.
-    std::string_view GroupName(const BandRow& row) const {
-        return row.band == Band::GroupHeader || row.band == Band::GroupFooter ? std::string_view(d_.groups[row.group].name)
-                                                                            : std::string_view();
-    }
-
-  private:
-    std::vector<std::size_t> Place(const std::vector<FormulaColumn>& columns) {
-        std::vector<std::size_t> places;
-        for (const FormulaColumn& c : columns) {
-            auto at = std::find(names_.begin() + (marked_ ? 2 : 0), names_.end(), c.name);
-            places.push_back(static_cast<std::size_t>(at - names_.begin()));
-            if (at == names_.end()) names_.push_back(c.name);
-        }
-        return places;
-    }
-
     const Definition& d_;
     bool marked_ = false;
     std::vector<std::string> names_;
-    std::vector<std::size_t> detail_, summary_;
-    std::vector<std::vector<std::size_t>> headers_, footers_;
+    BandPlan detail_, summary_;
+    std::vector<BandPlan> headers_, footers_;
 };
 
 // What a table or CSV cell shows of a value: a barcode record shows the text printed under it. Viewed in

@@ -219,7 +219,7 @@ class Walk {
                 const GroupSpan& s = layout_.groups[g][span[g]];
                 if (s.end != i + 1) continue;
                 if (!footers_[g].empty()) {
-                    UseOptions(group_rows_[g] ? group_rows_[g]->Options() : options_);
+                    UseOptions(GroupOptions(g));
                     Evaluate(footers_[g], table, i, false);
                     sink_.Row({Band::GroupFooter, g, layout_.page_of[i], static_cast<std::int64_t>(i)},
                               footers_[g].values);
@@ -251,9 +251,13 @@ class Walk {
         return Value(std::move(table));
     }
 
+    // The options a group's bands are evaluated with: its own rows when an engine Sum there reads them.
+    const Value& GroupOptions(std::size_t g) const {
+        return group_rows_[g] ? group_rows_[g]->Options() : options_;
+    }
+
     const Value& DetailOptions() const {
-        if (d_.detail_sums == DetailSums::Group && !group_rows_.empty() && group_rows_.back())
-            return group_rows_.back()->Options();
+        if (d_.detail_sums == DetailSums::Group && !group_rows_.empty()) return GroupOptions(group_rows_.size() - 1);
         return options_;
     }
 
@@ -289,7 +293,7 @@ class Walk {
             ahead.Reset();
             for (std::size_t j = s.begin; j < s.end; ++j) band.values[k] = ahead.Next(*ev_, records_[j]);
         }
-        UseOptions(group_rows_[g] ? group_rows_[g]->Options() : options_);
+        UseOptions(GroupOptions(g));
         Evaluate(band, table, s.begin, false);
         sink_.Row({Band::GroupHeader, g, layout_.page_of[s.begin], static_cast<std::int64_t>(s.begin)}, band.values);
     }

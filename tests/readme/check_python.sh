@@ -5,11 +5,7 @@
 # Usage: check_python.sh README WORK_DIR BIN_DIR
 set -eu
 readme=$1 work=$2 bin=$3
-count=$(sh "$(dirname "$0")/extract_blocks.sh" "$readme" python "$work" py)
-if [ "$count" -eq 0 ]; then
-    echo "no Python block found in $readme" >&2
-    exit 1
-fi
+count=$(sh "$(dirname "$0")/extract_blocks.sh" "$readme" python "$work" py) || exit 1
 for block in "$work"/block*.py; do
     echo "== $(basename "$block")"
     sed -n 's/^print(.*)[ \t]*#[ \t]*\(.*\)$/\1/p' "$block" > "${block%.py}.expected"

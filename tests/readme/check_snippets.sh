@@ -5,11 +5,7 @@
 set -eu
 readme=$1 work=$2 cxx=$3
 shift 3
-count=$(sh "$(dirname "$0")/extract_blocks.sh" "$readme" cpp "$work" cpp)
-if [ "$count" -eq 0 ]; then
-    echo "no C++ block found in $readme" >&2
-    exit 1
-fi
+count=$(sh "$(dirname "$0")/extract_blocks.sh" "$readme" cpp "$work" cpp) || exit 1
 for snippet in "$work"/block*.cpp; do
     echo "== $(basename "$snippet")"
     "$cxx" -std=c++20 -o "${snippet%.cpp}" "$snippet" "$@"
