@@ -193,9 +193,11 @@ bool CellValue(const RowReader& reader, std::size_t k, std::string_view cell, Va
 // may hold at most reader.max_records), up to `until` of them. false, with the reason in `error`, at the
 // first fault. Without kKeep nothing is kept: the rows are only counted (into `counted`) and checked for
 // every fault a reading meets, which only a cell that is not ASCII can have in its conversion.
+// Tables in `reuse` (rows a taker is done with, held by nobody else) are filled again before new ones are
+// made.
 template <bool kKeep>
 bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::size_t& counted,
-              std::size_t until, std::string& error) {
+              std::size_t until, std::string& error, std::vector<HashPtr>* reuse = nullptr) {
     const std::size_t width = reader.shape.Len();
     std::vector<std::string_view> cells;
     std::vector<Value> values(width);
@@ -220,7 +222,15 @@ bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& 
             }
         }
         ++counted;
-        if constexpr (kKeep) rows.emplace_back(std::make_shared<Hash>(reader.shape, values));
+        if constexpr (kKeep) {
+            HashPtr table;
+            if (reuse != nullptr && !reuse->empty()) {
+                table = std::move(reuse->back());
+                reuse->pop_back();
+                if (!table->Refill(reader.shape, values)) table.reset();  // a walk gave it other keys
+            }
+            rows.emplace_back(table ? std::move(table) : std::make_shared<Hash>(reader.shape, values));
+        }
     }
     return true;
 }
@@ -370,6 +380,8 @@ namespace {
 // batches in flight stay a small part of the whole.
 constexpr std::size_t kBatchRecords = 4096;
 constexpr std::size_t kBatchesInFlight = 2;
+// Tables kept to be filled again: the records of every batch in flight, and those the taker holds.
+constexpr std::size_t kReusedTables = 4 * kBatchRecords;
 
 class CsvStream final : public RecordStream {
   public:
@@ -416,19 +428,31 @@ class CsvStream final : public RecordStream {
     // Every fault was found by the count, so a reading now has none.
     bool Read(std::vector<Value>& batch) {
         std::string error;
-        ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + kBatchRecords, error);
+        ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + kBatchRecords, error, &reuse_);
         return !batch.empty();
     }
 
     void Make() {
+        std::vector<Value> batch;
         for (;;) {
-            std::vector<Value> batch;
             batch.reserve(kBatchRecords);
             if (!Read(batch) || !queue_.Push(std::move(batch))) break;
             std::vector<std::vector<Value>> spent;
             {
                 std::lock_guard lock(spent_mutex_);
                 spent.swap(spent_);
+            }
+            // A table the taker let go and nobody else holds is filled with a later row: no table, pair
+            // list or key is made again, and nothing is freed. The last list given back carries the next
+            // batch.
+            batch = {};
+            for (std::vector<Value>& records : spent) {
+                for (const Value& record : records) {
+                    if (reuse_.size() < kReusedTables && record.IsHash() && record.HashRef().use_count() == 1)
+                        reuse_.push_back(record.HashRef());
+                }
+                records.clear();
+                batch = std::move(records);
             }
         }
         queue_.Close();
@@ -440,7 +464,8 @@ class CsvStream final : public RecordStream {
     std::size_t read_ = 0;  // by the maker alone
     BatchQueue<std::vector<Value>> queue_{kBatchesInFlight};
     std::mutex spent_mutex_;
-    std::vector<std::vector<Value>> spent_;  // given back, for the maker to free
+    std::vector<std::vector<Value>> spent_;  // given back, for the maker to free or fill again
+    std::vector<HashPtr> reuse_;             // by the maker alone
     std::thread maker_;
 };
 

@@ -108,6 +108,20 @@ Hash::Hash(const Hash& shape, std::span<Value> values) {
     }
 }
 
+bool Hash::Refill(const Hash& shape, std::span<Value> values) {
+    if (dead_ != 0 || shape.dead_ != 0 || entries_.size() != shape.entries_.size()) return false;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& mine = entries_[k];
+        const Entry& theirs = shape.entries_[k];
+        if (mine.code != theirs.code) return false;
+        if (theirs.key.IsText() ? !KeyEquals(mine.key, theirs.key.AsText()) : !ExactEquals(mine.key, theirs.key))
+            return false;
+    }
+    for (std::size_t k = 0; k < entries_.size(); ++k)
+        entries_[k].value = k < values.size() ? std::move(values[k]) : Value();
+    return true;
+}
+
 // Walks the probe sequence of `code`. Answers the slot holding a matching entry, or -1; on a miss,
 // `free_slot` (when given) receives the slot an insertion should take: the first deleted slot met, else
 // the empty slot that ended the walk. One walk thus serves both lookup and insertion.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "informula/values/arithmetic.h"
 #include "informula/values/value.h"
@@ -24,5 +25,10 @@ inline Number WholeNumber(double t) noexcept {
     if (FitsInt64(t)) return Number::Int(static_cast<std::int64_t>(t));
     return Number::Dec(t, 0);
 }
+
+// The default text of a decimal number without its leading blanks, as the number field writer gives it,
+// written in one step when that is provably the same text: the number is not whole, has 1 to 9 places, and
+// lies well away from a rounding half at its last place. False (and `out` untouched) otherwise.
+bool ShortDecimalText(const Number& n, std::string& out);
 
 }  // namespace informula::detail

@@ -33,6 +33,7 @@ void AppendNumberText(const Number& n, std::string& out) {
         out.assign(buf, res.ptr);
         return;
     }
+    if (detail::ShortDecimalText(n, out)) return;
     out = IsIntegralValued(n) ? FixedNumberText(n, 20, 0) : DefaultNumberText(n);
     const std::size_t first = out.find_first_not_of(' ');
     out.erase(0, first == std::string::npos ? out.size() : first);

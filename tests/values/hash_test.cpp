@@ -206,6 +206,35 @@ TEST(Hash, MadeOnAShapeIsATableOfItsOwn) {
     }
 }
 
+TEST(Hash, RefillsOnlyTheKeysOfItsShape) {
+    const Hash shape{{"ID", Value()}, {"PRECIO", Value()}};
+    std::vector<Value> first{Value(1), Value("a")};
+    Hash row(shape, first);
+    Hash::Bookmark mark;
+    ASSERT_NE(row.FindHashed("PRECIO", TextKeyCode("PRECIO"), mark), nullptr);
+
+    std::vector<Value> second{Value(2), Value("b")};
+    ASSERT_TRUE(row.Refill(shape, second));
+    EXPECT_EQ(row.At("ID").AsNumber().i, 2);
+    EXPECT_EQ(row.FindHashed("PRECIO", TextKeyCode("PRECIO"), mark)->AsText(), "b");  // the mark still reads
+    std::vector<Value> short_row{Value(3)};
+    ASSERT_TRUE(row.Refill(shape, short_row));
+    EXPECT_TRUE(row.At("PRECIO").IsNil());
+
+    // A table a walk changed, or one of other keys, is left as it is.
+    std::vector<Value> third{Value(4), Value("c")};
+    Hash grown(shape, first);
+    grown.Set("VAR.X", 1);
+    EXPECT_FALSE(grown.Refill(shape, third));
+    Hash shrunk(shape, first);
+    shrunk.Delete("ID");
+    EXPECT_FALSE(shrunk.Refill(shape, third));
+    const Hash other{{"ID", Value()}, {"precio", Value()}};
+    EXPECT_FALSE(row.Refill(other, third));
+    EXPECT_TRUE(row.At("ID").IsNumber() && row.At("ID").AsNumber().i == 3);
+    EXPECT_EQ(third[1].AsText(), "c");  // not taken
+}
+
 TEST(Hash, SharingIsByReference) {
     auto h = MakeHash();
     Value holder(h);

@@ -115,6 +115,42 @@ TEST(NumberTexts, FixedDefaultTrimmedAndZeroPadded) {
     EXPECT_EQ(ZeroPaddedNumberText(Number::Dec(-0.004, 3), 4), "0000");  // shows no sign, gets none
 }
 
+// The text a value gives (ValueToTextView) takes a shortcut for common decimals; it must be the trimmed
+// default field to the last character. Prices, totals and quotients of every size and number of places,
+// with the values that sit on or next to a rounding half, and fields too narrow for them.
+TEST(NumberTexts, DecimalTextsEqualTheTrimmedField) {
+    std::uint64_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 11;
+    };
+    std::string scratch;
+    int compared = 0;
+    for (int round = 0; round < 400000; ++round) {
+        const int places = static_cast<int>(next() % 10);
+        const int width = round % 50 == 0 ? static_cast<int>(next() % 6) : (round % 3 == 0 ? 20 : 10);
+        const double unit = std::pow(10.0, places);
+        const auto digits = static_cast<int>(next() % 17);
+        const double whole = static_cast<double>(next() % static_cast<std::uint64_t>(std::pow(10.0, digits) + 1));
+        double v = whole / unit;
+        switch (round % 5) {
+            case 1: v = (whole + 0.5) / unit; break;                              // on a half
+            case 2: v = std::nextafter((whole + 0.5) / unit, 0.0); break;        // just below one
+            case 3: v = static_cast<double>(next()) / static_cast<double>(1ULL << 53) * std::pow(10.0, digits - 8); break;
+            default: break;
+        }
+        if (round & 1) v = -v;
+        if (std::trunc(v) == v || !(std::fabs(v) < 1e15)) continue;  // whole numbers take the 20-wide field
+        const Number n = Number::Dec(v, places, width);
+        std::string expected = DefaultNumberText(n);
+        expected.erase(0, std::min(expected.find_first_not_of(' '), expected.size()));
+        ASSERT_EQ(std::string(ValueToTextView(Value(n), scratch)), expected)
+            << v << " with " << places << " places, width " << width;
+        ++compared;
+    }
+    EXPECT_GT(compared, 300000);
+}
+
 TEST(NumberTexts, DefaultWidthIsCappedAt90) {
     EXPECT_EQ(DefaultNumberText(Number::Int(1, 500)).size(), 90u);
     EXPECT_EQ(DefaultNumberText(Number::Dec(1.5, 2, 500)).size(), 93u);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,23 +23,33 @@ bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& cont
         error = "cannot read " + path + ": not a regular file";
         return false;
     }
+    // Read straight into the text, sized by the file's own length: a data file of tens of MiB copied
+    // through a growing buffer cost a fifth of a report's time in copies and fresh pages. The length is
+    // only a hint (the file may change while read); the cap is what holds.
+    const auto hint = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
     content.clear();
-    char chunk[65536];
+    content.resize(std::min(hint, cap) + 1);  // one byte more, so that the end of the file is a read of 0
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (filled == content.size()) {
+            if (filled > cap) {
+                ::close(fd);
+                error = "cannot read " + path + ": larger than " + std::to_string(cap >> 20) + " MiB";
+                return false;
+            }
+            content.resize(std::min(filled + std::max<std::size_t>(filled / 2, 65536), cap + 1));
+        }
+        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ::close(fd);
+            content.resize(filled);
             if (n == 0) return true;
+            content.clear();
             error = "cannot read " + path + ": " + std::strerror(errno);
             return false;
         }
-        if (content.size() + static_cast<std::size_t>(n) > cap) {
-            ::close(fd);
-            error = "cannot read " + path + ": larger than " + std::to_string(cap >> 20) + " MiB";
-            return false;
-        }
-        content.append(chunk, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
 }
 

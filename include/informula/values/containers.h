@@ -54,6 +54,11 @@ public:
     // the shape as they stand, so a reader that makes one table per row, all with the keys of a file's
     // header, hashes and places those keys once, not per row.
     Hash(const Hash& shape, std::span<Value> values);
+    // Puts `values` (moved from) in place of this table's values, in order, when the table holds exactly
+    // the keys of `shape` in its order (as one made from `shape` and left unchanged does): a reader that
+    // is done with a row's table fills it with the next row instead of making another. No pair moves, so
+    // bookmarks stay good. false, and nothing changed, when the keys differ.
+    bool Refill(const Hash& shape, std::span<Value> values);
     // A copy is a table of its own: bookmarks of the original do not read it.
     Hash(const Hash& other);
     // Bookmarks follow the pairs to the new table.
