@@ -94,7 +94,8 @@ namespace {
 // holds the merged state, such a state's values are assigned into it where they stand: the merge would
 // give a table of the same keys in the same order, and nothing is allocated or hashed anew. A host that
 // kept the previous state table still has it unchanged, since the table is then shared and made anew.
-bool AsignarEnSuSitio(HashPtr& estado, bool fusionado, const std::vector<Value>& claves, const Value& hEstado) {
+bool AsignarEnSuSitio(HashPtr& estado, bool fusionado, const std::vector<Value>& claves,
+                      std::vector<Hash::Bookmark>& marcas, const Value& hEstado) {
     if (!fusionado || !estado || estado.use_count() != 1) return false;
     const std::size_t n = hEstado.IsHash() ? hEstado.AsHash().Len() : 0;
     if (n != claves.size()) return false;
@@ -104,9 +105,11 @@ bool AsignarEnSuSitio(HashPtr& estado, bool fusionado, const std::vector<Value>&
     for (const auto& e : nuevo)
         if (!ExactEquals(e.key, claves[k++])) return false;
     // A table the host replaced through the public member may lack a key: then it is merged anew (what
-    // was assigned by then is dropped with it).
+    // was assigned by then is dropped with it). Text keys are found where they were found the last time.
+    k = 0;
     for (const auto& e : nuevo) {
-        Value* v = estado->Find(e.key);
+        Hash::Bookmark& marca = marcas[k++];
+        Value* v = e.key.IsText() ? estado->FindHashed(e.key.AsText(), e.code, marca) : estado->Find(e.key);
         if (v == nullptr) return false;
         *v = e.value;
     }
@@ -118,12 +121,13 @@ bool AsignarEnSuSitio(HashPtr& estado, bool fusionado, const std::vector<Value>&
 // The host's state is laid over the defaults and never modified. Keys are matched exactly here; the
 // case-insensitive readers then find the default key first.
 TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado) {
-    if (!AsignarEnSuSitio(hEstadoEjecucion, m_->lEstadoFusionado, m_->aClavesEstado, hEstado)) {
+    if (!AsignarEnSuSitio(hEstadoEjecucion, m_->lEstadoFusionado, m_->aClavesEstado, m_->aMarcasEstado, hEstado)) {
         hEstadoEjecucion = HashMerge(Value(EstadoEjecucionPorDefecto()), hEstado);
         m_->lEstadoFusionado = true;
         m_->aClavesEstado.clear();
         if (hEstado.IsHash())
             for (const auto& e : hEstado.AsHash()) m_->aClavesEstado.push_back(e.key);
+        m_->aMarcasEstado.assign(m_->aClavesEstado.size(), Hash::Bookmark{});
     }
     return ClearResolvedVariableCache();
 }
@@ -155,22 +159,28 @@ void TEvaluadorFormulas::LiberarCaches() noexcept {
 }
 
 TEvaluadorFormulas& TEvaluadorFormulas::ClearResolvedVariableCache() {
+    // An empty cache that nobody else holds is as good as a new one (a report without formula variables
+    // clears it before every record).
+    if (hResolvedVariableCache && hResolvedVariableCache.use_count() == 1 && hResolvedVariableCache->Len() == 0)
+        return *this;
     hResolvedVariableCache = MakeHash();
     return *this;
 }
 
 // No current record, one page known to be the last, no neighbours, no grouping pages.
 HashPtr TEvaluadorFormulas::EstadoEjecucionPorDefecto() {
+    using engine::Clave;
+    using engine::NombreClave;
     return MakeHash({
-        {"nPaginaActual", 1},
-        {"nTotalPaginas", 1},
-        {"lTotalPaginasConocido", true},
-        {"lLastPageDisponible", true},
-        {"nIndiceRegistro", -1},
-        {"nTotalRegistros", 0},
-        {"hRegistroAnterior", Value::NewHash()},
-        {"hRegistroSiguiente", Value::NewHash()},
-        {"hPaginacionPorClave", Value::NewHash()},
+        {NombreClave(Clave::PaginaActual), 1},
+        {NombreClave(Clave::TotalPaginas), 1},
+        {NombreClave(Clave::TotalPaginasConocido), true},
+        {NombreClave(Clave::LastPageDisponible), true},
+        {NombreClave(Clave::IndiceRegistro), -1},
+        {NombreClave(Clave::TotalRegistros), 0},
+        {NombreClave(Clave::RegistroAnterior), Value::NewHash()},
+        {NombreClave(Clave::RegistroSiguiente), Value::NewHash()},
+        {NombreClave(Clave::PaginacionPorClave), Value::NewHash()},
     });
 }
 

@@ -2,6 +2,7 @@
 // the helper classes that build and walk them. Hosts see none of it; it changes with the engine alone.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/arithmetic.h"
 #include "informula/values/value_rules.h"
+#include "state_keys.h"
 
 namespace informula {
 
@@ -93,9 +95,16 @@ struct TEvaluadorFormulas::Maquinaria {
     Corte ultimoCorte_ = Corte::Ninguno;
     std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
     std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
+    // ---- reading the execution state and the options ----
+    // The value under `clave` in `tabla` as HashGet finds it (the exact key, else the first key of the same
+    // normal form); nullptr when neither is there. (report_state.cpp)
+    const Value* Leer(const HashPtr& tabla, engine::Clave clave);
+    std::array<Hash::Bookmark, engine::kNombresClave.size()> aMarcasClave{};
+
     // The keys of the last execution state laid over the defaults, in their order, while hEstadoEjecucion
     // is that merge (SetEstadoEjecucion; Init and End drop it).
     std::vector<Value> aClavesEstado;
+    std::vector<Hash::Bookmark> aMarcasEstado;  // where each of them was last found in hEstadoEjecucion
     bool lEstadoFusionado = false;
     int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
     std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows

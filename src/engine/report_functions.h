@@ -34,9 +34,9 @@ class TEvaluadorFormulas::Maquinaria::MarcoRepeticion {
   public:
     explicit MarcoRepeticion(TEvaluadorFormulas& ev) : ev_(ev) {
         if (ev_.m_->nMarcosRepeticion++ == 0) {
-            const Value filas = HashGet(Value(ev_.hOpciones), Value("aRegistrosDetalleRuntime"), Value());
+            const Value* filas = ev_.m_->Leer(ev_.hOpciones, engine::Clave::RegistrosDetalle);
             const std::int64_t nFilas =
-                filas.IsArray() ? static_cast<std::int64_t>(filas.AsArray().Len()) : 0;
+                filas != nullptr && filas->IsArray() ? static_cast<std::int64_t>(filas->AsArray().Len()) : 0;
             ev_.m_->nEvaluacionesRestantes = kMaxEvaluacionesRepetidas + 4 * nFilas;
         }
     }

@@ -33,7 +33,8 @@ std::string TEvaluadorFormulas::ResolverClavePaginacion(const Value& cExpresion,
 // result for each page.
 ArrayPtr TEvaluadorFormulas::PaginasPorClave(std::string_view cClave) {
     auto resultado = MakeArray();
-    const Value mapa = HashGet(Value(hEstadoEjecucion), Value("hPaginacionPorClave"), Value::NewHash());
+    const Value* leido = m_->Leer(hEstadoEjecucion, engine::Clave::PaginacionPorClave);
+    const Value mapa = leido != nullptr ? *leido : Value();
     const Value clave(cClave);
     if (!mapa.IsHash() || !HashHasKey(mapa, clave)) return resultado;
     Value entrada = HashGet(mapa, clave, Value::NewArray());
@@ -58,8 +59,8 @@ ArrayPtr TEvaluadorFormulas::PaginasPorClave(std::string_view cClave) {
 std::int64_t TEvaluadorFormulas::PageBy(const Value& cExpresion, const Value& variables) {
     const ArrayPtr paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
     if (paginas->Len() == 0) return 1;
-    const std::int64_t actual = std::max<std::int64_t>(
-        1, engine::EnteroODefecto(HashGet(Value(hEstadoEjecucion), Value("nPaginaActual"), Value(1)), 1));
+    const Value* pagina = m_->Leer(hEstadoEjecucion, engine::Clave::PaginaActual);
+    const std::int64_t actual = std::max<std::int64_t>(1, pagina != nullptr ? engine::EnteroODefecto(*pagina, 1) : 1);
     const std::size_t posicion = paginas->Search(Value(actual));
     return posicion > 0 ? static_cast<std::int64_t>(posicion) : 1;
 }

@@ -60,8 +60,9 @@ Value TEvaluadorFormulas::EvaluarExpresionRegistroRelativo(const Value& cExpresi
 bool TEvaluadorFormulas::GroupChanged(const Value& cExpresion, const Value& variables, std::int64_t nIndice) {
     if (ExpresionVacia(cExpresion)) return false;
     if (nIndice <= 0) return true;
-    const Value anterior = HashGet(Value(hEstadoEjecucion), Value("hRegistroAnterior"), Value::NewHash());
-    if (!anterior.IsHash() || anterior.AsHash().Len() == 0) return true;
+    const Value* registro = m_->Leer(hEstadoEjecucion, engine::Clave::RegistroAnterior);
+    if (registro == nullptr || !registro->IsHash() || registro->AsHash().Len() == 0) return true;
+    const Value anterior = *registro;  // held: the evaluations below may change the state
 
     Maquinaria::MarcoRepeticion marco(*this);
     if (!marco.Permitir()) return false;

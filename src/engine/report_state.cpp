@@ -3,8 +3,31 @@
 #include <limits>
 
 #include "informula/values/number_text.h"
+#include "informula/values/text_rules.h"
 #include "report_functions.h"
 #include "text_helpers.h"
+#include "variable_tables.h"
+
+namespace informula {
+
+const Value* TEvaluadorFormulas::Maquinaria::Leer(const HashPtr& tabla, engine::Clave clave) {
+    struct Forma {
+        std::uint64_t codigo;
+        std::string normal;
+    };
+    static const std::array<Forma, engine::kNombresClave.size()> kFormas = [] {
+        std::array<Forma, engine::kNombresClave.size()> formas;
+        for (std::size_t k = 0; k < formas.size(); ++k)
+            formas[k] = {TextKeyCode(engine::kNombresClave[k]), NormalizedText(engine::kNombresClave[k])};
+        return formas;
+    }();
+    if (!tabla) return nullptr;
+    const auto k = static_cast<std::size_t>(clave);
+    if (const Value* v = tabla->FindHashed(engine::kNombresClave[k], kFormas[k].codigo, aMarcasClave[k])) return v;
+    return engine::BuscarPorFormaNormal(*tabla, kFormas[k].normal);
+}
+
+}  // namespace informula
 
 namespace informula::engine {
 

@@ -14,9 +14,10 @@ namespace informula {
 // into the host's table. Values that are not numeric (error texts, nil, logicals) add nothing. Without
 // detail rows the expression's own value, read as a number, is the total.
 Value TEvaluadorFormulas::Sum(const Value& cExpresion, const Value& variables) {
-    const Value filas = HashGet(Value(hOpciones), Value("aRegistrosDetalleRuntime"), Value::NewArray());
-    const std::int64_t i =
-        engine::EnteroODefecto(HashGet(Value(hEstadoEjecucion), Value("nIndiceRegistro"), Value(-1)), -1);
+    const Value* leidas = m_->Leer(hOpciones, engine::Clave::RegistrosDetalle);
+    const Value filas = leidas != nullptr ? *leidas : Value();
+    const Value* indice = m_->Leer(hEstadoEjecucion, engine::Clave::IndiceRegistro);
+    const std::int64_t i = indice != nullptr ? engine::EnteroODefecto(*indice, -1) : -1;
     const std::string expresion = Trim(ValorAString(cExpresion));
     const Value formula(expresion);
     const Value tabla = variables.IsHash() ? variables : Value::NewHash();

@@ -90,6 +90,9 @@ public:
         if (mark.layout == layout_) return &entries_[mark.position].value;
         return FindAndMark(key, code, mark);
     }
+    Value* FindHashed(std::string_view key, std::uint64_t code, Bookmark& mark) noexcept {
+        return const_cast<Value*>(std::as_const(*this).FindHashed(key, code, mark));
+    }
     Value* Find(const Value& key) noexcept;
     Value* Find(std::string_view key) noexcept;
     // Subscript of a key known to be present; a missing key (a fault) gives nil.

@@ -1,0 +1,33 @@
+// The keys of the execution state that the engine reads, in the order of its defaults, and the option that
+// carries the detail rows. Each is named here once; the readers find it through Maquinaria::Leer, which
+// keeps where it was found, so a key read for every record is not hashed again for each.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace informula::engine {
+
+enum class Clave : std::uint8_t {
+    PaginaActual,
+    TotalPaginas,
+    TotalPaginasConocido,
+    LastPageDisponible,
+    IndiceRegistro,
+    TotalRegistros,
+    RegistroAnterior,
+    RegistroSiguiente,
+    PaginacionPorClave,
+    RegistrosDetalle,  // an option, not a key of the state
+};
+
+inline constexpr std::array<std::string_view, 10> kNombresClave = {
+    "nPaginaActual",       "nTotalPaginas",      "lTotalPaginasConocido", "lLastPageDisponible",
+    "nIndiceRegistro",     "nTotalRegistros",    "hRegistroAnterior",     "hRegistroSiguiente",
+    "hPaginacionPorClave", "aRegistrosDetalleRuntime",
+};
+
+constexpr std::string_view NombreClave(Clave clave) noexcept { return kNombresClave[static_cast<std::size_t>(clave)]; }
+
+}  // namespace informula::engine
