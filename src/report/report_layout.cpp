@@ -26,7 +26,8 @@ Value ReportLayout::PagesByKey() const {
     return Value(std::move(pages_by_key));
 }
 
-ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const std::vector<Value>& records,
+ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, std::size_t count,
+                    const std::function<const Value&(std::size_t)>& record_at,
                     const std::function<Value(std::size_t)>& table_at, bool keys_read_state) {
     ReportLayout layout;
     const std::size_t levels = definition.groups.size();
@@ -34,10 +35,10 @@ ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const 
 
     // Keys first: a level's group ends where its key text changes or an outer group ends.
     if (levels > 0) {
-        ExecutionState states(records, nullptr, 1, Value());
+        ExecutionState states(count, record_at, nullptr, 1, Value());
         std::vector<Value> keys;
         for (const Group& g : definition.groups) keys.emplace_back(g.key);
-        for (std::size_t i = 0; i < records.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (keys_read_state) ev.SetEstadoEjecucion(states.At(i));
             const Value table = table_at(i);
             bool outer_broke = i == 0;
@@ -52,15 +53,15 @@ ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const 
             }
         }
         for (std::vector<GroupSpan>& spans : layout.groups)
-            if (!spans.empty()) spans.back().end = records.size();
+            if (!spans.empty()) spans.back().end = count;
     }
 
     // Then pages: a page holds rows_per_page detail rows, and a group of a new-page level starts one.
     std::vector<std::size_t> next_span(levels, 0);
-    layout.page_of.resize(records.size());
+    layout.page_of.resize(count);
     std::int64_t page = 1;
     std::int64_t on_page = 0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         bool break_here = false;
         for (std::size_t g = 0; g < levels; ++g) {
             const std::vector<GroupSpan>& spans = layout.groups[g];

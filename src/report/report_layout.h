@@ -30,8 +30,10 @@ struct ReportLayout {
 };
 
 // Evaluates every level's key against every record's table (`table_at(i)`; with the execution state of the
-// record's position when `keys_read_state`) and lays the records out on pages.
-ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, const std::vector<Value>& records,
+// record's position when `keys_read_state`, its neighbours from `record_at`) and lays the `count` records
+// out on pages.
+ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, std::size_t count,
+                    const std::function<const Value&(std::size_t)>& record_at,
                     const std::function<Value(std::size_t)>& table_at, bool keys_read_state);
 
 }  // namespace informula::report

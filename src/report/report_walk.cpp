@@ -52,6 +52,23 @@ bool MentionsSum(std::string_view formula) {
     return NormalizedText(formula).find("SUM") != std::string::npos;
 }
 
+// Whether the formulas a streamed walk gives the engine name its repeating functions (GroupChanged,
+// LastPageBy) twice or more between them, through report variables too: only then can one nest in another.
+bool MayNestRepeats(const Definition& definition) {
+    std::size_t named = 0;
+    const auto count = [&named](const std::vector<FormulaColumn>& formulas) {
+        for (const FormulaColumn& f : formulas) {
+            const std::string text = NormalizedText(f.text);
+            for (const std::string_view name : {"GROUPCHANGED", "LASTPAGEBY"})
+                for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++named;
+        }
+    };
+    count(definition.detail);
+    count(definition.summary);
+    count(definition.variables);
+    return named >= 2;
+}
+
 // One band's columns and their latest values.
 struct BandColumns {
     std::vector<ColumnEvaluator> columns;
@@ -135,11 +152,12 @@ constexpr std::size_t kProgressEvery = 4096;
 
 class Walk {
   public:
-    // With a stream, `rows` holds as many nils as it has records: the engine sizes its allowance of repeated
-    // evaluations by the rows in its options.
+    // With a stream, the records are the stream's, and `rows` is what the engine's options hold (see
+    // WalkReport below).
     Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink, RecordStream* stream = nullptr)
         : d_(definition),
           records_(rows->items),
+          count_(stream != nullptr ? stream->Count() : rows->items.size()),
           sink_(sink),
           options_(MakeHash({{Value("aRegistrosDetalleRuntime"), Value(rows)}})),
           ev_(TEvaluadorFormulas::New(options_)),
@@ -169,9 +187,11 @@ class Walk {
         for (std::size_t g = 0; g < d_.groups.size(); ++g)
             reads_state_ = reads_state_ || headers_[g].reads_state || footers_[g].reads_state;
 
-        layout_ = LayOut(*ev_, d_, records_, [this](std::size_t i) { return TableAt(i); }, keys_read_state);
+        layout_ = LayOut(
+            *ev_, d_, count_, [this](std::size_t i) -> const Value& { return Record(i); },
+            [this](std::size_t i) { return TableAt(i); }, keys_read_state);
         states_.emplace(
-            records_.size(), [this](std::size_t i) -> const Value& { return Record(i); }, &layout_.page_of,
+            count_, [this](std::size_t i) -> const Value& { return Record(i); }, &layout_.page_of,
             layout_.pages, reads_state_ ? layout_.PagesByKey() : Value());
         for (std::size_t g = 0; g < d_.groups.size(); ++g) {
             const bool detail_scope = g + 1 == d_.groups.size() && d_.detail_sums == DetailSums::Group;
@@ -194,8 +214,8 @@ class Walk {
     void Run(WalkProgress* progress) {
         const std::size_t levels = d_.groups.size();
         std::vector<std::size_t> span(levels, 0);
-        for (std::size_t i = 0; i < records_.size(); ++i) {
-            if (progress != nullptr && i % kProgressEvery == 0 && i > 0) progress->Walked(i, records_.size());
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (progress != nullptr && i % kProgressEvery == 0 && i > 0) progress->Walked(i, count_);
             if (window_) window_->Forget(i > 0 ? i - 1 : 0);
             const Value table = TableAt(i);
             if (reads_state_) ev_->SetEstadoEjecucion(states_->At(i));
@@ -229,13 +249,13 @@ class Walk {
             }
         }
         if (!summary_[0].empty()) {
-            const std::size_t n = records_.size();
+            const std::size_t n = count_;
             const Value table = n > 0 ? TableAt(n - 1) : Value::NewHash();
             UseOptions(options_);
             Evaluate(summary_[0], table, n > 0 ? n - 1 : 0, false);
             sink_.Row({Band::Summary, 0, layout_.pages, static_cast<std::int64_t>(n) - 1}, summary_[0].values);
         }
-        if (progress != nullptr) progress->Walked(records_.size(), records_.size());
+        if (progress != nullptr) progress->Walked(count_, count_);
     }
 
   private:
@@ -299,7 +319,8 @@ class Walk {
     }
 
     const Definition& d_;
-    const std::vector<Value>& records_;  // nils when streamed: then the window holds the records
+    const std::vector<Value>& records_;  // none, or nils, when streamed: then the window holds the records
+    std::size_t count_;
     std::optional<RecordWindow> window_;
     BandSink& sink_;
     Value options_;  // the evaluator holds the options by reference: they outlive it
@@ -337,9 +358,13 @@ void WalkReport(const Definition& definition, RecordStream& records, BandSink& s
         WalkReport(definition, rows, sink, progress);
         return;
     }
-    auto nils = MakeArray();
-    nils->items.resize(records.Count());
-    Walk walk(definition, nils, sink, &records);
+    // The engine sizes its allowance of repeated evaluations by the rows in its options, and spends it only
+    // on repeating functions nested in one another. A streamed walk leaves no Sum to the engine, so only
+    // formulas that name GroupChanged or LastPageBy twice between them can nest; for those the options hold
+    // as many nils as there are records (40 bytes each), for the others nothing.
+    auto rows = MakeArray();
+    if (MayNestRepeats(definition)) rows->items.resize(records.Count());
+    Walk walk(definition, rows, sink, &records);
     walk.Run(progress);
 }
 
