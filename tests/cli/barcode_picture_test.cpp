@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "cp1252.h"
-#include "informula/values/number_text.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/values/containers.h"
 
@@ -507,7 +506,8 @@ TEST(BarcodeSvg, ColoursAndPhysicalSize) {
     const Value record = RecordOf("123456", "itf");
     const int width = 10 + static_cast<int>(Field(record, "bits").AsText().size()) + 10;
     const std::string root = o.out.substr(0, o.out.find('>'));
-    EXPECT_EQ(Attribute(root, "width"), TrimmedNumberText(Number::Dec(width * 0.5, 3)) + "mm");
+    ASSERT_EQ(width, 10 + 4 + 3 * 18 + 5 + 10);
+    EXPECT_EQ(Attribute(root, "width"), "41.5mm");
     EXPECT_EQ(Attribute(root, "viewBox").substr(0, 4 + std::to_string(width * 4).size()),
               "0 0 " + std::to_string(width * 4));
     EXPECT_NE(o.out.find("<rect width=\"" + std::to_string(width * 4)), std::string::npos);

@@ -107,9 +107,14 @@ std::string WriteSvg(const ModuleGrid& grid, int scale, const PictureStyle& styl
     const std::string height = std::to_string(grid.Height() * scale);
     std::string d;
     for (int y = 0; y < grid.Height(); ++y) AppendRowRuns(grid, y, scale, d);
-    // A length in millimetres to three places (a micrometre), as a number text without trailing zeros.
+    // A length in millimetres to three places (a micrometre), without trailing zeros.
     const auto mm = [&](int modules) {
-        return TrimmedNumberText(Number::Dec(modules * style.module_mm, 3)) + "mm";
+        std::string text = TrimmedNumberText(Number::Dec(modules * style.module_mm, 3));
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.') text.pop_back();
+        }
+        return text + "mm";
     };
     const std::string dark = Hex(style.dark), light = Hex(style.light);
 
