@@ -28,5 +28,12 @@ inline std::string DataMatrixLetters() {                                       /
 inline const std::string kEan13 = "590123412345";            // 12 digits: the check digit is computed
 inline const std::string kEan8 = "9638507";                  // 7 digits
 inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits
+inline const std::string kUpcA = "03600029145";              // 11 digits: the check digit is computed
+inline const std::string kUpcE = "0425261";                  // number system and six digits
+inline const std::string kEanAddon = "52495";                // a 5-digit add-on after kEan13
+inline const std::string kCode39 = "CODE-39 1234567890/AB";  // 21 characters
+inline const std::string kCodabar = "A1234567890-$:/.+B";    // 16 characters between start and stop
+inline const std::string kItf = "12345678901234567890";      // 20 digits
+inline const std::string kItf14 = "1540014128876";           // 13 digits: the check digit is computed
 
 }  // namespace bench_barcode

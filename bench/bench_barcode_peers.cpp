@@ -16,12 +16,14 @@
 #include <zint.h>
 
 #include <string>
+#include <tuple>
 
 #include "barcode/linear/code128.h"
 #include "barcode/linear/ean.h"
 #include "barcode_workloads.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/barcode/matrix_codes.h"
+#include "informula/values/containers.h"
 
 namespace {
 
@@ -69,6 +71,14 @@ void Informula_Crear(benchmark::State& state, const char* type, const std::strin
     for (auto _ : state) benchmark::DoNotOptimize(util.Crear(value, kind));
 }
 
+// The same with an options hash, as a host asking for an add-on or a check character makes the call.
+void Informula_CrearWith(benchmark::State& state, const char* type, const std::string& text,
+                         const informula::Value& options) {
+    const informula::Value value(text), kind(type);
+    const informula::TBarcodeUtil util;
+    for (auto _ : state) benchmark::DoNotOptimize(util.Crear(value, kind, options));
+}
+
 // ---- zint ---------------------------------------------------------------------------------------------
 
 void ZintEncode(benchmark::State& state, int symbology, int option_1, int option_3, int input_mode,
@@ -104,6 +114,11 @@ void Zint_Ean8(benchmark::State& state) {
 
 void Zint_Code128(benchmark::State& state) {
     ZintEncode(state, BARCODE_CODE128, -1, 0, DATA_MODE, bench_barcode::kCode128);
+}
+
+// zint takes an add-on after a "+" in the text.
+void Zint_Linear(benchmark::State& state, int symbology, const std::string& text) {
+    ZintEncode(state, symbology, -1, 0, DATA_MODE, text);
 }
 
 // ---- libqrencode --------------------------------------------------------------------------------------
@@ -193,6 +208,23 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("Code128_Informula_Internal", Informula_Code128);
     benchmark::RegisterBenchmark("Code128_Zint", Zint_Code128);
     benchmark::RegisterBenchmark("Code128_Zxing", Zxing_Code128);
+    // The linear symbologies beyond EAN and Code 128, with zint on the same texts.
+    using namespace bench_barcode;
+    const informula::Value addon(informula::MakeHash({{"addon", kEanAddon}}));
+    const std::tuple<const char*, const char*, std::string, informula::Value, int, std::string> linear[] = {
+        {"UpcA", "UPCA", kUpcA, informula::Value(), BARCODE_UPCA, kUpcA},
+        {"UpcE", "UPCE", kUpcE, informula::Value(), BARCODE_UPCE, kUpcE},
+        {"Ean13Addon5", "EAN13", kEan13, addon, BARCODE_EANX, kEan13 + "+" + kEanAddon},
+        {"Code39", "CODE39", kCode39, informula::Value(), BARCODE_CODE39, kCode39},
+        {"Codabar", "CODABAR", kCodabar, informula::Value(), BARCODE_CODABAR, kCodabar},
+        {"Itf", "ITF", kItf, informula::Value(), BARCODE_C25INTER, kItf},
+        {"Itf14", "ITF14", kItf14, informula::Value(), BARCODE_ITF14, kItf14},
+    };
+    for (const auto& [name, type, text, options, zint, zint_text] : linear) {
+        benchmark::RegisterBenchmark((std::string(name) + "_Informula_Crear").c_str(), Informula_CrearWith, type, text,
+                                     options);
+        benchmark::RegisterBenchmark((std::string(name) + "_Zint").c_str(), Zint_Linear, zint, zint_text);
+    }
 }
 
 }  // namespace

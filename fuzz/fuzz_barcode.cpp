@@ -144,6 +144,10 @@ Value OptionsOf(const std::uint8_t* bytes) {
     if (a & 32) options->Set("eci", Value((c & 16) != 0));
     if (a & 64) options->Set(b & 128 ? "size" : "shape", Value(b & 128 ? kSizes[c % 8] : kShapes[c % 4]));
     if (a & 128) options->Set("ai", Value(true));
+    static constexpr const char* kAddons[] = {"12", "52495", "123", "1a"};  // the last two are refused
+    if (c & 32) options->Set("addon", Value(kAddons[b % 4]));
+    if (c & 64) options->Set("check", Value(true));
+    if (c & 128) options->Set(b & 1 ? "fullascii" : "bearer", Value(true));
     return Value(std::move(options));
 }
 
@@ -158,12 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view content(reinterpret_cast<const char*>(data + skip), size - skip);
 
     // Spellings a host might use; NormalizarTipo accepts them all.
-    static constexpr std::string_view kTypes[] = {"EAN13", "ean-8", "Code 128", "GS1-128", "Data Matrix", "QR-Code"};
+    static constexpr std::string_view kTypes[] = {"EAN13",  "ean-8",   "Code 128", "GS1-128", "Data Matrix", "QR-Code",
+                                                  "UPC-A",  "UPC-E",   "Code 39",  "Codabar", "ITF",         "ITF-14"};
     const TBarcodeUtil util = TBarcodeUtil::New();
     const int kind = selector & 7;
     Value record;
     if (full) {
-        record = util.Crear(Value(content), Value(kTypes[kind % 6]), options);
+        // With options, a fourth selector bit reaches the linear types beyond the classic six.
+        record = util.Crear(Value(content), Value(kTypes[(kind | (selector >> 3 & 1) << 3) % 12]), options);
     } else if (kind < 6) {
         record = util.Crear(Value(content), Value(kTypes[kind]));
     } else if (kind == 6) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace informula::barcode {
 
@@ -28,6 +29,14 @@ struct DataMatrixOptions {
     // The data is a GS1 element string already reduced to AIs and values, a GS (29) byte after each
     // variable-length value that is not last: FNC1 goes first, and each GS becomes FNC1.
     bool gs1 = false;
+};
+
+// The linear symbologies beyond EAN-13, EAN-8 and Code 128.
+struct LinearOptions {
+    std::string addon;       // EAN-13, UPC-A, UPC-E: 2 or 5 digits of an add-on symbol; "" none
+    bool check = false;      // Code 39: the modulo 43 check character; ITF: the modulo 10 check digit
+    bool full_ascii = false; // Code 39: every ASCII byte, as one or two symbol characters
+    bool bearer = false;     // ITF, ITF-14: bearer bars (ITF-14 a frame, ITF above and below)
 };
 
 }  // namespace informula::barcode

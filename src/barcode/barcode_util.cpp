@@ -5,8 +5,13 @@
 
 #include "barcode/datamatrix/dm_standard.h"
 #include "barcode/gs1/gs1_element_string.h"
+#include "barcode/linear/codabar.h"
 #include "barcode/linear/code128.h"
+#include "barcode/linear/code39.h"
 #include "barcode/linear/ean.h"
+#include "barcode/linear/ean_addon.h"
+#include "barcode/linear/itf.h"
+#include "barcode/linear/upc.h"
 #include "barcode/messages.h"
 #include "barcode/options_reader.h"
 #include "barcode/qr/qr_standard.h"
@@ -27,18 +32,22 @@ constexpr std::string_view kCode128 = "CODE128";
 constexpr std::string_view kEan128 = "EAN128";
 constexpr std::string_view kDataMatrix = "DATAMATRIX";
 constexpr std::string_view kQr = "QR";
+constexpr std::string_view kUpcA = "UPCA";
+constexpr std::string_view kUpcE = "UPCE";
+constexpr std::string_view kCode39 = "CODE39";
+constexpr std::string_view kCodabar = "CODABAR";
+constexpr std::string_view kItf = "ITF";
+constexpr std::string_view kItf14 = "ITF14";
 
 // Quiet zones in modules, as the symbologies require them of a renderer.
-constexpr int kEan13QuietLeft = 11;
-constexpr int kEan13QuietRight = 7;
-constexpr int kEan8Quiet = 7;
+using barcode::kEan8Quiet;
 constexpr int kCode128Quiet = 10;
 constexpr int kDataMatrixQuiet = 1;
 constexpr int kQrQuiet = 4;
 
-// The most keys a record holds (the linear form): reserved at once, so a record is built without
-// regrowing its table.
-constexpr std::size_t kRecordKeys = 7;
+// The most keys a record holds (the linear form with bearer bars): reserved at once, so a record is built
+// without regrowing its table.
+constexpr std::size_t kRecordKeys = 9;
 
 // The keys every record begins with, and the kind that marks a value as a barcode record.
 constexpr std::string_view kKeyTipo = "tipo";
@@ -80,6 +89,47 @@ Value ErrorRecord(std::string_view message) {
 
 Value ErrorRecord(Message message) {
     return ErrorRecord(barcode::Text(message));
+}
+
+// The record of a symbol an encoder made, or the error record of the message it answered. Bearer bars add
+// their thickness and whether they frame the symbol.
+Value SymbolRecord(std::string_view tipo, Message answer, barcode::LinearSymbol& s) {
+    if (answer != barcode::kEncoded) return ErrorRecord(answer);
+    HashPtr record = RecordHead(tipo, std::move(s.text));
+    record->Set("bits", Value(std::move(s.bits)));
+    record->Set("margenIzquierdoModulos", Value(s.quiet_left));
+    record->Set("margenDerechoModulos", Value(s.quiet_right));
+    record->Set("mostrarTexto", Value(true));
+    if (s.bearer > 0) {
+        record->Set("soporteModulos", Value(s.bearer));
+        record->Set("soporteMarco", Value(s.frame));
+    }
+    return Value(std::move(record));
+}
+
+// EAN-13, UPC-A and UPC-E: the main symbol, then the add-on the options name, if any.
+template <Message (*Encode)(std::string_view, barcode::LinearSymbol&)>
+Value EanUpcRecord(std::string_view tipo, std::string_view text, const Options* options) {
+    barcode::LinearSymbol s;
+    const Message answer = Encode(text, s);
+    if (answer == barcode::kEncoded && options != nullptr && !options->linear.addon.empty())
+        barcode::AppendAddon(options->linear.addon, s);
+    return SymbolRecord(tipo, answer, s);
+}
+
+// Code 39, Codabar and ITF take texts of any length: bounded as Code 128 is.
+template <class Encode>
+Value BoundedRecord(std::string_view tipo, std::string_view text, Encode&& encode) {
+    if (text.size() > barcode::kMaxLinearText) return ErrorRecord(Message::kLinearOtherTooLong);
+    barcode::LinearSymbol s;
+    const Message answer = encode(s);
+    return SymbolRecord(tipo, answer, s);
+}
+
+const barcode::LinearOptions kNoLinearOptions;
+
+const barcode::LinearOptions& LinearOf(const Options* options) {
+    return options != nullptr ? options->linear : kNoLinearOptions;
 }
 
 constexpr bool IsAsciiDigit(unsigned char c) {
@@ -156,7 +206,7 @@ Value QrRecord(std::string text, const Options* options) {
 struct TBarcodeUtil::Simbologia {
     std::string_view canonical;
     std::array<std::string_view, 2> forms;  // accepted after stripping and upper-casing; "" unused
-    std::uint8_t option_keys;               // the barcode::OptionKey bits it takes
+    std::uint32_t option_keys;              // the barcode::OptionKey bits it takes
     bool empty_is_error;                    // an empty text is refused before the encoder (EAN: by length)
     // `options` is nullptr when the host gave none: the classic records.
     Value (*create)(const TBarcodeUtil& self, std::string text, const Options* options);
@@ -166,8 +216,11 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
     using namespace barcode;
     // Tried in this order; the first row with a matching form names the type.
     static constexpr Simbologia kRows[] = {
-        {kEan13, {"EAN13", ""}, 0, false,
-         [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearEAN13(t); }},
+        {kEan13, {"EAN13", ""}, kKeyAddon, false,
+         [](const TBarcodeUtil& u, std::string t, const Options* o) {
+             return o == nullptr || o->linear.addon.empty() ? u.CrearEAN13(t)
+                                                            : EanUpcRecord<EncodeEan13>(kEan13, t, o);
+         }},
         {kEan8, {"EAN8", ""}, 0, false,
          [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearEAN8(t); }},
         {kCode128, {"CODE128", ""}, 0, true,
@@ -180,6 +233,32 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
          [](const TBarcodeUtil&, std::string t, const Options* o) { return DataMatrixRecord(std::move(t), o); }},
         {kQr, {"QR", "QRCODE"}, kKeyEcc | kKeyVersion | kKeyMask | kKeyEci, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return QrRecord(std::move(t), o); }},
+        {kUpcA, {"UPCA", "UPC"}, kKeyAddon, false,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return EanUpcRecord<EncodeUpcA>(kUpcA, t, o); }},
+        {kUpcE, {"UPCE", ""}, kKeyAddon, false,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return EanUpcRecord<EncodeUpcE>(kUpcE, t, o); }},
+        {kCode39, {"CODE39", "CODE3OF9"}, kKeyCheck | kKeyFullAscii, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) {
+             return BoundedRecord(kCode39, t, [&](LinearSymbol& s) {
+                 return EncodeCode39(t, LinearOf(o).check, LinearOf(o).full_ascii, s);
+             });
+         }},
+        {kCodabar, {"CODABAR", ""}, 0, true,
+         [](const TBarcodeUtil&, std::string t, const Options*) {
+             return BoundedRecord(kCodabar, t, [&](LinearSymbol& s) { return EncodeCodabar(t, s); });
+         }},
+        {kItf, {"ITF", "INTERLEAVED2OF5"}, kKeyCheck | kKeyBearer, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) {
+             return BoundedRecord(kItf, t, [&](LinearSymbol& s) {
+                 return EncodeItf(t, LinearOf(o).check, LinearOf(o).bearer, s);
+             });
+         }},
+        {kItf14, {"ITF14", ""}, kKeyBearer, false,
+         [](const TBarcodeUtil&, std::string t, const Options* o) {
+             barcode::LinearSymbol s;
+             const Message answer = EncodeItf14(t, LinearOf(o).bearer, s);
+             return SymbolRecord(kItf14, answer, s);
+         }},
     };
     return kRows;
 }
@@ -228,18 +307,9 @@ std::string TBarcodeUtil::NormalizarTipo(const Value& type) const {
 }
 
 Value TBarcodeUtil::CrearEAN13(std::string_view text) const {
-    std::string full;
-    if (text.size() == 12 && EsDigitos(text)) {
-        full.assign(text);
-        full.push_back(static_cast<char>('0' + DigitoControlEAN13(text)));
-    } else if (text.size() == 13 && EsDigitos(text)) {
-        if (text[12] - '0' != DigitoControlEAN13(text)) return Error(barcode::Text(Message::kEan13Check));
-        full.assign(text);
-    } else {
-        return Error(barcode::Text(Message::kEan13Length));
-    }
-    std::string bits = Ean13Bits(full);
-    return LinearRecord(kEan13, std::move(full), std::move(bits), kEan13QuietLeft, kEan13QuietRight);
+    barcode::LinearSymbol s;
+    const Message answer = barcode::EncodeEan13(text, s);
+    return SymbolRecord(kEan13, answer, s);
 }
 
 int TBarcodeUtil::DigitoControlEAN13(std::string_view text) const {

@@ -40,6 +40,26 @@ enum class Message {
     kGs1Length,
     kGs1Format,
     kGs1CheckDigit,
+    // UPC, add-ons, Code 39, Codabar, ITF and their options.
+    kOptionAddon,
+    kOptionCheck,
+    kOptionFullAscii,
+    kOptionBearer,
+    kUpcALength,
+    kUpcACheck,
+    kUpcELength,
+    kUpcECheck,
+    kUpcENumberSystem,
+    kUpcESuppress000,
+    kUpcESuppress00,
+    kUpcESuppress0,
+    kUpcESuppressNone,
+    kCode39Chars,
+    kCodabarChars,
+    kItfDigits,
+    kItf14Length,
+    kItf14Check,
+    kLinearOtherTooLong,
     kCount,
 };
 
@@ -53,7 +73,7 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "Contenido Data Matrix demasiado largo.",       "QR admite hasta 271 bytes en esta version.",
     "CODE128 y EAN128 admiten hasta 4096 caracteres.",
     "Las opciones de codigo de barras deben ser un hash.",
-    "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, size, shape y ai.",
+    "Opcion de codigo de barras desconocida; se admiten ",
     "Opcion no aplicable a este tipo de codigo: ",
     "La opcion ecc admite L, M, Q o H.",
     "La opcion version admite de 1 a 40.",
@@ -72,6 +92,29 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "Longitud no valida para el AI GS1 ",
     "Caracteres no validos para el AI GS1 ",
     "Digito de control no valido en el AI GS1 ",
+    "La opcion addon admite un texto de 2 o 5 digitos.",
+    "La opcion check admite true o false.",
+    "La opcion fullascii admite true o false.",
+    "La opcion bearer admite true o false.",
+    "UPC-A debe contener 11 o 12 digitos.",
+    "Digito de control UPC-A no valido.",
+    "UPC-E debe contener 7 u 8 digitos, o los 11 o 12 de un UPC-A.",
+    "Digito de control UPC-E no valido.",
+    "UPC-E admite solo los sistemas de numeracion 0 y 1.",
+    "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o 200 el producto debe ir "
+    "de 00000 a 00999.",
+    "El UPC-A no admite supresion de ceros: con fabricante terminado en 00 el producto debe ir de 00000 a "
+    "00099.",
+    "El UPC-A no admite supresion de ceros: con fabricante terminado en 0 el producto debe ir de 00000 a "
+    "00009.",
+    "El UPC-A no admite supresion de ceros: con fabricante sin cero final el producto debe ir de 00005 a "
+    "00009.",
+    "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con fullascii, ASCII de 0 a 127.",
+    "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D.",
+    "ITF admite solo digitos.",
+    "ITF-14 debe contener 13 o 14 digitos.",
+    "Digito de control ITF-14 no valido.",
+    "CODE39, CODABAR e ITF admiten hasta 4096 caracteres.",
 };
 
 // The longest text a Code 128 or GS1-128 symbol is made of: the message above names it. Real labels carry a

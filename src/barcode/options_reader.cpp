@@ -101,6 +101,35 @@ bool ReadShape(const Value& v, Options& o) {
     return false;
 }
 
+// 2 or 5 digits, the only add-on symbols there are (ISO/IEC 15420:2009, add-on symbols).
+bool ReadAddon(const Value& v, Options& o) {
+    if (!v.IsText()) return false;
+    const std::string_view t = TrimView(v.AsText());
+    if (t.size() != 2 && t.size() != 5) return false;
+    for (const char c : t)
+        if (c < '0' || c > '9') return false;
+    o.linear.addon.assign(t);
+    return true;
+}
+
+bool ReadCheck(const Value& v, Options& o) {
+    if (!v.IsLogical()) return false;
+    o.linear.check = v.AsLogical();
+    return true;
+}
+
+bool ReadFullAscii(const Value& v, Options& o) {
+    if (!v.IsLogical()) return false;
+    o.linear.full_ascii = v.AsLogical();
+    return true;
+}
+
+bool ReadBearer(const Value& v, Options& o) {
+    if (!v.IsLogical()) return false;
+    o.linear.bearer = v.AsLogical();
+    return true;
+}
+
 struct KeyRow {
     std::string_view name;
     OptionKey bit;
@@ -116,11 +145,15 @@ constexpr KeyRow kKeys[] = {
     {"size", kKeySize, ReadSize, Message::kOptionSize},
     {"shape", kKeyShape, ReadShape, Message::kOptionShape},
     {"ai", kKeyAi, ReadAi, Message::kOptionAi},
+    {"addon", kKeyAddon, ReadAddon, Message::kOptionAddon},
+    {"check", kKeyCheck, ReadCheck, Message::kOptionCheck},
+    {"fullascii", kKeyFullAscii, ReadFullAscii, Message::kOptionFullAscii},
+    {"bearer", kKeyBearer, ReadBearer, Message::kOptionBearer},
 };
 
 }  // namespace
 
-OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted) {
+OptionsReading ReadOptions(const Hash& options, std::uint32_t accepted) {
     OptionsReading reading;
     for (const Hash::Entry& pair : options) {
         if (pair.value.IsNil()) continue;
@@ -151,6 +184,13 @@ OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted) {
 std::string ErrorText(const OptionsReading& reading) {
     std::string text(Text(reading.error));
     if (reading.error == Message::kOptionNotApplicable) text.append(reading.key).append(".");
+    // The keys are named from the table, so a new key is listed without touching the message.
+    if (reading.error == Message::kOptionUnknown) {
+        constexpr std::size_t n = sizeof kKeys / sizeof kKeys[0];
+        for (std::size_t k = 0; k < n; ++k)
+            text.append(k == 0 ? "" : k + 1 == n ? " y " : ", ").append(kKeys[k].name);
+        text.append(".");
+    }
     return text;
 }
 

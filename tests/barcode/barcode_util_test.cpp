@@ -54,6 +54,9 @@ TEST(BarcodeType, Normalisation) {
         {"Data Matrix", "DATAMATRIX"}, {"data-matrix", "DATAMATRIX"},
         {"QR", "QR"},              {"qr", "QR"},                   {"QR-Code", "QR"},      {"QR Code", "QR"},
         {" q.r ", "QR"},
+        {"UPC-A", "UPCA"},         {"upc", "UPCA"},                {"UPC-E", "UPCE"},      {"Code 39", "CODE39"},
+        {"code-3-of-9", "CODE39"}, {"Codabar", "CODABAR"},         {"ITF", "ITF"},
+        {"Interleaved 2 of 5", "ITF"},  {"ITF-14", "ITF14"},       {"UPC-E0", ""},         {"ITF16", ""},
         {"\xC9" "AN13", ""},       // bytes above 127 are dropped, not folded: "AN13"
         {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF417", ""},
         {"", ""},                  {Value(), ""},                  {Value(128), ""},       {Value(true), ""},
@@ -168,7 +171,7 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
     } cases[] = {
         {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
         {"QR", options({{"level", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                          "size, shape y ai."},
+                                          "size, shape, ai, addon, check, fullascii y bearer."},
         {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
         {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
         {"CODE128", options({{"ai", true}}), "Opcion no aplicable a este tipo de codigo: ai."},
@@ -278,6 +281,32 @@ TEST(BarcodeRecord, ErrorMessages) {
         EXPECT_EQ(Text(record, "texto"), "");
         EXPECT_EQ(Text(record, "error"), c.message);
     }
+}
+
+// The six classic symbologies' records, with no options and with an empty options hash, for a fixed set of
+// values (refusals included), pinned by a hash of every key and value: a new symbology or option leaves
+// each of them exactly as it was.
+TEST(BarcodeRecord, ClassicRecordsArePinned) {
+    const char* const types[] = {"EAN13", "EAN8", "CODE128", "EAN128", "DATAMATRIX", "QR"};
+    const std::string values[] = {"590123412345", "5901234123457", "5901234123458", "9638507", "96385074", "",
+                                  "ABC-123", "0109501101530003\x1D" "10AB12", "Caf\xE9 1", "12345678901234567890",
+                                  "https://example.com/informula?q=1", std::string(300, '7')};
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, 64 bits
+    const auto add = [&hash](std::string_view bytes) {
+        for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    };
+    for (const char* type : types)
+        for (const std::string& value : values)
+            for (const Value& options : {Value(), Value::NewHash()}) {
+                const Value record = TBarcodeUtil().Crear(Value(value), Value(type), options);
+                for (const std::string& key : Keys(record)) {
+                    add(key);
+                    add("=");
+                    add(Flat(record.AsHash().At(key)));
+                    add(";");
+                }
+            }
+    EXPECT_EQ(hash, 4451475826493592965ULL);
 }
 
 TEST(BarcodeRecord, LargestTextsSucceed) {

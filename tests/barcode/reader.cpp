@@ -9,10 +9,8 @@
 namespace informula::readback {
 namespace {
 
-Reading Read(const std::vector<std::uint8_t>& pixels, int width, int height, ZXing::BarcodeFormat format,
+Reading Read(const std::vector<std::uint8_t>& pixels, int width, int height, ZXing::DecodeHints hints,
              int scale) {
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
     hints.setTryRotate(false);
     hints.setTryDownscale(false);
     const ZXing::ImageView image(pixels.data(), width, height, ZXing::ImageFormat::Lum);
@@ -28,6 +26,12 @@ Reading Read(const std::vector<std::uint8_t>& pixels, int width, int height, ZXi
     const double dy = corners.topRight().y - corners.topLeft().y;
     reading.side = static_cast<int>(std::lround(std::hypot(dx, dy) / scale));
     return reading;
+}
+
+ZXing::DecodeHints Only(ZXing::BarcodeFormat format) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    return hints;
 }
 
 }  // namespace
@@ -49,10 +53,15 @@ Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, in
                            x] = 0;
         }
     }
-    return Read(pixels, width, height, format, scale);
+    return Read(pixels, width, height, Only(format), scale);
 }
 
 Reading ReadLinear(std::string_view modules, ZXing::BarcodeFormat format, int quiet_left, int quiet_right,
+                   int scale, int height) {
+    return ReadLinear(modules, Only(format), quiet_left, quiet_right, scale, height);
+}
+
+Reading ReadLinear(std::string_view modules, const ZXing::DecodeHints& hints, int quiet_left, int quiet_right,
                    int scale, int height) {
     const int width = (quiet_left + static_cast<int>(modules.size()) + quiet_right) * scale;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
@@ -61,7 +70,7 @@ Reading ReadLinear(std::string_view modules, ZXing::BarcodeFormat format, int qu
             if (modules[m] == '1')
                 for (int x = 0; x < scale; ++x)
                     pixels[static_cast<std::size_t>(y) * width + (quiet_left + m) * scale + x] = 0;
-    return Read(pixels, width, height, format, scale);
+    return Read(pixels, width, height, hints, scale);
 }
 
 }  // namespace informula::readback

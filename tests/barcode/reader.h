@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ZXing/BarcodeFormat.h>
+#include <ZXing/DecodeHints.h>
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ Reading ReadMatrix(const Array& rows, ZXing::BarcodeFormat format, int quiet, in
 
 // Reads a module string drawn as bars of `height` pixels with the given quiet zones (in modules).
 Reading ReadLinear(std::string_view modules, ZXing::BarcodeFormat format, int quiet_left, int quiet_right,
+                   int scale = 2, int height = 20);
+
+// The same with the reader's settings for the symbologies that have them (Code 39 Full ASCII and check
+// character, Codabar start and stop characters, EAN/UPC add-ons); `hints` names the format.
+Reading ReadLinear(std::string_view modules, const ZXing::DecodeHints& hints, int quiet_left, int quiet_right,
                    int scale = 2, int height = 20);
 
 }  // namespace informula::readback

@@ -137,6 +137,12 @@ const Symbol kSymbols[] = {
      "F\xF3" "rmula \xF1" "and\xFA 2024", "]d1"},
     {"QR", "https://example.com/informula?q=\xC3\xB1", ZXing::BarcodeFormat::QRCode,
      "https://example.com/informula?q=\xF1", "]Q1"},
+    {"UPC-A", "03600029145", ZXing::BarcodeFormat::UPCA, "036000291452", "]E0"},
+    {"UPC-E", "042100005264", ZXing::BarcodeFormat::UPCE, "04252614", "]E0"},
+    {"Code 39", "CODE-39 $12", ZXing::BarcodeFormat::Code39, "CODE-39 $12", "]A0"},
+    {"Codabar", "A40156B", ZXing::BarcodeFormat::Codabar, "40156", "]F0"},
+    {"ITF", "1234567890", ZXing::BarcodeFormat::ITF, "1234567890", "]I0"},
+    {"ITF-14", "1540014128876", ZXing::BarcodeFormat::ITF, "15400141288763", "]I1"},
 };
 
 // Every symbology, at two scales, one written with -o and one to stdout, and with the value on stdin (its
@@ -188,6 +194,155 @@ TEST(BarcodePng, QuietZoneOverridesTheRecords) {
     EXPECT_EQ(png.width, (21 + 2 * 2) * 3);
     EXPECT_EQ(png.height, (21 + 2 * 2) * 3);
     EXPECT_TRUE(ReadPng(png, ZXing::BarcodeFormat::QRCode).isValid());
+}
+
+// The value of a PNG chunk, or "" when the image has none of that type.
+std::string Chunk(const std::string& png, std::string_view type) {
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(png[at])) << 24) |
+                                   (static_cast<std::size_t>(static_cast<unsigned char>(png[at + 1])) << 16) |
+                                   (static_cast<std::size_t>(static_cast<unsigned char>(png[at + 2])) << 8) |
+                                   static_cast<unsigned char>(png[at + 3]);
+        if (png.compare(at + 4, 4, type) == 0) return png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    return {};
+}
+
+std::uint32_t BigEndian(std::string_view bytes) {
+    std::uint32_t v = 0;
+    for (const char c : bytes.substr(0, 4)) v = (v << 8) | static_cast<unsigned char>(c);
+    return v;
+}
+
+// The new types' flags reach the encoders and the picture: add-ons, Code 39 Full ASCII and check character,
+// bearer bars (ITF-14 a frame, 5 modules thick on each side), each read back from the PNG.
+TEST(BarcodePng, LinearFlagsReadBack) {
+    const auto with = [](std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); };
+    const struct {
+        const char* type;
+        const char* flags;
+        Value options;  // the options hash the flags stand for
+        std::string value;
+        ZXing::BarcodeFormat format;
+        std::string read, symbology;
+        int frame;  // modules of bearer bars beyond the quiet zones, on each side
+    } cases[] = {
+        {"ean13", "--addon 12", with({{"addon", "12"}}), "590123412345", ZXing::BarcodeFormat::EAN13,
+         "5901234123457 12", "]E3", 0},
+        {"upca", "--addon 52495", with({{"addon", "52495"}}), "03600029145", ZXing::BarcodeFormat::UPCA,
+         "036000291452 52495", "]E3", 0},
+        {"upce", "--addon 07", with({{"addon", "07"}}), "0425261", ZXing::BarcodeFormat::UPCE, "04252614 07", "]E3", 0},
+        {"code39", "--full-ascii --check", with({{"fullascii", true}, {"check", true}}), "Informula: a+b=c!",
+         ZXing::BarcodeFormat::Code39, "Informula: a+b=c!", "]A7", 0},
+        {"itf14", "--bearer", with({{"bearer", true}}), "1540014128876", ZXing::BarcodeFormat::ITF, "15400141288763",
+         "]I1", 5},
+        {"itf", "--bearer --check", with({{"bearer", true}, {"check", true}}), "1234567", ZXing::BarcodeFormat::ITF,
+         "12345670", "]I0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.flags);
+        const Value record = TBarcodeUtil::New().Crear(Value(c.value), Value(c.type), c.options);
+        ASSERT_FALSE(record.AsHash().Has("error"));
+        const int modules = Modules(record, "margenIzquierdoModulos") +
+                            static_cast<int>(Field(record, "bits").AsText().size()) +
+                            Modules(record, "margenDerechoModulos") + 2 * c.frame;
+        ZXing::DecodeHints hints;
+        hints.setFormats(c.format);
+        hints.setTryRotate(false);
+        hints.setTryCode39ExtendedMode(true);
+        hints.setValidateCode39CheckSum(true);
+        hints.setEanAddOnSymbol(c.read.find(' ') != std::string::npos ? ZXing::EanAddOnSymbol::Require
+                                                                      : ZXing::EanAddOnSymbol::Ignore);
+        for (const int scale : {2, 4}) {
+            const Outcome o = RunBarcode(std::string("--type ") + c.type + " " + c.flags + " --format png --scale " +
+                                         std::to_string(scale) + " " + Quote(c.value));
+            ASSERT_EQ(o.code, 0) << o.err;
+            const Png png = DecodePng(o.out);
+            EXPECT_EQ(png.width, modules * scale);
+            const ZXing::Result result =
+                ZXing::ReadBarcode({png.grey.data(), png.width, png.height, ZXing::ImageFormat::Lum}, hints);
+            ASSERT_TRUE(result.isValid()) << "scale " << scale;
+            EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), c.read);
+            EXPECT_EQ(result.symbologyIdentifier(), c.symbology);
+        }
+    }
+}
+
+// The human-readable line is drawn into the PNG under the bars: the rows below the bars hold dark modules
+// only where the digits stand, and none where the picture has neither bars nor text.
+TEST(BarcodePng, TextUnderTheBars) {
+    const Outcome o = RunBarcode("--type upca --format png --scale 1 --height 40 036000291452");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const Png png = DecodePng(o.out);
+    // Quiet band 9, bars 40, then guard extension 5 of the 10 rows of text, then the quiet band 9.
+    ASSERT_EQ(png.height, 9 + 40 + 10 + 9);
+    ASSERT_EQ(png.width, 9 + 95 + 9);
+    const auto dark = [&](int x, int y) { return png.grey[static_cast<std::size_t>(y) * png.width + x] < 128; };
+    int text_pixels = 0;
+    for (int y = 9 + 40; y < 9 + 40 + 10; ++y)
+        for (int x = 0; x < png.width; ++x) text_pixels += dark(x, y);
+    EXPECT_GT(text_pixels, 12 * 10) << "twelve digits";
+    // The first digit, 0, stands left of the start guard, inside the quiet zone; nothing is drawn below.
+    int left_of_guard = 0;
+    for (int y = 9 + 40; y < 9 + 40 + 10; ++y)
+        for (int x = 0; x < 9; ++x) left_of_guard += dark(x, y);
+    EXPECT_GT(left_of_guard, 5);
+    for (int y = 9 + 40 + 10; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) EXPECT_FALSE(dark(x, y)) << x << "," << y;
+}
+
+// --dpi goes into the pHYs chunk (pixels per metre); --module-mm sizes a module at that resolution (300 dpi
+// when none is given); --fg and --bg make a two-colour palette.
+TEST(BarcodePng, ResolutionAndColours) {
+    const Value record = RecordOf("HELLO", "code39");
+    const int modules = 10 + static_cast<int>(Field(record, "bits").AsText().size()) + 10;
+    const struct {
+        std::string args;
+        int scale;            // pixels per module
+        std::uint32_t per_metre;  // 0: no pHYs chunk
+    } cases[] = {
+        {"--scale 3", 3, 0},
+        {"--scale 2 --dpi 600", 2, 23622},                   // 600 / 0.0254
+        {"--module-mm 0.33 --dpi 600", 8, 23622},            // 7.8 pixels
+        {"--module-mm 0.254", 3, 11811},                     // at 300 dpi
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = RunBarcode("--type code39 --format png " + c.args + " HELLO");
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(DecodePng(o.out).width, modules * c.scale);
+        const std::string phys = Chunk(o.out, "pHYs");
+        if (c.per_metre == 0) {
+            EXPECT_EQ(phys, "");
+            continue;
+        }
+        ASSERT_EQ(phys.size(), 9u);
+        EXPECT_EQ(BigEndian(phys), c.per_metre);
+        EXPECT_EQ(BigEndian(phys.substr(4)), c.per_metre);
+        EXPECT_EQ(phys[8], 1) << "the unit is the metre";
+    }
+
+    const Outcome o = RunBarcode("--type code39 --format png --scale 2 --fg '#003366' --bg FFFFEE HELLO");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(static_cast<unsigned char>(o.out[25]), PNG_COLOR_TYPE_PALETTE);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, o.out.data(), o.out.size()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    const std::size_t width = image.width;
+    const auto pixel = [&](std::size_t x, std::size_t y) {
+        const std::uint8_t* p = &rgb[3 * (y * width + x)];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::size_t middle = image.height / 3;
+    EXPECT_EQ(pixel(0, middle), (std::vector<int>{0xFF, 0xFF, 0xEE})) << "the quiet zone";
+    EXPECT_EQ(pixel(10 * 2, middle), (std::vector<int>{0x00, 0x33, 0x66})) << "the first bar";
+    // Both colours and nothing else.
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        ASSERT_TRUE((rgb[i] == 0xFF && rgb[i + 2] == 0xEE) || (rgb[i] == 0x00 && rgb[i + 2] == 0x66)) << i;
 }
 
 // ---- SVG, its path parsed back into modules
@@ -344,6 +499,23 @@ TEST(BarcodeSvg, HumanReadableText) {
     EXPECT_NE(gs1.out.find(">0109501101530003 10ABC</text>"), std::string::npos) << gs1.out;
 }
 
+// --fg and --bg colour the SVG; --module-mm gives its size in millimetres, the viewBox still in units.
+TEST(BarcodeSvg, ColoursAndPhysicalSize) {
+    const Outcome o = RunBarcode("--format svg --type itf --module-mm 0.5 --fg '#c00' --bg '#00ff00' 123456");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const Value record = RecordOf("123456", "itf");
+    const int width = 10 + static_cast<int>(Field(record, "bits").AsText().size()) + 10;
+    const std::string root = o.out.substr(0, o.out.find('>'));
+    ASSERT_EQ(width, 10 + 4 + 3 * 18 + 5 + 10);
+    EXPECT_EQ(Attribute(root, "width"), "41.5mm");
+    EXPECT_EQ(Attribute(root, "viewBox").substr(0, 4 + std::to_string(width * 4).size()),
+              "0 0 " + std::to_string(width * 4));
+    EXPECT_NE(o.out.find("<rect width=\"" + std::to_string(width * 4)), std::string::npos);
+    EXPECT_NE(o.out.find("fill=\"#00ff00\"/>"), std::string::npos) << o.out.substr(0, 300);
+    EXPECT_NE(o.out.find("<path fill=\"#cc0000\""), std::string::npos);
+    EXPECT_NE(o.out.find("fill=\"#cc0000\">\n<text"), std::string::npos) << "the text in the bars' colour";
+}
+
 // ---- Terminal half blocks, read back into modules
 
 // Each character is two modules, upper and lower; a block half is a light module.
@@ -387,6 +559,18 @@ TEST(BarcodeTerminal, SizeAndModulesFollowTheMatrix) {
         if (side % 2 == 1) expected.push_back(std::string(side, '1'));
         EXPECT_EQ(ParseHalfBlocks(o.out), expected);
     }
+}
+
+// --height sets the bars of a linear symbol; -o - is stdout.
+TEST(BarcodeTerminal, HeightAndStdout) {
+    const Outcome o = RunBarcode("--type codabar --height 4 -o - A12B");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const Value record = RecordOf("A12B", "codabar");
+    const std::string bars = std::string(10, '0') + Field(record, "bits").AsText() + std::string(10, '0');
+    const std::vector<std::string> rows = ParseHalfBlocks(o.out);
+    ASSERT_EQ(rows.size(), 10u + 4 + 10);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r], r >= 10 && r < 14 ? bars : std::string(bars.size(), '0')) << r;
 }
 
 TEST(BarcodeTerminal, LinearBarsAreTenRowsBetweenQuietZones) {
@@ -499,6 +683,11 @@ TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
         {"--type datamatrix --size 9x9 x", "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
                                            "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
         {"--type gs1-128 --ai '(01)09501101530004'", "Digito de control no valido en el AI GS1 01."},
+        {"--type upce 04210010526", "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o "
+                                    "200 el producto debe ir de 00000 a 00999."},
+        {"--type ean13 --addon 123 590123412345", "La opcion addon admite un texto de 2 o 5 digitos."},
+        {"--type code39 --bearer ABC", "Opcion no aplicable a este tipo de codigo: bearer."},
+        {"--type itf14 154001412887", "ITF-14 debe contener 13 o 14 digitos."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -529,6 +718,16 @@ TEST(BarcodeErrors, BadUsageExitsTwo) {
         {"--type code128 -", too_long},
         {"--classic --ecc M x", ""},            // the classic encoders take no options
         {"--mask seven x", ""},
+        {"--format svg --fg red x", ""},             // a colour is #RRGGBB or #RGB
+        {"--format png --bg '#12345' x", ""},
+        {"--fg '#000' x", ""},                       // colours are for svg and png
+        {"--format svg --dpi 300 x", ""},            // a resolution is for png
+        {"--format png --module-mm 0.3 --scale 2 x", ""},
+        {"--format png --module-mm 0.05 --dpi 100 x", ""},  // less than a pixel
+        {"--format png --module-mm 20 x", ""},       // 236 pixels a module
+        {"--format json --height 20 x", ""},
+        {"--height 0 --type code39 X", ""},
+        {"--height 20 x", ""},                       // QR has no bars
     };
     for (const auto& c : cases) {
         const Outcome o = RunBarcode(c.args, c.input);

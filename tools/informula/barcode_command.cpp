@@ -9,12 +9,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "commands.h"
 #include "cp1252.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/values/containers.h"
 #include "module_grid.h"
+#include "picture_style.h"
 #include "png_picture.h"
 #include "svg_picture.h"
 #include "terminal_picture.h"
@@ -32,14 +34,16 @@ constexpr int kTerminalBarHeight = 10;
 
 }  // namespace
 
-const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, written loosely
-(ean-13, GS1-128, Data Matrix, QR-Code). GS1-128 takes the group separator (U+001D) between fields, or
-with --ai a GS1 element string such as (01)09501101530003(10)AB12.
+const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, UPCA, UPCE, CODE128, EAN128 (GS1-128), CODE39, CODABAR, ITF, ITF14,
+DATAMATRIX, QR, written loosely (ean-13, UPC-E, GS1-128, Code 39, ITF-14, Data Matrix, QR-Code). GS1-128
+takes the group separator (U+001D) between fields, or with --ai a GS1 element string such as
+(01)09501101530003(10)AB12. UPCE takes its 7 or 8 digits or the 11 or 12 of the UPC-A number.
 The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular;
 --classic gives exactly the records of the formula function Barcode(value, type).
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
-         png  1-bit greyscale, --scale pixels per module
+         png  1-bit greyscale (a palette with --fg/--bg), --scale pixels per module, the text drawn
+              under linear symbols in a 5x7 module font
          json the barcode description record
 Exit codes: 0 drawn, 1 the value cannot be encoded (the reason on stderr), 2 bad usage.
 )";
@@ -74,7 +78,45 @@ Value OptionsOf(const BarcodeRequest& request) {
     if (request.size) options->Set("size", Value(*request.size));
     if (request.shape) options->Set("shape", Value(*request.shape));
     if (request.ai) options->Set("ai", Value(true));
+    if (request.addon) options->Set("addon", Value(*request.addon));
+    if (request.check) options->Set("check", Value(true));
+    if (request.full_ascii) options->Set("fullascii", Value(true));
+    if (request.bearer) options->Set("bearer", Value(true));
     return Value(std::move(options));
+}
+
+bool ToStdout(const BarcodeRequest& request) {
+    return request.output.empty() || request.output == "-";
+}
+
+// The picture flags that do not fit the format, or colours and sizes that cannot be drawn: "" when all fit.
+// `style` and `scale` receive what they ask for.
+std::string PictureFlags(const BarcodeRequest& request, picture::PictureStyle& style, int& scale) {
+    const bool picture = request.format == "svg" || request.format == "png";
+    if ((request.fg || request.bg) && !picture) return "--fg and --bg apply to svg and png";
+    if (request.module_mm && !picture) return "--module-mm applies to svg and png";
+    if (request.dpi && request.format != "png") return "--dpi applies to png";
+    if (request.height && request.format == "json") return "--height applies to pictures";
+    for (const auto& [given, colour, name] : {std::tuple{&request.fg, &style.dark, "--fg"},
+                                              std::tuple{&request.bg, &style.light, "--bg"}}) {
+        if (!*given) continue;
+        const std::optional<picture::Rgb> rgb = picture::ParseColour(**given);
+        if (!rgb) return std::string(name) + " " + **given + ": a colour is #RRGGBB or #RGB";
+        *colour = *rgb;
+        style.coloured = true;
+    }
+    style.dpi = request.dpi.value_or(request.module_mm ? kDefaultDpi : 0);
+    scale = request.scale;
+    if (request.module_mm && request.format == "svg") style.module_mm = *request.module_mm;
+    if (request.module_mm && request.format == "png") {
+        const double pixels = *request.module_mm * style.dpi / 25.4;
+        scale = static_cast<int>(pixels + 0.5);
+        if (scale < 1 || scale > kMaxBarcodeScale)
+            return "--module-mm " + std::to_string(*request.module_mm) + " at " + std::to_string(style.dpi) +
+                   " dpi is " + std::to_string(pixels) + " pixels; a module takes 1 to " +
+                   std::to_string(kMaxBarcodeScale);
+    }
+    return {};
 }
 
 std::string TextField(const Value& record, std::string_view key) {
@@ -88,11 +130,16 @@ bool Draw(const BarcodeRequest& request, const Value& record, std::ostream& out,
         out << WriteTypedJson(record, request.mode) << "\n";
         return true;
     }
+    picture::PictureStyle style;
+    int scale = request.scale;
+    PictureFlags(request, style, scale);  // checked before the record was made
     picture::GridOptions options;
     if (request.quiet_zone >= 0) options.quiet_zone = request.quiet_zone;
-    options.bar_height = request.format == "txt" ? kTerminalBarHeight
-                                                 : picture::StandardBarHeight(TextField(record, "barcodeTipo"));
-    options.human_readable = request.format == "svg";
+    options.bar_height = request.height ? *request.height
+                         : request.format == "txt" ? kTerminalBarHeight
+                                                   : picture::StandardBarHeight(TextField(record, "barcodeTipo"));
+    options.human_readable = request.format == "svg" || request.format == "png";
+    options.text_in_modules = request.format == "png";
     std::optional<picture::ModuleGrid> grid = picture::BuildModuleGrid(record, options, error);
     if (!grid) return false;
     if (request.format == "txt") {
@@ -101,16 +148,16 @@ bool Draw(const BarcodeRequest& request, const Value& record, std::ostream& out,
     }
     if (request.format == "svg") {
         for (picture::TextLine& line : grid->text) line.text = ToUtf8(line.text, request.mode);
-        out << picture::WriteSvg(*grid, request.scale);
+        out << picture::WriteSvg(*grid, scale, style);
         return true;
     }
-    return picture::WritePng(*grid, request.scale, out, error);
+    return picture::WritePng(*grid, scale, out, error, style);
 }
 
 // Draws into -o FILE or onto stdout. A regular file that could not be written whole is removed rather than
 // left half written (a device such as /dev/stdout is left alone).
 bool WriteTo(const BarcodeRequest& request, const Value& record, std::ostream& std_out, std::string& error) {
-    if (request.output.empty()) {
+    if (ToStdout(request)) {
         if (!Draw(request, record, std_out, error)) return false;
         if (!std_out.flush()) error = "cannot write to stdout";
         return static_cast<bool>(std_out);
@@ -135,8 +182,14 @@ bool WriteTo(const BarcodeRequest& request, const Value& record, std::ostream& s
 
 int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& std_out, std::ostream& err) {
     // A PNG on a terminal is a screenful of noise and may leave the terminal in a strange state.
-    if (request.format == "png" && request.output.empty() && ::isatty(STDOUT_FILENO)) {
+    if (request.format == "png" && ToStdout(request) && ::isatty(STDOUT_FILENO)) {
         err << "informula barcode: will not write a PNG to a terminal; use -o FILE or redirect stdout\n";
+        return 2;
+    }
+    picture::PictureStyle style;
+    int scale = 0;
+    if (const std::string misfit = PictureFlags(request, style, scale); !misfit.empty()) {
+        err << "informula barcode: " << misfit << "\n";
         return 2;
     }
     const std::optional<std::string> written = ReadValue(request.value, in);
@@ -156,6 +209,10 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         if (request.format == "json") WriteTo(request, record, std_out, error);
         err << "informula barcode: " << ToUtf8(message->IsText() ? message->AsText() : "", request.mode) << "\n";
         return 1;
+    }
+    if (request.height && record.AsHash().Has("matriz")) {
+        err << "informula barcode: --height applies to linear symbols\n";
+        return 2;
     }
     if (!WriteTo(request, record, std_out, error)) {
         err << "informula barcode: " << error << "\n";

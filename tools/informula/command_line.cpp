@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "informula/version.h"
 #include "module_grid.h"
+#include "picture_style.h"
 
 namespace informula::cli {
 
@@ -64,15 +65,27 @@ Command AddBarcode(CLI::App& app, BarcodeRequest& request, bool& bytes) {
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"txt", "svg", "png", "json"}))
         ->capture_default_str();
-    sub->add_option("--scale", request.scale, "Pixels (png) or user units (svg) per module")
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxBarcodeScale))
-        ->capture_default_str();
+    CLI::Option* scale = sub->add_option("--scale", request.scale, "Pixels (png) or user units (svg) per module")
+                             ->type_name("N")
+                             ->check(CLI::Range(1, kMaxBarcodeScale))
+                             ->capture_default_str();
     sub->add_option("--quiet-zone", request.quiet_zone,
                     "Quiet zone on every side, in modules (default: the symbology's own)")
         ->type_name("N")
         ->check(CLI::Range(0, picture::kMaxQuietZone));
-    sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout")->type_name("FILE");
+    sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout (- is stdout)")->type_name("FILE");
+    sub->add_option("--height", request.height, "Linear symbols: bar height in modules")
+        ->type_name("N")
+        ->check(CLI::Range(1, picture::kMaxBarHeight));
+    sub->add_option("--dpi", request.dpi, "png: resolution stored in the image (pHYs)")
+        ->type_name("N")
+        ->check(CLI::Range(1, picture::kMaxDpi));
+    sub->add_option("--module-mm", request.module_mm, "Module width in mm: png pixels at --dpi (300), svg size")
+        ->type_name("MM")
+        ->check(CLI::Range(0.01, 100.0))
+        ->excludes(scale);
+    sub->add_option("--fg", request.fg, "svg, png: colour of the bars and text, #RRGGBB")->type_name("COLOUR");
+    sub->add_option("--bg", request.bg, "svg, png: background colour, #RRGGBB")->type_name("COLOUR");
     sub->add_flag("--bytes", bytes, "VALUE carries bytes as code points U+0000..U+00FF");
     CLI::Option_group* full = sub->add_option_group("Full-standard options");
     full->add_option("--ecc", request.ecc, "QR error correction: L, M, Q or H (default L)")->type_name("LEVEL");
@@ -82,6 +95,10 @@ Command AddBarcode(CLI::App& app, BarcodeRequest& request, bool& bytes) {
     full->add_option("--size", request.size, "Data Matrix size ROWSxCOLS, e.g. 144x144 or 8x18")->type_name("RxC");
     full->add_option("--shape", request.shape, "Data Matrix: square (default), rectangle or any")->type_name("SHAPE");
     full->add_flag("--ai", request.ai, "EAN128, Data Matrix: VALUE is a GS1 element string (01)...(10)...");
+    full->add_option("--addon", request.addon, "EAN13, UPCA, UPCE: a 2- or 5-digit add-on")->type_name("DIGITS");
+    full->add_flag("--check", request.check, "CODE39: modulo 43 check character; ITF: check digit");
+    full->add_flag("--full-ascii", request.full_ascii, "CODE39: every ASCII character");
+    full->add_flag("--bearer", request.bearer, "ITF, ITF14: bearer bars");
     full->excludes(sub->add_flag("--classic", request.classic, "The formula function's encoders, without options"));
     sub->footer(kBarcodeHelp);
     return {sub, [&request, &bytes] {

@@ -37,15 +37,20 @@ struct BarcodeRequest {
     std::string format = "txt";
     int scale = 4;
     int quiet_zone = -1;  // -1: the record's own quiet zones
-    std::string output;
+    std::string output;   // "" or "-": stdout
+    // Pictures: bar height of linear symbols in modules, resolution and module width, colours.
+    std::optional<int> height, dpi;
+    std::optional<double> module_mm;
+    std::optional<std::string> fg, bg;
     TextMode mode = TextMode::Windows1252;
     // The full-standard encoders unless `classic`; the options each fill one key of the options hash.
     bool classic = false;
-    std::optional<std::string> ecc, size, shape;
+    std::optional<std::string> ecc, size, shape, addon;
     std::optional<int> min_version, mask;
-    bool eci = false, ai = false;
+    bool eci = false, ai = false, check = false, full_ascii = false, bearer = false;
 };
 inline constexpr int kMaxBarcodeScale = 64;
+inline constexpr int kDefaultDpi = 300;  // for --module-mm without --dpi
 // Exit code: 0 drawn, 1 the value cannot be encoded or the output not written, 2 bad usage.
 int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
 extern const char* const kBarcodeHelp;

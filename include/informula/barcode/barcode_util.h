@@ -3,17 +3,25 @@
 // The record is a hash that a report renderer draws from without knowing any symbology. Its keys are
 // created in the order listed, in one of three forms:
 //
-//   linear (EAN13, EAN8, CODE128, EAN128)
+//   linear (EAN13, EAN8, CODE128, EAN128; UPCA, UPCE, CODE39, CODABAR, ITF, ITF14)
 //     "tipo"                   "barcode"
 //     "barcodeTipo"            the canonical name (see NormalizarTipo)
 //     "texto"                  EAN: the full digit string with its check digit (13 or 8 digits);
-//                              Code 128 / GS1-128: the input text unchanged, separators included
+//                              Code 128 / GS1-128: the input text unchanged, separators included;
+//                              UPC-A 12 digits, UPC-E 8 (number system, six, check digit); an add-on
+//                              follows a blank; Code 39 the input text; Codabar with its start and stop;
+//                              ITF the digits encoded (a leading zero, a check digit); ITF-14 14 digits
 //     "bits"                   the module string: "1" dark, "0" light, one character per narrowest module,
 //                              start pattern to stop pattern, quiet zones excluded; 95 characters for
 //                              EAN-13, 67 for EAN-8, 11 per symbol character plus 13 for Code 128
-//     "margenIzquierdoModulos" quiet zone on the left in modules: EAN13 11, EAN8 7, Code 128 10
-//     "margenDerechoModulos"   quiet zone on the right in modules: EAN13 7, EAN8 7, Code 128 10
+//     "margenIzquierdoModulos" quiet zone on the left in modules: EAN13 11, EAN8 7, Code 128 10, UPC 9,
+//                              Code 39, Codabar and ITF 10
+//     "margenDerechoModulos"   quiet zone on the right in modules: EAN13 7, EAN8 7, Code 128 10, UPC-A 9,
+//                              UPC-E 7, after an add-on 5, Code 39, Codabar and ITF 10
 //     "mostrarTexto"           true
+//     "soporteModulos"         ITF, ITF14 with bearer bars only: their thickness in modules (5)
+//     "soporteMarco"           with "soporteModulos": true when they frame the symbol and its quiet zones
+//                              (ITF-14), false when they run above and below the bars (ITF)
 //   matrix (DATAMATRIX, QR)
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
 //     "matriz"                 the module matrix (see matrix_codes.h)
@@ -45,6 +53,13 @@
 //   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
 //   "shape"    DATAMATRIX     "square" (default), "rectangle" or "any", for the automatic size
 //   "ai"       EAN128, DATAMATRIX   true: the text is a GS1 element string, "(01)09501101530003(10)AB1"
+//   "addon"    EAN13, UPCA, UPCE    a text of 2 or 5 digits: the add-on symbol, 9 modules right of the main one
+//   "check"    CODE39, ITF    true: the modulo 43 check character (Code 39), the modulo 10 check digit (ITF)
+//   "fullascii" CODE39        true: every byte 0 to 127, as one or two symbol characters
+//   "bearer"   ITF, ITF14     true: bearer bars (see "soporteModulos")
+// The new linear symbologies follow ISO/IEC 15420 (UPC-A, UPC-E, add-ons; UPC-E zero suppression as in the
+// GS1 General Specifications), ISO/IEC 16388 (Code 39), EN 798 (Codabar) and ISO/IEC 16390 (ITF, ITF-14),
+// with wide elements 3 modules wide; see src/barcode/linear/ for their rules.
 // With options, QR serves versions 1 to 40 and levels L to H with numeric, alphanumeric and byte segments
 // chosen for the shortest bit stream (ISO/IEC 18004:2015); Data Matrix every ECC 200 size with the ASCII,
 // C40, Text, X12, EDIFACT and Base 256 encodations chosen for the fewest codewords (ISO/IEC 16022:2006).
@@ -84,7 +99,8 @@ class TBarcodeUtil {
     // The canonical name of a symbology, or "" when the type is not recognised. The type's text keeps only
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
-    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR".
+    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", UPCA or UPC -> "UPCA", UPCE -> "UPCE",
+    //   CODE39 or CODE3OF9 -> "CODE39", CODABAR -> "CODABAR", ITF or INTERLEAVED2OF5 -> "ITF", ITF14 -> "ITF14".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;

@@ -24,6 +24,16 @@ char* Put(char* out, const char* modules, std::size_t n) {
 
 }  // namespace
 
+int Gs1CheckDigit(std::string_view digits) {
+    int sum = 0;
+    int weight = 3;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        sum += (digits[i] - '0') * weight;
+        weight = 4 - weight;
+    }
+    return (10 - sum % 10) % 10;
+}
+
 int Ean13CheckDigit(std::string_view digits) {
     return WeightedCheckDigit(digits, 12, 1);
 }
@@ -50,6 +60,19 @@ void Ean8Modules(std::string_view digits, char* out) {
     out = Put(out, kCentreGuard, 5);
     for (int k = 4; k < 8; ++k) out = Put(out, kSetC[digits[k] - '0'], 7);
     Put(out, kGuard, 3);
+}
+
+Message EncodeEan13(std::string_view text, LinearSymbol& out) {
+    if ((text.size() != 12 && text.size() != 13) || !AllDigits(text)) return Message::kEan13Length;
+    const char check = static_cast<char>('0' + Ean13CheckDigit(text));
+    if (text.size() == 13 && text[12] != check) return Message::kEan13Check;
+    out.text.assign(text.substr(0, 12));
+    out.text.push_back(check);
+    out.bits.assign(kEan13Modules, '0');
+    Ean13Modules(out.text, out.bits.data());
+    out.quiet_left = kEan13QuietLeft;
+    out.quiet_right = kEan13QuietRight;
+    return kEncoded;
 }
 
 }  // namespace informula::barcode

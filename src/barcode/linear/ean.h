@@ -3,10 +3,22 @@
 
 #include <string_view>
 
+#include "barcode/linear/linear_symbol.h"
+
 namespace informula::barcode {
 
 inline constexpr int kEan13Modules = 95;  // 3 + 6 * 7 + 5 + 6 * 7 + 3
 inline constexpr int kEan8Modules = 67;   // 3 + 4 * 7 + 5 + 4 * 7 + 3
+
+// Quiet zones in modules, as the symbologies require them of a renderer (ISO/IEC 15420:2009, the table of
+// quiet zones).
+inline constexpr int kEan13QuietLeft = 11;
+inline constexpr int kEan13QuietRight = 7;
+inline constexpr int kEan8Quiet = 7;
+
+// The GS1 modulo 10 check digit of all the characters (ASCII digits): weights 3 and 1 alternately from the
+// right, then (10 - sum mod 10) mod 10. UPC-A, ITF-14 and ITF's optional check digit use it.
+int Gs1CheckDigit(std::string_view digits);
 
 // Check digit of the first 12 characters (ASCII digits): weights 1 and 3 alternately from the left,
 // then (10 - sum mod 10) mod 10.
@@ -22,5 +34,8 @@ void Ean13Modules(std::string_view digits, char* out);
 // Writes the 67 modules of 8 ASCII digits: start guard, digits 1 to 4 in set A, centre guard, digits 5 to 8
 // in set C, end guard.
 void Ean8Modules(std::string_view digits, char* out);
+
+// EAN-13 from 12 digits (the check digit appended) or 13 (the check digit checked).
+Message EncodeEan13(std::string_view text, LinearSymbol& out);
 
 }  // namespace informula::barcode

@@ -5,9 +5,12 @@
 // become bars of a chosen height between the record's left and right quiet zones; above and below them
 // stands a light band as wide as the narrower of the two, since the record states none of its own. With
 // human-readable text asked for (and "mostrarTexto" true) the grid leaves room for the text under the bars
-// and says where each character goes; EAN-13 and EAN-8 then take their usual layout (ISO/IEC 15420): the
-// guard bars reach further down than the others, the digits stand in two groups under the two halves, and
-// the first digit of an EAN-13 stands in the quiet zone left of the start guard.
+// and says where each character goes; EAN-13, EAN-8, UPC-A and UPC-E then take their usual layout (ISO/IEC
+// 15420): the guard bars (for UPC-A with the first and last digits' bars) reach further down than the
+// others, the digits stand in groups under the halves, and the first digit of an EAN-13, UPC-A or UPC-E
+// stands in the quiet zone left of the start guard, the last of a UPC-A or UPC-E right of the end guard.
+// An add-on's bars start lower, its digits above them. Bearer bars ("soporteModulos") run above and below
+// the bars across the quiet zones, or frame them ("soporteMarco").
 #pragma once
 
 #include <cstddef>
@@ -45,6 +48,8 @@ class ModuleGrid {
 
     // Appends `count` copies of a row of Width() modules (the first row sets the width).
     void AddRows(std::string row, int count);
+    // Puts a row of Width() modules in place of row `y`, which must be below Height().
+    void ReplaceRow(int y, std::string row);
 
     std::vector<TextLine> text;  // empty unless text was asked for and the record shows it
     int font_size = 0;           // in modules, when there is text
@@ -58,11 +63,16 @@ class ModuleGrid {
 struct GridOptions {
     int bar_height = 10;             // linear symbols: height of the bars, in modules
     bool human_readable = false;     // leave room for the text under linear symbols
+    bool text_in_modules = false;    // with human_readable: the text painted into the modules (pixel_font.h)
     std::optional<int> quiet_zone;   // replaces the record's quiet zones on every side
 };
 
-// The bar height that looks right for a symbology at print proportions, in modules: EAN-13 69 and EAN-8 55
-// (their nominal 22.85 mm and 18.23 mm bars at the 0.33 mm module), Code 128 and GS1-128 50.
+// The tallest bars a linear picture takes, in modules.
+inline constexpr int kMaxBarHeight = 1000;
+
+// The bar height that looks right for a symbology at print proportions, in modules: EAN-13 and UPC-A 69,
+// EAN-8 55, UPC-E 69 (their nominal 22.85 mm and 18.23 mm bars at the 0.33 mm module); ITF-14 64 (its
+// 32 mm bars at the 0.5 mm module); the others 50.
 int StandardBarHeight(std::string_view barcode_tipo);
 
 // The grid of a record. An error record answers nullopt with its "error" text in `error`; so does a value

@@ -53,7 +53,8 @@ void PackRow(const std::string& modules, int scale, std::vector<png_byte>& row) 
 
 // The libpng calls. Its locals are plain data and the row buffer is the caller's, so the longjmp of a
 // failure skips no destructor.
-bool WriteImage(const ModuleGrid& grid, int scale, std::vector<png_byte>& row, Sink& sink) {
+bool WriteImage(const ModuleGrid& grid, int scale, const PictureStyle& style, std::vector<png_byte>& row,
+                Sink& sink) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
     if (png == nullptr) {
         SetFailure(sink, "cannot start libpng");
@@ -67,8 +68,16 @@ bool WriteImage(const ModuleGrid& grid, int scale, std::vector<png_byte>& row, S
     }
     png_set_write_fn(png, &sink, OnWrite, OnFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(grid.Width() * scale),
-                 static_cast<png_uint_32>(grid.Height() * scale), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(grid.Height() * scale), 1,
+                 style.coloured ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Index 0 is a dark module and 1 a light one, as the rows are packed.
+    png_color palette[2] = {{style.dark.r, style.dark.g, style.dark.b}, {style.light.r, style.light.g, style.light.b}};
+    if (style.coloured) png_set_PLTE(png, info, palette, 2);
+    if (style.dpi > 0) {
+        const auto per_metre = static_cast<png_uint_32>(style.dpi / 0.0254 + 0.5);
+        png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+    }
     png_write_info(png, info);
     for (int y = 0; y < grid.Height(); ++y) {
         // Rows stored as one pattern are packed once.
@@ -82,7 +91,7 @@ bool WriteImage(const ModuleGrid& grid, int scale, std::vector<png_byte>& row, S
 
 }  // namespace
 
-bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string& error) {
+bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string& error, const PictureStyle& style) {
     const long width = static_cast<long>(grid.Width()) * scale;
     const long height = static_cast<long>(grid.Height()) * scale;
     if (scale < 1 || width < 1 || height < 1 || width > kMaxPngSide || height > kMaxPngSide) {
@@ -92,7 +101,7 @@ bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string&
     }
     std::vector<png_byte> row(static_cast<std::size_t>((width + 7) / 8));
     Sink sink{&out, {}};
-    if (!WriteImage(grid, scale, row, sink)) {
+    if (!WriteImage(grid, scale, style, row, sink)) {
         error = sink.failure;
         return false;
     }

@@ -1,11 +1,13 @@
 // A module grid as a PNG image, through libpng: 1-bit greyscale, `scale` pixels per module, black modules
-// on white. Text lines are not drawn (there is no font to draw them with).
+// on white; with colours, 1-bit with a palette of the two. Text lines are not drawn: a grid meant for a PNG
+// carries its text in its modules (GridOptions::text_in_modules). A resolution goes into the pHYs chunk.
 #pragma once
 
 #include <ostream>
 #include <string>
 
 #include "module_grid.h"
+#include "picture_style.h"
 
 namespace informula::picture {
 
@@ -14,6 +16,7 @@ inline constexpr long kMaxPngSide = 1000000;
 
 // Writes the image to `out`. False, with the reason in `error`, when the image would be too large or the
 // writing fails; `out` may then hold part of an image.
-bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string& error);
+bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string& error,
+              const PictureStyle& style = {});
 
 }  // namespace informula::picture

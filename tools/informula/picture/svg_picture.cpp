@@ -87,22 +87,46 @@ std::string TextElement(const TextLine& line, int scale) {
     return element;
 }
 
+// "#000" and "#fff" as before for black and white; any other colour as "#rrggbb".
+std::string Hex(const Rgb& c) {
+    if (c.r == 0 && c.g == 0 && c.b == 0) return "#000";
+    if (c.r == 255 && c.g == 255 && c.b == 255) return "#fff";
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string s = "#";
+    for (const std::uint8_t v : {c.r, c.g, c.b}) {
+        s += kDigits[v >> 4];
+        s += kDigits[v & 15];
+    }
+    return s;
+}
+
 }  // namespace
 
-std::string WriteSvg(const ModuleGrid& grid, int scale) {
+std::string WriteSvg(const ModuleGrid& grid, int scale, const PictureStyle& style) {
     const std::string width = std::to_string(grid.Width() * scale);
     const std::string height = std::to_string(grid.Height() * scale);
     std::string d;
     for (int y = 0; y < grid.Height(); ++y) AppendRowRuns(grid, y, scale, d);
+    // A length in millimetres to three places (a micrometre), without trailing zeros.
+    const auto mm = [&](int modules) {
+        std::string text = TrimmedNumberText(Number::Dec(modules * style.module_mm, 3));
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.') text.pop_back();
+        }
+        return text + "mm";
+    };
+    const std::string dark = Hex(style.dark), light = Hex(style.light);
 
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + width +
-                      "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+                      (style.module_mm > 0 ? mm(grid.Width()) : width) + "\" height=\"" +
+                      (style.module_mm > 0 ? mm(grid.Height()) : height) + "\" viewBox=\"0 0 " + width + " " + height +
                       "\" shape-rendering=\"crispEdges\">\n";
-    svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#fff\"/>\n";
-    svg += "<path fill=\"#000\" d=\"" + d + "\"/>\n";
+    svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + light + "\"/>\n";
+    svg += "<path fill=\"" + dark + "\" d=\"" + d + "\"/>\n";
     if (!grid.text.empty()) {
         svg += "<g font-family=\"monospace\" font-size=\"" + std::to_string(grid.font_size * scale) +
-               "\" text-anchor=\"middle\" fill=\"#000\">\n";
+               "\" text-anchor=\"middle\" fill=\"" + dark + "\">\n";
         for (const TextLine& line : grid.text) svg += TextElement(line, scale);
         svg += "</g>\n";
     }

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "module_grid.h"
+#include "picture_style.h"
 
 namespace informula::picture {
 
 // The SVG text, ending with a line end. The grid's text lines must be UTF-8 here; characters that XML does
 // not allow (the control characters, such as the GS1 group separator) are drawn as blanks.
-std::string WriteSvg(const ModuleGrid& grid, int scale);
+// The style's colours fill the background, the modules and the text; with a module width the root element's
+// width and height are in millimetres, the viewBox still in user units.
+std::string WriteSvg(const ModuleGrid& grid, int scale, const PictureStyle& style = {});
 
 }  // namespace informula::picture
