@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace informula::barcode {
 
@@ -28,6 +29,14 @@ struct DataMatrixOptions {
     // The data is a GS1 element string already reduced to AIs and values, a GS (29) byte after each
     // variable-length value that is not last: FNC1 goes first, and each GS becomes FNC1.
     bool gs1 = false;
+};
+
+struct Pdf417Options {
+    int level = -1;    // error-correction level 0 to 8; -1 the recommended one for the data
+    int columns = 0;   // data columns 1 to 30; 0 chooses them for a symbol about twice as wide as tall
+    bool compact = false;
+    std::optional<bool> eci;  // the ECI 26 designator and UTF-8: always, never, or (unset) when needed
+    bool utf8 = false;        // the bytes are UTF-8 already: they go out as they are behind ECI 26
 };
 
 }  // namespace informula::barcode

@@ -63,6 +63,7 @@ bool ReadMask(const Value& v, Options& o) {
 bool ReadEci(const Value& v, Options& o) {
     if (!v.IsLogical()) return false;
     o.qr.eci = v.AsLogical();
+    o.pdf417.eci = v.AsLogical();
     return true;
 }
 
@@ -101,6 +102,28 @@ bool ReadShape(const Value& v, Options& o) {
     return false;
 }
 
+bool ReadLevel(const Value& v, Options& o) {
+    return WholeIn(v, 0, 8, o.pdf417.level);
+}
+
+bool ReadColumns(const Value& v, Options& o) {
+    return WholeIn(v, 1, 30, o.pdf417.columns);
+}
+
+bool ReadLogical(const Value& v, bool& out) {
+    if (!v.IsLogical()) return false;
+    out = v.AsLogical();
+    return true;
+}
+
+bool ReadCompact(const Value& v, Options& o) {
+    return ReadLogical(v, o.pdf417.compact);
+}
+
+bool ReadUtf8(const Value& v, Options& o) {
+    return ReadLogical(v, o.pdf417.utf8);
+}
+
 struct KeyRow {
     std::string_view name;
     OptionKey bit;
@@ -116,11 +139,15 @@ constexpr KeyRow kKeys[] = {
     {"size", kKeySize, ReadSize, Message::kOptionSize},
     {"shape", kKeyShape, ReadShape, Message::kOptionShape},
     {"ai", kKeyAi, ReadAi, Message::kOptionAi},
+    {"level", kKeyLevel, ReadLevel, Message::kOptionLevel},
+    {"columns", kKeyColumns, ReadColumns, Message::kOptionColumns},
+    {"compact", kKeyCompact, ReadCompact, Message::kOptionCompact},
+    {"utf8", kKeyUtf8, ReadUtf8, Message::kOptionUtf8},
 };
 
 }  // namespace
 
-OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted) {
+OptionsReading ReadOptions(const Hash& options, std::uint16_t accepted) {
     OptionsReading reading;
     for (const Hash::Entry& pair : options) {
         if (pair.value.IsNil()) continue;

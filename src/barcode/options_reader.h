@@ -11,7 +11,7 @@
 namespace informula::barcode {
 
 // One bit per option key, so a symbology can state the keys it takes as one mask.
-enum OptionKey : std::uint8_t {
+enum OptionKey : std::uint16_t {
     kKeyEcc = 1u << 0,
     kKeyVersion = 1u << 1,
     kKeyMask = 1u << 2,
@@ -19,13 +19,18 @@ enum OptionKey : std::uint8_t {
     kKeySize = 1u << 4,
     kKeyShape = 1u << 5,
     kKeyAi = 1u << 6,
+    kKeyLevel = 1u << 7,
+    kKeyColumns = 1u << 8,
+    kKeyCompact = 1u << 9,
+    kKeyUtf8 = 1u << 10,
 };
 
 struct Options {
     QrOptions qr;
     DataMatrixOptions dm;
+    Pdf417Options pdf417;
     bool ai = false;          // the value is a GS1 element string with parenthesised AIs
-    std::uint8_t given = 0;   // the keys present, OptionKey bits
+    std::uint16_t given = 0;  // the keys present, OptionKey bits
 };
 
 struct OptionsReading {
@@ -38,8 +43,9 @@ struct OptionsReading {
 // Keys are matched without regard to ASCII case; a nil value counts as an absent key. A key outside
 // `accepted` (OptionKey bits: the keys the symbology takes) is refused by name. Each value must have its
 // key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40; "mask" 0 to 7; "eci" and "ai"
-// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any.
-OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted);
+// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any; "level" 0 to 8;
+// "columns" 1 to 30; "compact" and "utf8" logicals.
+OptionsReading ReadOptions(const Hash& options, std::uint16_t accepted);
 
 // The error text of a refused reading, as the record shows it.
 std::string ErrorText(const OptionsReading& reading);
