@@ -55,7 +55,8 @@ TEST(BarcodeType, Normalisation) {
         {"QR", "QR"},              {"qr", "QR"},                   {"QR-Code", "QR"},      {"QR Code", "QR"},
         {" q.r ", "QR"},
         {"\xC9" "AN13", ""},       // bytes above 127 are dropped, not folded: "AN13"
-        {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF417", ""},
+        {"PDF417", "PDF417"},      {"pdf-417", "PDF417"},          {"PDF 417", "PDF417"},
+        {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF", ""},
         {"", ""},                  {Value(), ""},                  {Value(128), ""},       {Value(true), ""},
     };
     // clang-format on
@@ -167,8 +168,9 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
         std::string_view message;
     } cases[] = {
         {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
-        {"QR", options({{"level", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                          "size, shape y ai."},
+        {"QR", options({{"nivel", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
+                                          "size, shape, ai, level, columns, compact y utf8."},
+        {"QR", options({{"level", "M"}}), "Opcion no aplicable a este tipo de codigo: level."},
         {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
         {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
         {"CODE128", options({{"ai", true}}), "Opcion no aplicable a este tipo de codigo: ai."},
@@ -244,7 +246,7 @@ TEST(BarcodeRecord, ErrorMessages) {
         std::string_view message;
     };
     const Case cases[] = {
-        {"123", "PDF417", "Tipo de codigo de barras no soportado."},
+        {"123", "PDF418", "Tipo de codigo de barras no soportado."},
         {"123", Value(), "Tipo de codigo de barras no soportado."},
         {"", "CODE128", "Contenido de codigo de barras vacio."},
         {Value(false), "GS1-128", "Contenido de codigo de barras vacio."},
