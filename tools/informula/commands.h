@@ -42,8 +42,8 @@ struct BarcodeRequest {
     // The full-standard encoders unless `classic`; the options each fill one key of the options hash.
     bool classic = false;
     std::optional<std::string> ecc, size, shape;
-    std::optional<int> min_version, mask;
-    bool eci = false, ai = false;
+    std::optional<int> min_version, mask, level, columns;
+    bool eci = false, ai = false, compact = false;
 };
 inline constexpr int kMaxBarcodeScale = 64;
 // Exit code: 0 drawn, 1 the value cannot be encoded or the output not written, 2 bad usage.
