@@ -28,5 +28,8 @@ inline std::string DataMatrixLetters() {                                       /
 inline const std::string kEan13 = "590123412345";            // 12 digits: the check digit is computed
 inline const std::string kEan8 = "9638507";                  // 7 digits
 inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits
+// 120 characters of an invoice line: letters of both cases, punctuation and digit runs of every length.
+inline const std::string kPdf417Invoice =
+    "INV-2024-000731|Cliente: Ferreteria Lopez S.L.|NIF B12345678|Total 1234.56 EUR|IBAN ES7921000813610123456789|";
 
 }  // namespace bench_barcode

@@ -64,6 +64,61 @@ constexpr Family StepFamily(std::uint8_t step) { return static_cast<Family>(step
 constexpr Kind StepKind(std::uint8_t step) { return static_cast<Kind>((step >> 2) & 7u); }
 constexpr int StepSub(std::uint8_t step) { return step >> 5; }
 
+// Per byte, the sub-modes that have it, one bit each.
+constexpr std::array<std::uint8_t, 256> BuildSubModesOf() {
+    std::array<std::uint8_t, 256> in{};
+    for (int c = 0; c < 256; ++c)
+        for (int m = 0; m < kSubModes; ++m)
+            if (kSubModeValue[m][c] != 0xFF) in[c] |= static_cast<std::uint8_t>(1u << m);
+    return in;
+}
+constexpr std::array<std::uint8_t, 256> kSubModesOf = BuildSubModesOf();
+
+// The Text moves of a character from each Text state: to which state, at what cost and how (the back
+// pointer without kViaLatch). One table per set of sub-modes a character belongs to.
+struct TextMove {
+    std::uint8_t to;
+    std::uint8_t cost;
+    std::uint16_t how;
+};
+struct TextMoves {
+    struct Row {
+        int count = 0;
+        std::array<TextMove, kSubModes + 3> moves{};
+    };
+    std::array<Row, kByte> rows{};
+};
+
+constexpr TextMoves BuildTextMoves(unsigned in) {
+    TextMoves table;
+    for (int sub = 0; sub < kSubModes; ++sub) {
+        for (int odd = 0; odd < 2; ++odd) {
+            const int s = kText + 2 * sub + odd;
+            TextMoves::Row& row = table.rows[s];
+            const auto add = [&](int to, int cost, Kind kind) {
+                row.moves[row.count++] = {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(cost),
+                                          static_cast<std::uint16_t>(s | (kind << kKindShift))};
+            };
+            for (int t = 0; t < kSubModes; ++t) {
+                if ((in & (1u << t)) == 0) continue;
+                const int k = kLatches[sub][t].count + 1;
+                add(kText + 2 * t + ((odd + k) & 1), TextCost(odd, k), t == sub ? kDirect : kLatch);
+            }
+            if (sub != kPunctuation && (in & (1u << kPunctuation)) != 0) add(s, TextCost(odd, 2), kShiftPunct);
+            if (sub == kLower && (in & (1u << kAlpha)) != 0) add(s, TextCost(odd, 2), kShiftAlpha);
+            add(kText + 2 * (odd == 1 && sub == kPunctuation ? kAlpha : sub), 2, kByteShift);
+        }
+    }
+    return table;
+}
+
+constexpr std::array<TextMoves, 1 << kSubModes> BuildAllTextMoves() {
+    std::array<TextMoves, 1 << kSubModes> all{};
+    for (unsigned in = 0; in < all.size(); ++in) all[in] = BuildTextMoves(in);
+    return all;
+}
+constexpr std::array<TextMoves, 1 << kSubModes> kTextMoves = BuildAllTextMoves();
+
 constexpr bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
@@ -88,25 +143,30 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     const int fixed = eci ? 2 : 0;
     // The cheapest character, a digit, costs 15/44 of a codeword: a longer text fits no symbol.
     if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
-    back_.assign(static_cast<std::size_t>(n + 1) * kStates, 0);
-    entry_.assign(static_cast<std::size_t>(n) * 3, 0);
-    step_.assign(static_cast<std::size_t>(n), 0);
+    // Only the entries on the traced path are read, and each of them was written.
+    back_ = std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(n + 1) * kStates);
+    entry_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(n) * 3);
+    step_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(n));
 
     int cost[kStates];
     std::fill(cost, cost + kStates, kInf);
     cost[kText] = fixed;  // the decoder starts in Text, Alpha
+    // Numeric states stand only inside a run of digits: after k digits, lengths 1 to k (mod 44).
+    int digits = 0;
     for (int i = 0; i < n; ++i) {
+        const int live_numeric = std::min(digits, kGroupDigits);
+        const auto numeric_live = [&](int r) { return live_numeric == kGroupDigits || (r >= 1 && r <= live_numeric); };
         // The mode latches at this position: 900 to Text (Alpha), 901/924 to Byte, 902 to Numeric.
         int best_text = kInf, best_byte = kInf, best_numeric = kInf;
         int from_text = 0, from_byte = 0, from_numeric = 0;
-        for (int s = 0; s < kStates; ++s) {
-            const Family f = FamilyOf(s);
-            if (f == kFamilyText && cost[s] < best_text) best_text = cost[s], from_text = s;
-            if (f == kFamilyByte && cost[s] < best_byte) best_byte = cost[s], from_byte = s;
-            if (f == kFamilyNumeric && cost[s] < best_numeric) best_numeric = cost[s], from_numeric = s;
-        }
+        for (int s = kText; s < kByte; ++s)
+            if (cost[s] < best_text) best_text = cost[s], from_text = s;
+        for (int s = kByte; s < kNumeric; ++s)
+            if (cost[s] < best_byte) best_byte = cost[s], from_byte = s;
+        for (int r = live_numeric == kGroupDigits ? 0 : 1; r <= live_numeric && r < kGroupDigits; ++r)
+            if (cost[kNumeric + r] < best_numeric) best_numeric = cost[kNumeric + r], from_numeric = kNumeric + r;
         if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
-        std::uint8_t* entry = entry_.data() + 3 * i;
+        std::uint8_t* entry = entry_.get() + 3 * i;
         const int latch_text = std::min(best_byte, best_numeric) + 1;
         entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? from_byte : from_numeric);
         const int latch_byte = std::min(best_text, best_numeric) + 1;
@@ -115,33 +175,24 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? from_text : from_byte);
 
         int next[kStates];
-        std::fill(next, next + kStates, kInf);
-        std::uint16_t* back = back_.data() + static_cast<std::size_t>(i + 1) * kStates;
+        std::fill(next, next + kNumeric, kInf);
+        std::uint16_t* back = back_.get() + static_cast<std::size_t>(i + 1) * kStates;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
 
-        // Text.
-        for (int sub = 0; sub < kSubModes; ++sub) {
-            for (int odd = 0; odd < 2; ++odd) {
-                const int s = kText + 2 * sub + odd;
-                int from = cost[s];
-                bool via = false;
-                if (s == kText && latch_text < from) {
-                    from = latch_text;
-                    via = true;
-                }
-                if (from >= kInf) continue;
-                for (int t = 0; t < kSubModes; ++t) {
-                    if (kSubModeValue[t][c] == 0xFF) continue;
-                    const int k = kLatches[sub][t].count + 1;
-                    Relax(next, back, kText + 2 * t + ((odd + k) & 1), from + TextCost(odd, k),
-                          How(s, t == sub ? kDirect : kLatch, via));
-                }
-                if (sub != kPunctuation && kSubModeValue[kPunctuation][c] != 0xFF)
-                    Relax(next, back, s, from + TextCost(odd, 2), How(s, kShiftPunct, via));
-                if (sub == kLower && kSubModeValue[kAlpha][c] != 0xFF)
-                    Relax(next, back, s, from + TextCost(odd, 2), How(s, kShiftAlpha, via));
-                const int after = odd == 1 && sub == kPunctuation ? kAlpha : sub;
-                Relax(next, back, kText + 2 * after, from + 2, How(s, kByteShift, via));
+        // Text: the moves of each state for a character of these sub-modes.
+        const TextMoves& moves = kTextMoves[kSubModesOf[c]];
+        for (int s = kText; s < kByte; ++s) {
+            int from = cost[s];
+            std::uint16_t via = 0;
+            if (s == kText && latch_text < from) {
+                from = latch_text;
+                via = kViaLatch;
+            }
+            if (from >= kInf) continue;
+            const TextMoves::Row& row = moves.rows[s];
+            for (int m = 0; m < row.count; ++m) {
+                const TextMove& move = row.moves[m];
+                Relax(next, back, move.to, from + move.cost, static_cast<std::uint16_t>(move.how | via));
             }
         }
         // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
@@ -152,18 +203,23 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         // Numeric: a group of g digits takes g / 3 + 1 codewords, so the first digit of a group costs
         // one, and so does every third after it but the 45th.
         if (IsDigit(c)) {
+            std::fill(next + kNumeric, next + kStates, kInf);
             Relax(next, back, kNumeric + 1, latch_numeric + 1, How(kNumeric + 1, kDirect, true));
-            Relax(next, back, kNumeric + 1, cost[kNumeric] + 1, How(kNumeric, kDirect));
+            if (numeric_live(0)) Relax(next, back, kNumeric + 1, cost[kNumeric] + 1, How(kNumeric, kDirect));
             for (int r = 1; r < kGroupDigits; ++r) {
+                if (!numeric_live(r)) break;
                 const int to = (r + 1) % kGroupDigits;
-                const int step = (r + 1) % 3 == 0 && r + 1 != kGroupDigits ? 1 : 0;
+                const int step = (r + 1) % 3 == 0 ? 1 : 0;
                 Relax(next, back, kNumeric + to, cost[kNumeric + r] + step, How(kNumeric + r, kDirect));
             }
+            ++digits;
+        } else {
+            digits = 0;
         }
-        std::copy(next, next + kStates, cost);
+        std::copy(next, next + (digits > 0 ? kStates : kNumeric), cost);
     }
     int best = kInf, state = 0;
-    for (int s = 0; s < kStates; ++s)
+    for (int s = 0; s < (digits > 0 ? kStates : kNumeric); ++s)
         if (cost[s] < best) best = cost[s], state = s;
     if (best > most) return -1;
     Trace(state);
@@ -173,7 +229,7 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
 
 void Compaction::Trace(int state) {
     for (int i = static_cast<int>(text_.size()) - 1; i >= 0; --i) {
-        const std::uint16_t how = back_[static_cast<std::size_t>(i + 1) * kStates + state];
+        const std::uint16_t how = back_[static_cast<std::size_t>(i + 1) * kStates + static_cast<std::size_t>(state)];
         const Family family = FamilyOf(state);
         const Kind kind = static_cast<Kind>(how >> kKindShift);
         step_[static_cast<std::size_t>(i)] =

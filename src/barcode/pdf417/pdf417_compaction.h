@@ -20,7 +20,7 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 namespace informula::barcode::pdf417 {
 
@@ -44,10 +44,10 @@ class Compaction {
     int count_ = 0;
     // Per position and state, how the state was reached (see the .cpp); per position, the state each
     // mode latch was taken from.
-    std::vector<std::uint16_t> back_;
-    std::vector<std::uint8_t> entry_;
-    // The traced path: per character its mode, and in Text its sub-mode before and after and how.
-    std::vector<std::uint8_t> step_;
+    std::unique_ptr<std::uint16_t[]> back_;
+    std::unique_ptr<std::uint8_t[]> entry_;
+    // The traced path: per character its mode, and in Text the kind and its sub-mode after it.
+    std::unique_ptr<std::uint8_t[]> step_;
 };
 
 }  // namespace informula::barcode::pdf417
