@@ -144,9 +144,12 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     // The cheapest character, a digit, costs 15/44 of a codeword: a longer text fits no symbol.
     if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
     // Only the entries on the traced path are read, and each of them was written.
-    back_ = std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(n + 1) * kStates);
-    entry_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(n) * 3);
-    step_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(n));
+    // One block for the three: back pointers first, for their alignment.
+    const std::size_t backs = static_cast<std::size_t>(n + 1) * kStates;
+    buffer_ = std::make_unique_for_overwrite<std::uint16_t[]>(backs + (static_cast<std::size_t>(n) * 4 + 1) / 2);
+    back_ = buffer_.get();
+    entry_ = reinterpret_cast<std::uint8_t*>(back_ + backs);
+    step_ = entry_ + static_cast<std::size_t>(n) * 3;
 
     int cost[kStates];
     std::fill(cost, cost + kStates, kInf);
@@ -166,7 +169,7 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         for (int r = live_numeric == kGroupDigits ? 0 : 1; r <= live_numeric && r < kGroupDigits; ++r)
             if (cost[kNumeric + r] < best_numeric) best_numeric = cost[kNumeric + r], from_numeric = kNumeric + r;
         if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
-        std::uint8_t* entry = entry_.get() + 3 * i;
+        std::uint8_t* entry = entry_ + 3 * i;
         const int latch_text = std::min(best_byte, best_numeric) + 1;
         entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? from_byte : from_numeric);
         const int latch_byte = std::min(best_text, best_numeric) + 1;
@@ -176,7 +179,7 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
 
         int next[kStates];
         std::fill(next, next + kNumeric, kInf);
-        std::uint16_t* back = back_.get() + static_cast<std::size_t>(i + 1) * kStates;
+        std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kStates;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
 
         // Text: the moves of each state for a character of these sub-modes.

@@ -44,10 +44,11 @@ class Compaction {
     int count_ = 0;
     // Per position and state, how the state was reached (see the .cpp); per position, the state each
     // mode latch was taken from.
-    std::unique_ptr<std::uint16_t[]> back_;
-    std::unique_ptr<std::uint8_t[]> entry_;
+    std::unique_ptr<std::uint16_t[]> buffer_;  // the three below in one block
+    std::uint16_t* back_ = nullptr;
+    std::uint8_t* entry_ = nullptr;
     // The traced path: per character its mode, and in Text the kind and its sub-mode after it.
-    std::unique_ptr<std::uint8_t[]> step_;
+    std::uint8_t* step_ = nullptr;
 };
 
 }  // namespace informula::barcode::pdf417
