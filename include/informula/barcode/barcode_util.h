@@ -14,17 +14,18 @@
 //     "margenIzquierdoModulos" quiet zone on the left in modules: EAN13 11, EAN8 7, Code 128 10
 //     "margenDerechoModulos"   quiet zone on the right in modules: EAN13 7, EAN8 7, Code 128 10
 //     "mostrarTexto"           true
-//   matrix (DATAMATRIX, QR)
+//   matrix (DATAMATRIX, QR, PDF417)
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
-//     "matriz"                 the module matrix (see matrix_codes.h)
-//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4
+//     "matriz"                 the module matrix (see matrix_codes.h); PDF417 holds each of its rows three
+//                              times, rows three modules tall, so that square modules draw a readable symbol
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, PDF417 2
 //     "mostrarTexto"           true
 //   error
 //     "tipo" "barcode", "barcodeTipo" "", "texto" "", "error" (one of the messages below); no "mostrarTexto"
 //
 // A consumer tells an error from a success by the presence of "error". The messages, exactly:
 //   "Tipo de codigo de barras no soportado."            the type is not one of the accepted forms
-//   "Contenido de codigo de barras vacio."              CODE128, EAN128, DATAMATRIX or QR with an empty text
+//   "Contenido de codigo de barras vacio."              CODE128, EAN128, DATAMATRIX, QR or PDF417, empty text
 //   "EAN-13 debe contener 12 o 13 digitos."             EAN13: another length, or a character not 0-9
 //   "Digito de control EAN-13 no valido."               EAN13: 13 digits with a wrong check digit
 //   "EAN-8 debe contener 7 u 8 digitos."                EAN8: another length, or a character not 0-9
@@ -45,7 +46,14 @@
 //   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
 //   "shape"    DATAMATRIX     "square" (default), "rectangle" or "any", for the automatic size
 //   "ai"       EAN128, DATAMATRIX   true: the text is a GS1 element string, "(01)09501101530003(10)AB1"
-// With options, QR serves versions 1 to 40 and levels L to H with numeric, alphanumeric and byte segments
+//   "level"    PDF417         the error-correction level 0 to 8 (default: the recommended one for the data)
+//   "columns"  PDF417         data columns 1 to 30 (default: a symbol about twice as wide as tall)
+//   "compact"  PDF417         true: compact PDF417 (no right row indicator, a one-module stop)
+//   "eci"      PDF417         true / false: always / never UTF-8 behind ECI 26 (default: when the text has a
+//                             character outside ISO/IEC 8859-1, such as the euro sign)
+//   "utf8"     PDF417         true: the text's bytes are UTF-8 already and go as they are behind ECI 26
+// PDF417 takes options or none alike (ISO/IEC 15438:2015: Text, Byte and Numeric Compaction for the fewest
+// codewords, 3 to 90 rows, at most 928 codewords).// With options, QR serves versions 1 to 40 and levels L to H with numeric, alphanumeric and byte segments
 // chosen for the shortest bit stream (ISO/IEC 18004:2015); Data Matrix every ECC 200 size with the ASCII,
 // C40, Text, X12, EDIFACT and Base 256 encodations chosen for the fewest codewords (ISO/IEC 16022:2006).
 // The record has the same keys; "texto" is still the input text. Further messages: an options value
@@ -84,7 +92,7 @@ class TBarcodeUtil {
     // The canonical name of a symbology, or "" when the type is not recognised. The type's text keeps only
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
-    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR".
+    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", PDF417 -> "PDF417".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;
