@@ -35,5 +35,8 @@ inline const std::string kCode39 = "CODE-39 1234567890/AB";  // 21 characters
 inline const std::string kCodabar = "A1234567890-$:/.+B";    // 16 characters between start and stop
 inline const std::string kItf = "12345678901234567890";      // 20 digits
 inline const std::string kItf14 = "1540014128876";           // 13 digits: the check digit is computed
+// 120 characters of an invoice line: letters of both cases, punctuation and digit runs of every length.
+inline const std::string kPdf417Invoice =
+    "INV-2024-000731|Cliente: Ferreteria Lopez S.L.|NIF B12345678|Total 1234.56 EUR|IBAN ES7921000813610123456789|";
 
 }  // namespace bench_barcode

@@ -1,8 +1,8 @@
 // The barcode encoders next to the peer libraries packaged in Debian, on the same inputs, in one run.
 // Every peer is asked for the configuration this system encodes where it has the option: QR byte mode at
 // level L, square Data Matrix (zint in its fast mode; libdmtx at 1 pixel per module, no margin, since it
-// always renders an image), EAN-13 from 12 digits, Code 128 with automatic code sets. Timings are per
-// symbol, object creation and release included.
+// always renders an image), EAN-13 from 12 digits, Code 128 with automatic code sets, PDF417 with the
+// level and columns chosen for the data. Timings are per symbol, object creation and release included.
 #include <benchmark/benchmark.h>
 
 #include "peer_bench.h"
@@ -121,6 +121,10 @@ void Zint_Linear(benchmark::State& state, int symbology, const std::string& text
     ZintEncode(state, symbology, -1, 0, DATA_MODE, text);
 }
 
+void Zint_Pdf417(benchmark::State& state, const std::string& text) {
+    ZintEncode(state, BARCODE_PDF417, -1, 0, DATA_MODE, text);
+}
+
 // ---- libqrencode --------------------------------------------------------------------------------------
 
 void Qrencode_Qr(benchmark::State& state) {
@@ -224,6 +228,14 @@ void RegisterAll() {
         benchmark::RegisterBenchmark((std::string(name) + "_Informula_Crear").c_str(), Informula_CrearWith, type, text,
                                      options);
         benchmark::RegisterBenchmark((std::string(name) + "_Zint").c_str(), Zint_Linear, zint, zint_text);
+    }
+    // PDF417 through Crear, as a host asks for it: the record holds each row three times.
+    const std::pair<const char*, std::string> pdf417[] = {{"mixed30", bench_barcode::kDataMatrixMixed},
+                                                          {"prose134", QrText(134)},
+                                                          {"invoice", bench_barcode::kPdf417Invoice}};
+    for (const auto& [name, text] : pdf417) {
+        benchmark::RegisterBenchmark(Name("Pdf417_Informula_Crear", name).c_str(), Informula_Crear, "PDF417", text);
+        benchmark::RegisterBenchmark(Name("Pdf417_Zint", name).c_str(), Zint_Pdf417, text);
     }
 }
 

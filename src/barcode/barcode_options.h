@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace informula::barcode {
@@ -37,6 +38,14 @@ struct LinearOptions {
     bool check = false;      // Code 39: the modulo 43 check character; ITF: the modulo 10 check digit
     bool full_ascii = false; // Code 39: every ASCII byte, as one or two symbol characters
     bool bearer = false;     // ITF, ITF-14: bearer bars (ITF-14 a frame, ITF above and below)
+};
+
+struct Pdf417Options {
+    int level = -1;    // error-correction level 0 to 8; -1 the recommended one for the data
+    int columns = 0;   // data columns 1 to 30; 0 chooses them for a symbol about twice as wide as tall
+    bool compact = false;
+    std::optional<bool> eci;  // the ECI 26 designator and UTF-8: always, never, or (unset) when needed
+    bool utf8 = false;        // the bytes are UTF-8 already: they go out as they are behind ECI 26
 };
 
 }  // namespace informula::barcode

@@ -14,6 +14,7 @@
 #include "barcode/linear/upc.h"
 #include "barcode/messages.h"
 #include "barcode/options_reader.h"
+#include "barcode/pdf417/pdf417_standard.h"
 #include "barcode/qr/qr_standard.h"
 #include "informula/values/containers.h"
 #include "informula/values/encoding.h"
@@ -38,12 +39,14 @@ constexpr std::string_view kCode39 = "CODE39";
 constexpr std::string_view kCodabar = "CODABAR";
 constexpr std::string_view kItf = "ITF";
 constexpr std::string_view kItf14 = "ITF14";
+constexpr std::string_view kPdf417 = "PDF417";
 
 // Quiet zones in modules, as the symbologies require them of a renderer.
 using barcode::kEan8Quiet;
 constexpr int kCode128Quiet = 10;
 constexpr int kDataMatrixQuiet = 1;
 constexpr int kQrQuiet = 4;
+constexpr int kPdf417Quiet = 2;
 
 // The most keys a record holds (the linear form with bearer bars): reserved at once, so a record is built
 // without regrowing its table.
@@ -199,6 +202,21 @@ Value QrRecord(std::string text, const Options* options) {
     return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
 }
 
+// PDF417 from the engine's Windows-1252 text: as ISO/IEC 8859-1 bytes when the text is that, else as
+// UTF-8 behind ECI 26, so that a reader shows what was written; the eci option forces either way, and
+// utf8 says the bytes are UTF-8 already.
+Value Pdf417Record(std::string text, const Options* options) {
+    const barcode::Pdf417Options defaults;
+    const barcode::Pdf417Options& o = options == nullptr ? defaults : options->pdf417;
+    const bool eci = o.utf8 || o.eci.value_or(barcode::pdf417::NeedsUtf8(text));
+    const std::string utf8 = eci && !o.utf8 ? ToUtf8(text, TextMode::Windows1252) : std::string();
+    barcode::pdf417::Fit fit = barcode::pdf417::Fit::kOk;
+    ArrayPtr matrix = barcode::pdf417::EncodeStandard(eci && !o.utf8 ? utf8 : text, eci, o, fit);
+    if (fit == barcode::pdf417::Fit::kColumnsTooFew) return ErrorRecord(Message::kPdf417ColumnsTooFew);
+    if (fit != barcode::pdf417::Fit::kOk) return ErrorRecord(Message::kPdf417TooLong);
+    return MatrixRecord(kPdf417, std::move(text), std::move(matrix), kPdf417Quiet);
+}
+
 }  // namespace
 
 // A symbology is one row: adding one touches this table and its encoder, and a type the table lacks is
@@ -259,6 +277,8 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
              const Message answer = EncodeItf14(t, LinearOf(o).bearer, s);
              return SymbolRecord(kItf14, answer, s);
          }},
+        {kPdf417, {"PDF417", ""}, kKeyLevel | kKeyColumns | kKeyCompact | kKeyEci | kKeyUtf8, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return Pdf417Record(std::move(t), o); }},
     };
     return kRows;
 }

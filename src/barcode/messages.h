@@ -34,6 +34,12 @@ enum class Message {
     kQrStandardTooLong,
     kDataMatrixStandardTooLong,
     kDataMatrixSizeTooSmall,
+    kOptionLevel,
+    kOptionColumns,
+    kOptionCompact,
+    kOptionUtf8,
+    kPdf417TooLong,
+    kPdf417ColumnsTooFew,
     // GS1 element strings; the ones ending in a space are followed by the AI and a full stop.
     kGs1Syntax,
     kGs1UnknownAi,
@@ -87,6 +93,13 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "El contenido no cabe en un Data Matrix: hasta 1558 codewords de datos (144x144), 49 en rectangular "
     "(16x48).",
     "El contenido no cabe en el tamano Data Matrix elegido.",
+    "La opcion level admite de 0 a 8.",
+    "La opcion columns admite de 1 a 30.",
+    "La opcion compact admite true o false.",
+    "La opcion utf8 admite true o false.",
+    "El contenido no cabe en un PDF417 con el nivel de correccion elegido: hasta 928 codewords con la "
+    "correccion (925 de datos con el nivel 0).",
+    "El contenido no cabe en un PDF417 con las columnas elegidas: hasta 90 filas y 928 codewords.",
     "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido de su valor.",
     "AI GS1 desconocido: ",
     "Longitud no valida para el AI GS1 ",

@@ -63,6 +63,7 @@ bool ReadMask(const Value& v, Options& o) {
 bool ReadEci(const Value& v, Options& o) {
     if (!v.IsLogical()) return false;
     o.qr.eci = v.AsLogical();
+    o.pdf417.eci = v.AsLogical();
     return true;
 }
 
@@ -101,6 +102,12 @@ bool ReadShape(const Value& v, Options& o) {
     return false;
 }
 
+bool ReadLogical(const Value& v, bool& out) {
+    if (!v.IsLogical()) return false;
+    out = v.AsLogical();
+    return true;
+}
+
 // 2 or 5 digits, the only add-on symbols there are (ISO/IEC 15420:2009, add-on symbols).
 bool ReadAddon(const Value& v, Options& o) {
     if (!v.IsText()) return false;
@@ -113,21 +120,31 @@ bool ReadAddon(const Value& v, Options& o) {
 }
 
 bool ReadCheck(const Value& v, Options& o) {
-    if (!v.IsLogical()) return false;
-    o.linear.check = v.AsLogical();
-    return true;
+    return ReadLogical(v, o.linear.check);
 }
 
 bool ReadFullAscii(const Value& v, Options& o) {
-    if (!v.IsLogical()) return false;
-    o.linear.full_ascii = v.AsLogical();
-    return true;
+    return ReadLogical(v, o.linear.full_ascii);
 }
 
 bool ReadBearer(const Value& v, Options& o) {
-    if (!v.IsLogical()) return false;
-    o.linear.bearer = v.AsLogical();
-    return true;
+    return ReadLogical(v, o.linear.bearer);
+}
+
+bool ReadLevel(const Value& v, Options& o) {
+    return WholeIn(v, 0, 8, o.pdf417.level);
+}
+
+bool ReadColumns(const Value& v, Options& o) {
+    return WholeIn(v, 1, 30, o.pdf417.columns);
+}
+
+bool ReadCompact(const Value& v, Options& o) {
+    return ReadLogical(v, o.pdf417.compact);
+}
+
+bool ReadUtf8(const Value& v, Options& o) {
+    return ReadLogical(v, o.pdf417.utf8);
 }
 
 struct KeyRow {
@@ -149,6 +166,10 @@ constexpr KeyRow kKeys[] = {
     {"check", kKeyCheck, ReadCheck, Message::kOptionCheck},
     {"fullascii", kKeyFullAscii, ReadFullAscii, Message::kOptionFullAscii},
     {"bearer", kKeyBearer, ReadBearer, Message::kOptionBearer},
+    {"level", kKeyLevel, ReadLevel, Message::kOptionLevel},
+    {"columns", kKeyColumns, ReadColumns, Message::kOptionColumns},
+    {"compact", kKeyCompact, ReadCompact, Message::kOptionCompact},
+    {"utf8", kKeyUtf8, ReadUtf8, Message::kOptionUtf8},
 };
 
 }  // namespace

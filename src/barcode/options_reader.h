@@ -23,12 +23,17 @@ enum OptionKey : std::uint32_t {
     kKeyCheck = 1u << 8,
     kKeyFullAscii = 1u << 9,
     kKeyBearer = 1u << 10,
+    kKeyLevel = 1u << 11,
+    kKeyColumns = 1u << 12,
+    kKeyCompact = 1u << 13,
+    kKeyUtf8 = 1u << 14,
 };
 
 struct Options {
     QrOptions qr;
     DataMatrixOptions dm;
     LinearOptions linear;
+    Pdf417Options pdf417;
     bool ai = false;          // the value is a GS1 element string with parenthesised AIs
     std::uint32_t given = 0;  // the keys present, OptionKey bits
 };
@@ -44,7 +49,8 @@ struct OptionsReading {
 // `accepted` (OptionKey bits: the keys the symbology takes) is refused by name. Each value must have its
 // key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40; "mask" 0 to 7; "eci" and "ai"
 // logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any; "addon" a text of 2
-// or 5 digits (a number would lose its leading zeros); "check", "fullascii" and "bearer" logicals.
+// or 5 digits (a number would lose its leading zeros); "check", "fullascii" and "bearer" logicals; "level" 0
+// to 8; "columns" 1 to 30; "compact" and "utf8" logicals.
 OptionsReading ReadOptions(const Hash& options, std::uint32_t accepted);
 
 // The error text of a refused reading, as the record shows it.

@@ -80,6 +80,16 @@ std::size_t DecodeUtf8(std::string_view s, char32_t& cp) noexcept {
 
 }  // namespace
 
+bool IsWellFormedUtf8(std::string_view s) noexcept {
+    for (std::size_t k = 0; k < s.size();) {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(s.substr(k), cp);
+        if (len == 0) return false;
+        k += len;
+    }
+    return true;
+}
+
 std::optional<std::string> FromUtf8(std::string_view utf8, TextMode mode, std::string& error) {
     std::string out;
     out.reserve(utf8.size());

@@ -58,7 +58,8 @@ TEST(BarcodeType, Normalisation) {
         {"code-3-of-9", "CODE39"}, {"Codabar", "CODABAR"},         {"ITF", "ITF"},
         {"Interleaved 2 of 5", "ITF"},  {"ITF-14", "ITF14"},       {"UPC-E0", ""},         {"ITF16", ""},
         {"\xC9" "AN13", ""},       // bytes above 127 are dropped, not folded: "AN13"
-        {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF417", ""},
+        {"PDF417", "PDF417"},      {"pdf-417", "PDF417"},          {"PDF 417", "PDF417"},
+        {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF", ""},
         {"", ""},                  {Value(), ""},                  {Value(128), ""},       {Value(true), ""},
     };
     // clang-format on
@@ -170,8 +171,10 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
         std::string_view message;
     } cases[] = {
         {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
-        {"QR", options({{"level", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                          "size, shape, ai, addon, check, fullascii y bearer."},
+        {"QR", options({{"nivel", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
+                                          "size, shape, ai, addon, check, fullascii, bearer, level, columns, "
+                                          "compact y utf8."},
+        {"QR", options({{"level", "M"}}), "Opcion no aplicable a este tipo de codigo: level."},
         {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
         {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
         {"CODE128", options({{"ai", true}}), "Opcion no aplicable a este tipo de codigo: ai."},
@@ -247,7 +250,7 @@ TEST(BarcodeRecord, ErrorMessages) {
         std::string_view message;
     };
     const Case cases[] = {
-        {"123", "PDF417", "Tipo de codigo de barras no soportado."},
+        {"123", "PDF418", "Tipo de codigo de barras no soportado."},
         {"123", Value(), "Tipo de codigo de barras no soportado."},
         {"", "CODE128", "Contenido de codigo de barras vacio."},
         {Value(false), "GS1-128", "Contenido de codigo de barras vacio."},

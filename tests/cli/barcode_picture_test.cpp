@@ -143,6 +143,9 @@ const Symbol kSymbols[] = {
     {"Codabar", "A40156B", ZXing::BarcodeFormat::Codabar, "40156", "]F0"},
     {"ITF", "1234567890", ZXing::BarcodeFormat::ITF, "1234567890", "]I0"},
     {"ITF-14", "1540014128876", ZXing::BarcodeFormat::ITF, "15400141288763", "]I1"},
+    // The euro sign is outside ISO/IEC 8859-1: the text goes as UTF-8 behind ECI 26.
+    {"PDF-417", "Factura 2024/001: 1.234,56 \xE2\x82\xAC", ZXing::BarcodeFormat::PDF417,
+     "Factura 2024/001: 1.234,56 \xE2\x82\xAC", "]L2"},
 };
 
 // Every symbology, at two scales, one written with -o and one to stdout, and with the value on stdin (its
@@ -156,7 +159,7 @@ TEST(BarcodePng, EverySymbologyReadsBack) {
         const int modules = h.Has("bits") ? Modules(record, "margenIzquierdoModulos") +
                                                 static_cast<int>(Field(record, "bits").AsText().size()) +
                                                 Modules(record, "margenDerechoModulos")
-                                          : static_cast<int>(Field(record, "matriz").AsArray().Len()) +
+                                          : static_cast<int>(Field(record, "matriz").AsArray().items[0].AsText().size()) +
                                                 2 * Modules(record, "margenModulos");
         for (const int scale : {2, 5}) {
             SCOPED_TRACE(::testing::Message() << s.type << " at scale " << scale);
@@ -649,6 +652,15 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
         {"--type datamatrix --ai", "(01)09501101530003(21)SER1", ZXing::BarcodeFormat::DataMatrix,
          "0109501101530003" "21SER1", "]d2", ""},
         {"--type datamatrix --shape rectangle", "RECT 42", ZXing::BarcodeFormat::DataMatrix, "RECT 42", "]d1", ""},
+        {"--type pdf417 --level 5 --columns 6", url, ZXing::BarcodeFormat::PDF417, url, "]L2", "5"},
+        {"--type pdf417 --compact --columns 2", "Compacto 0123456789", ZXing::BarcodeFormat::PDF417,
+         "Compacto 0123456789", "]L2", ""},
+        // Greek and Cyrillic have no Windows-1252 byte: PDF417 takes their UTF-8 behind ECI 26.
+        {"--type pdf417", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8"
+         "\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0 \xE2\x82\xAC",
+         ZXing::BarcodeFormat::PDF417,
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8"
+         "\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0 \xE2\x82\xAC", "]L2", ""},
     };
     const std::string file = TempPath("options.png");
     for (const auto& c : cases) {
@@ -661,6 +673,9 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
         ASSERT_TRUE(result.isValid());
         EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), c.read);
         EXPECT_EQ(result.symbologyIdentifier(), c.symbology);
+        if (c.format == ZXing::BarcodeFormat::PDF417) {
+            EXPECT_EQ(result.text(), c.value);  // as written
+        }
         if (!c.ec_level.empty()) {
             EXPECT_EQ(result.ecLevel(), c.ec_level);
         }
@@ -675,7 +690,11 @@ TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
     } cases[] = {
         {"--type ean13 12", "EAN-13 debe contener 12 o 13 digitos."},
         {"--type ean13 4006381333932 --format svg", "Digito de control EAN-13 no valido."},
-        {"--type pdf417 x", "Tipo de codigo de barras no soportado."},
+        {"--type pdf418 x", "Tipo de codigo de barras no soportado."},
+        {"--type pdf417 --level 9 x", "La opcion level admite de 0 a 8."},
+        {"--type qr --columns 3 x", "Opcion no aplicable a este tipo de codigo: columns."},
+        {"--type pdf417 --columns 1 " + std::string(1000, 'A'), "El contenido no cabe en un PDF417 con las columnas "
+                                                                "elegidas: hasta 90 filas y 928 codewords."},
         {"--type code128 " + Quote("\xC3\xB1"), "CODE128 admite caracteres ASCII imprimibles."},
         {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
         {"--ecc X x", "La opcion ecc admite L, M, Q o H."},
@@ -715,6 +734,7 @@ TEST(BarcodeErrors, BadUsageExitsTwo) {
         {"--quiet-zone 101 x", ""},
         {"--bytes " + Quote("\xC4\x81"), ""},   // beyond U+00FF
         {Quote("\xF0\x9F\x98\x80"), ""},        // no Windows-1252 byte
+        {"--type datamatrix " + Quote("\xCE\xB1"), ""},  // nor here, where UTF-8 cannot go instead
         {"--type code128 -", too_long},
         {"--classic --ecc M x", ""},            // the classic encoders take no options
         {"--mask seven x", ""},

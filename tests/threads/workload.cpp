@@ -309,7 +309,9 @@ void RunBarcodes(std::vector<Result>& out) {
         {Value(Repeated("Informula 0123456789 ", 271)), "QR", false},  // the longest text served
         {Value(Repeated("Informula 0123456789 ", 272)), "QR", true},
         {"", "QR", true},
-        {"123", "PDF417", true},
+        {"123", "PDF418", true},
+        {"123", "PDF417", false},
+        {"Precio 5 \x80", "PDF-417", false},  // UTF-8 behind ECI 26
     };
     // Per-version layouts and tables made on first use, from any thread.
     const FullCase full[] = {
@@ -318,6 +320,8 @@ void RunBarcodes(std::vector<Result>& out) {
         {"HELLO", "QR", false, Options({{"version", 40}})},
         {"HELLO", "QR", false, Options({{"version", 7}, {"mask", 3}, {"eci", true}})},
         {"x", "QR", true, Options({{"ecc", "Z"}})},
+        {Value(Repeated("Informula 0123456789 ", 40)), "PDF417", false, Options({{"level", 6}, {"compact", true}})},
+        {"x", "PDF417", true, Options({{"columns", 31}})},
         {Value(Repeated("Lot 42, qty 15; ", 1200)), "DATAMATRIX", false, Options({})},
         {"RECT 42", "DATAMATRIX", false, Options({{"shape", "rectangle"}})},
         {"(01)09501101530003(17)271231(10)AB12", "DATAMATRIX", false, Options({{"ai", true}})},

@@ -35,10 +35,11 @@ constexpr int kTerminalBarHeight = 10;
 }  // namespace
 
 const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, UPCA, UPCE, CODE128, EAN128 (GS1-128), CODE39, CODABAR, ITF, ITF14,
-DATAMATRIX, QR, written loosely (ean-13, UPC-E, GS1-128, Code 39, ITF-14, Data Matrix, QR-Code). GS1-128
-takes the group separator (U+001D) between fields, or with --ai a GS1 element string such as
+DATAMATRIX, QR, PDF417, written loosely (ean-13, UPC-E, GS1-128, Code 39, ITF-14, Data Matrix, QR-Code, pdf-417).
+GS1-128 takes the group separator (U+001D) between fields, or with --ai a GS1 element string such as
 (01)09501101530003(10)AB12. UPCE takes its 7 or 8 digits or the 11 or 12 of the UPC-A number.
 The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular;
+PDF417 takes text that Windows-1252 cannot hold (Greek, Cyrillic) as UTF-8 behind ECI 26;
 --classic gives exactly the records of the formula function Barcode(value, type).
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
@@ -82,6 +83,9 @@ Value OptionsOf(const BarcodeRequest& request) {
     if (request.check) options->Set("check", Value(true));
     if (request.full_ascii) options->Set("fullascii", Value(true));
     if (request.bearer) options->Set("bearer", Value(true));
+    if (request.level) options->Set("level", Value(*request.level));
+    if (request.columns) options->Set("columns", Value(*request.columns));
+    if (request.compact) options->Set("compact", Value(true));
     return Value(std::move(options));
 }
 
@@ -198,12 +202,22 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         return 2;
     }
     std::string error;
-    const std::optional<std::string> value = FromUtf8(*written, request.mode, error);
+    std::optional<std::string> value = FromUtf8(*written, request.mode, error);
+    Value options = OptionsOf(request);
+    // A value Windows-1252 cannot hold goes as its UTF-8 bytes to a symbology that takes them so (the utf8
+    // option); for the others the conversion's error stands.
+    if (!value && request.mode == TextMode::Windows1252 && !options.IsNil() && IsWellFormedUtf8(*written)) {
+        const Value utf8 = Value(MakeHash({{"utf8", true}}));
+        if (!TBarcodeUtil::New().Crear(Value("x"), Value(request.type), utf8).AsHash().Has("error")) {
+            options.AsHash().Set("utf8", Value(true));
+            value = *written;
+        }
+    }
     if (!value) {
         err << "informula barcode: VALUE: " << error << "\n";
         return 2;
     }
-    const Value record = TBarcodeUtil::New().Crear(Value(*value), Value(request.type), OptionsOf(request));
+    const Value record = TBarcodeUtil::New().Crear(Value(*value), Value(request.type), options);
     if (const Value* message = record.IsHash() ? record.AsHash().Find("error") : nullptr; message != nullptr) {
         // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
         if (request.format == "json") WriteTo(request, record, std_out, error);

@@ -91,9 +91,12 @@ Command AddBarcode(CLI::App& app, BarcodeRequest& request, bool& bytes) {
     full->add_option("--ecc", request.ecc, "QR error correction: L, M, Q or H (default L)")->type_name("LEVEL");
     full->add_option("--min-version", request.min_version, "QR: the smallest version to use, 1-40")->type_name("N");
     full->add_option("--mask", request.mask, "QR: force data mask 0-7 (default: lowest penalty)")->type_name("N");
-    full->add_flag("--eci", request.eci, "QR: encode the text as UTF-8 behind ECI 26");
+    full->add_flag("--eci", request.eci, "QR, PDF417: encode the text as UTF-8 behind ECI 26");
     full->add_option("--size", request.size, "Data Matrix size ROWSxCOLS, e.g. 144x144 or 8x18")->type_name("RxC");
     full->add_option("--shape", request.shape, "Data Matrix: square (default), rectangle or any")->type_name("SHAPE");
+    full->add_option("--level", request.level, "PDF417 error correction 0-8 (default: by size)")->type_name("N");
+    full->add_option("--columns", request.columns, "PDF417 data columns 1-30 (default: by size)")->type_name("N");
+    full->add_flag("--compact", request.compact, "Compact PDF417: no right row indicator, one-module stop");
     full->add_flag("--ai", request.ai, "EAN128, Data Matrix: VALUE is a GS1 element string (01)...(10)...");
     full->add_option("--addon", request.addon, "EAN13, UPCA, UPCE: a 2- or 5-digit add-on")->type_name("DIGITS");
     full->add_flag("--check", request.check, "CODE39: modulo 43 check character; ITF: check digit");

@@ -46,8 +46,8 @@ struct BarcodeRequest {
     // The full-standard encoders unless `classic`; the options each fill one key of the options hash.
     bool classic = false;
     std::optional<std::string> ecc, size, shape, addon;
-    std::optional<int> min_version, mask;
-    bool eci = false, ai = false, check = false, full_ascii = false, bearer = false;
+    std::optional<int> min_version, mask, level, columns;
+    bool eci = false, ai = false, check = false, full_ascii = false, bearer = false, compact = false;
 };
 inline constexpr int kMaxBarcodeScale = 64;
 inline constexpr int kDefaultDpi = 300;  // for --module-mm without --dpi

@@ -22,17 +22,18 @@
 //     "soporteModulos"         ITF, ITF14 with bearer bars only: their thickness in modules (5)
 //     "soporteMarco"           with "soporteModulos": true when they frame the symbol and its quiet zones
 //                              (ITF-14), false when they run above and below the bars (ITF)
-//   matrix (DATAMATRIX, QR)
+//   matrix (DATAMATRIX, QR, PDF417)
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
-//     "matriz"                 the module matrix (see matrix_codes.h)
-//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4
+//     "matriz"                 the module matrix (see matrix_codes.h); PDF417 holds each of its rows three
+//                              times, rows three modules tall, so that square modules draw a readable symbol
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, PDF417 2
 //     "mostrarTexto"           true
 //   error
 //     "tipo" "barcode", "barcodeTipo" "", "texto" "", "error" (one of the messages below); no "mostrarTexto"
 //
 // A consumer tells an error from a success by the presence of "error". The messages, exactly:
 //   "Tipo de codigo de barras no soportado."            the type is not one of the accepted forms
-//   "Contenido de codigo de barras vacio."              CODE128, EAN128, DATAMATRIX or QR with an empty text
+//   "Contenido de codigo de barras vacio."              CODE128, EAN128, DATAMATRIX, QR or PDF417, empty text
 //   "EAN-13 debe contener 12 o 13 digitos."             EAN13: another length, or a character not 0-9
 //   "Digito de control EAN-13 no valido."               EAN13: 13 digits with a wrong check digit
 //   "EAN-8 debe contener 7 u 8 digitos."                EAN8: another length, or a character not 0-9
@@ -57,9 +58,17 @@
 //   "check"    CODE39, ITF    true: the modulo 43 check character (Code 39), the modulo 10 check digit (ITF)
 //   "fullascii" CODE39        true: every byte 0 to 127, as one or two symbol characters
 //   "bearer"   ITF, ITF14     true: bearer bars (see "soporteModulos")
+//   "level"    PDF417         the error-correction level 0 to 8 (default: the recommended one for the data)
+//   "columns"  PDF417         data columns 1 to 30 (default: a symbol about twice as wide as tall)
+//   "compact"  PDF417         true: compact PDF417 (no right row indicator, a one-module stop)
+//   "eci"      PDF417         true / false: always / never UTF-8 behind ECI 26 (default: when the text has a
+//                             character outside ISO/IEC 8859-1, such as the euro sign)
+//   "utf8"     PDF417         true: the text's bytes are UTF-8 already and go as they are behind ECI 26
 // The new linear symbologies follow ISO/IEC 15420 (UPC-A, UPC-E, add-ons; UPC-E zero suppression as in the
 // GS1 General Specifications), ISO/IEC 16388 (Code 39), EN 798 (Codabar) and ISO/IEC 16390 (ITF, ITF-14),
 // with wide elements 3 modules wide; see src/barcode/linear/ for their rules.
+// PDF417 takes options or none alike (ISO/IEC 15438:2015: Text, Byte and Numeric Compaction for the fewest
+// codewords, 3 to 90 rows, at most 928 codewords).
 // With options, QR serves versions 1 to 40 and levels L to H with numeric, alphanumeric and byte segments
 // chosen for the shortest bit stream (ISO/IEC 18004:2015); Data Matrix every ECC 200 size with the ASCII,
 // C40, Text, X12, EDIFACT and Base 256 encodations chosen for the fewest codewords (ISO/IEC 16022:2006).
@@ -100,7 +109,8 @@ class TBarcodeUtil {
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
     //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", UPCA or UPC -> "UPCA", UPCE -> "UPCE",
-    //   CODE39 or CODE3OF9 -> "CODE39", CODABAR -> "CODABAR", ITF or INTERLEAVED2OF5 -> "ITF", ITF14 -> "ITF14".
+    //   CODE39 or CODE3OF9 -> "CODE39", CODABAR -> "CODABAR", ITF or INTERLEAVED2OF5 -> "ITF", ITF14 -> "ITF14",
+    //   PDF417 -> "PDF417".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;

@@ -29,6 +29,9 @@ std::optional<std::string> FromUtf8(std::string_view utf8, TextMode mode, std::s
 // Bytes to UTF-8 (always possible).
 std::string ToUtf8(std::string_view bytes, TextMode mode);
 
+// True when the text is well-formed UTF-8 (whatever its characters).
+bool IsWellFormedUtf8(std::string_view s) noexcept;
+
 // ASCII is the same characters in UTF-8 and in either mode, so that FromUtf8 and ToUtf8 give such a text
 // back as it is: a caller that converts text after text may spare itself the conversion when this holds.
 inline bool IsAscii(std::string_view s) noexcept {

@@ -1,0 +1,355 @@
+#include "barcode/pdf417/pdf417_compaction.h"
+
+#include <algorithm>
+#include <array>
+
+#include "barcode/pdf417/pdf417_tables.h"
+
+namespace informula::barcode::pdf417 {
+namespace {
+
+// Dynamic-program states: Text in each sub-mode with an even or odd count of values written (an odd one
+// leaves a codeword half filled), Byte with its run's length modulo 6, Numeric with its run's length
+// modulo 44 (a run is at least one character long, so 0 stands for a whole number of groups).
+constexpr int kText = 0;  // + 2 * sub-mode + odd
+constexpr int kByte = 8;  // + length % 6
+constexpr int kNumeric = 14;  // + length % 44
+constexpr int kStates = kNumeric + 44;
+constexpr int kGroupBytes = 6;
+constexpr int kGroupDigits = 44;
+constexpr int kInf = 1 << 28;
+
+enum Family : std::uint8_t { kFamilyText, kFamilyByte, kFamilyNumeric };
+constexpr Family FamilyOf(int state) {
+    return state < kByte ? kFamilyText : (state < kNumeric ? kFamilyByte : kFamilyNumeric);
+}
+
+// How a Text state was reached from the one before the character.
+enum Kind : std::uint8_t {
+    kDirect,      // the character's value in the sub-mode in force
+    kLatch,       // latch values to the new sub-mode, then the value
+    kShiftPunct,  // ps, then the Punctuation value
+    kShiftAlpha,  // as (from Lower), then the Alpha value
+    kByteShift,   // the pad value when a codeword is half filled, then 913 and the byte
+};
+
+// A back pointer: the state before the character in the low 6 bits, kViaLatch when that state is the
+// mode latch taken at this position (entry_ names the state it was taken from), the kind above it.
+constexpr std::uint16_t kViaLatch = 1u << 6;
+constexpr int kKindShift = 7;
+
+// The latch values from one sub-mode to another, shortest first (Lower and Punctuation reach Alpha
+// through Mixed, and the others through Alpha). ISO/IEC 15438:2015, 5.4.1.2, Figure 7.
+struct LatchSequence {
+    std::uint8_t count;
+    std::array<std::uint8_t, 2> values;
+};
+constexpr LatchSequence kLatches[kSubModes][kSubModes] = {
+    {{0, {}}, {1, {kLl}}, {1, {kMl}}, {2, {kMl, kPl}}},     // from Alpha
+    {{2, {kMl, kAl}}, {0, {}}, {1, {kMl}}, {2, {kMl, kPl}}},  // from Lower
+    {{1, {kAl}}, {1, {kLl}}, {0, {}}, {1, {kPl}}},          // from Mixed
+    {{1, {kPal}}, {2, {kPal, kLl}}, {2, {kPal, kMl}}, {0, {}}},  // from Punctuation
+};
+
+// The codewords k more Text values cost when `odd` values are already written.
+constexpr int TextCost(int odd, int k) {
+    return (odd + k + 1) / 2 - odd;
+}
+
+// Step bits: the family, and in Text the kind and the sub-mode after the character.
+constexpr std::uint8_t Step(Family family, Kind kind = kDirect, int sub = 0) {
+    return static_cast<std::uint8_t>(family | (kind << 2) | (sub << 5));
+}
+constexpr Family StepFamily(std::uint8_t step) { return static_cast<Family>(step & 3u); }
+constexpr Kind StepKind(std::uint8_t step) { return static_cast<Kind>((step >> 2) & 7u); }
+constexpr int StepSub(std::uint8_t step) { return step >> 5; }
+
+// Per byte, the sub-modes that have it, one bit each.
+constexpr std::array<std::uint8_t, 256> BuildSubModesOf() {
+    std::array<std::uint8_t, 256> in{};
+    for (int c = 0; c < 256; ++c)
+        for (int m = 0; m < kSubModes; ++m)
+            if (kSubModeValue[m][c] != 0xFF) in[c] |= static_cast<std::uint8_t>(1u << m);
+    return in;
+}
+constexpr std::array<std::uint8_t, 256> kSubModesOf = BuildSubModesOf();
+
+// The Text moves of a character from each Text state: to which state, at what cost and how (the back
+// pointer without kViaLatch). One table per set of sub-modes a character belongs to.
+struct TextMove {
+    std::uint8_t to;
+    std::uint8_t cost;
+    std::uint16_t how;
+};
+struct TextMoves {
+    struct Row {
+        int count = 0;
+        std::array<TextMove, kSubModes + 3> moves{};
+    };
+    std::array<Row, kByte> rows{};
+};
+
+constexpr TextMoves BuildTextMoves(unsigned in) {
+    TextMoves table;
+    for (int sub = 0; sub < kSubModes; ++sub) {
+        for (int odd = 0; odd < 2; ++odd) {
+            const int s = kText + 2 * sub + odd;
+            TextMoves::Row& row = table.rows[s];
+            const auto add = [&](int to, int cost, Kind kind) {
+                row.moves[row.count++] = {static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(cost),
+                                          static_cast<std::uint16_t>(s | (kind << kKindShift))};
+            };
+            for (int t = 0; t < kSubModes; ++t) {
+                if ((in & (1u << t)) == 0) continue;
+                const int k = kLatches[sub][t].count + 1;
+                add(kText + 2 * t + ((odd + k) & 1), TextCost(odd, k), t == sub ? kDirect : kLatch);
+            }
+            if (sub != kPunctuation && (in & (1u << kPunctuation)) != 0) add(s, TextCost(odd, 2), kShiftPunct);
+            if (sub == kLower && (in & (1u << kAlpha)) != 0) add(s, TextCost(odd, 2), kShiftAlpha);
+            add(kText + 2 * (odd == 1 && sub == kPunctuation ? kAlpha : sub), 2, kByteShift);
+        }
+    }
+    return table;
+}
+
+constexpr std::array<TextMoves, 1 << kSubModes> BuildAllTextMoves() {
+    std::array<TextMoves, 1 << kSubModes> all{};
+    for (unsigned in = 0; in < all.size(); ++in) all[in] = BuildTextMoves(in);
+    return all;
+}
+constexpr std::array<TextMoves, 1 << kSubModes> kTextMoves = BuildAllTextMoves();
+
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+void Relax(int* cost, std::uint16_t* back, int state, int value, std::uint16_t how) {
+    if (value < cost[state]) {
+        cost[state] = value;
+        back[state] = how;
+    }
+}
+
+std::uint16_t How(int source, Kind kind, bool via_latch = false) {
+    return static_cast<std::uint16_t>(source | (via_latch ? kViaLatch : 0) | (kind << kKindShift));
+}
+
+}  // namespace
+
+int Compaction::Plan(std::string_view bytes, bool eci, int most) {
+    text_ = bytes;
+    eci_ = eci;
+    const int n = static_cast<int>(bytes.size());
+    const int fixed = eci ? 2 : 0;
+    // The cheapest character, a digit, costs 15/44 of a codeword: a longer text fits no symbol.
+    if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
+    // Only the entries on the traced path are read, and each of them was written.
+    // One block for the three: back pointers first, for their alignment.
+    const std::size_t backs = static_cast<std::size_t>(n + 1) * kStates;
+    buffer_ = std::make_unique_for_overwrite<std::uint16_t[]>(backs + (static_cast<std::size_t>(n) * 4 + 1) / 2);
+    back_ = buffer_.get();
+    entry_ = reinterpret_cast<std::uint8_t*>(back_ + backs);
+    step_ = entry_ + static_cast<std::size_t>(n) * 3;
+
+    int cost[kStates];
+    std::fill(cost, cost + kStates, kInf);
+    cost[kText] = fixed;  // the decoder starts in Text, Alpha
+    // Numeric states stand only inside a run of digits: after k digits, lengths 1 to k (mod 44).
+    int digits = 0;
+    for (int i = 0; i < n; ++i) {
+        const int live_numeric = std::min(digits, kGroupDigits);
+        const auto numeric_live = [&](int r) { return live_numeric == kGroupDigits || (r >= 1 && r <= live_numeric); };
+        // The mode latches at this position: 900 to Text (Alpha), 901/924 to Byte, 902 to Numeric.
+        int best_text = kInf, best_byte = kInf, best_numeric = kInf;
+        int from_text = 0, from_byte = 0, from_numeric = 0;
+        for (int s = kText; s < kByte; ++s)
+            if (cost[s] < best_text) best_text = cost[s], from_text = s;
+        for (int s = kByte; s < kNumeric; ++s)
+            if (cost[s] < best_byte) best_byte = cost[s], from_byte = s;
+        for (int r = live_numeric == kGroupDigits ? 0 : 1; r <= live_numeric && r < kGroupDigits; ++r)
+            if (cost[kNumeric + r] < best_numeric) best_numeric = cost[kNumeric + r], from_numeric = kNumeric + r;
+        if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
+        std::uint8_t* entry = entry_ + 3 * i;
+        const int latch_text = std::min(best_byte, best_numeric) + 1;
+        entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? from_byte : from_numeric);
+        const int latch_byte = std::min(best_text, best_numeric) + 1;
+        entry[kFamilyByte] = static_cast<std::uint8_t>(best_text <= best_numeric ? from_text : from_numeric);
+        const int latch_numeric = std::min(best_text, best_byte) + 1;
+        entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? from_text : from_byte);
+
+        int next[kStates];
+        std::fill(next, next + kNumeric, kInf);
+        std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kStates;
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+
+        // Text: the moves of each state for a character of these sub-modes.
+        const TextMoves& moves = kTextMoves[kSubModesOf[c]];
+        for (int s = kText; s < kByte; ++s) {
+            int from = cost[s];
+            std::uint16_t via = 0;
+            if (s == kText && latch_text < from) {
+                from = latch_text;
+                via = kViaLatch;
+            }
+            if (from >= kInf) continue;
+            const TextMoves::Row& row = moves.rows[s];
+            for (int m = 0; m < row.count; ++m) {
+                const TextMove& move = row.moves[m];
+                Relax(next, back, move.to, from + move.cost, static_cast<std::uint16_t>(move.how | via));
+            }
+        }
+        // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
+        Relax(next, back, kByte + 1, latch_byte + 1, How(kByte + 1, kDirect, true));
+        Relax(next, back, kByte + 1, cost[kByte] + 1, How(kByte, kDirect));
+        for (int m = 1; m < kGroupBytes - 1; ++m) Relax(next, back, kByte + m + 1, cost[kByte + m] + 1, How(kByte + m, kDirect));
+        Relax(next, back, kByte, cost[kByte + kGroupBytes - 1], How(kByte + kGroupBytes - 1, kDirect));
+        // Numeric: a group of g digits takes g / 3 + 1 codewords, so the first digit of a group costs
+        // one, and so does every third after it but the 45th.
+        if (IsDigit(c)) {
+            std::fill(next + kNumeric, next + kStates, kInf);
+            Relax(next, back, kNumeric + 1, latch_numeric + 1, How(kNumeric + 1, kDirect, true));
+            if (numeric_live(0)) Relax(next, back, kNumeric + 1, cost[kNumeric] + 1, How(kNumeric, kDirect));
+            for (int r = 1; r < kGroupDigits; ++r) {
+                if (!numeric_live(r)) break;
+                const int to = (r + 1) % kGroupDigits;
+                const int step = (r + 1) % 3 == 0 ? 1 : 0;
+                Relax(next, back, kNumeric + to, cost[kNumeric + r] + step, How(kNumeric + r, kDirect));
+            }
+            ++digits;
+        } else {
+            digits = 0;
+        }
+        std::copy(next, next + (digits > 0 ? kStates : kNumeric), cost);
+    }
+    int best = kInf, state = 0;
+    for (int s = 0; s < (digits > 0 ? kStates : kNumeric); ++s)
+        if (cost[s] < best) best = cost[s], state = s;
+    if (best > most) return -1;
+    Trace(state);
+    count_ = best;
+    return best;
+}
+
+void Compaction::Trace(int state) {
+    for (int i = static_cast<int>(text_.size()) - 1; i >= 0; --i) {
+        const std::uint16_t how = back_[static_cast<std::size_t>(i + 1) * kStates + static_cast<std::size_t>(state)];
+        const Family family = FamilyOf(state);
+        const Kind kind = static_cast<Kind>(how >> kKindShift);
+        step_[static_cast<std::size_t>(i)] =
+            Step(family, kind, family == kFamilyText ? (state - kText) / 2 : 0);
+        state = (how & kViaLatch) != 0 ? entry_[static_cast<std::size_t>(3 * i) + family] : (how & 63u);
+    }
+}
+
+void Compaction::Write(std::uint16_t* out) const {
+    int w = 0;
+    if (eci_) {
+        out[w++] = kEciGeneral;
+        out[w++] = kUtf8Eci;
+    }
+    const int n = static_cast<int>(text_.size());
+    for (int start = 0; start < n;) {
+        const Family family = StepFamily(step_[static_cast<std::size_t>(start)]);
+        int end = start + 1;
+        while (end < n && StepFamily(step_[static_cast<std::size_t>(end)]) == family) ++end;
+        // Text is the mode in force at the start; any other run, and Text after one, is latched.
+        if (family == kFamilyText) {
+            if (start > 0) out[w++] = kLatchText;
+            w += WriteText(start, end, out + w);
+        } else if (family == kFamilyByte) {
+            w += WriteBytes(start, end, out + w);
+        } else {
+            w += WriteDigits(start, end, out + w);
+        }
+        start = end;
+    }
+}
+
+int Compaction::WriteText(int start, int end, std::uint16_t* out) const {
+    int w = 0;
+    int pending = -1;
+    const auto put = [&](int value) {
+        if (pending < 0) {
+            pending = value;
+        } else {
+            out[w++] = static_cast<std::uint16_t>(30 * pending + value);
+            pending = -1;
+        }
+    };
+    int sub = kAlpha;
+    for (int i = start; i < end; ++i) {
+        const std::uint8_t step = step_[static_cast<std::size_t>(i)];
+        const unsigned char c = static_cast<unsigned char>(text_[static_cast<std::size_t>(i)]);
+        const int to = StepSub(step);
+        switch (StepKind(step)) {
+            case kDirect:
+                put(kSubModeValue[to][c]);
+                break;
+            case kLatch: {
+                const LatchSequence& latch = kLatches[sub][to];
+                for (int k = 0; k < latch.count; ++k) put(latch.values[k]);
+                put(kSubModeValue[to][c]);
+                break;
+            }
+            case kShiftPunct:
+                put(kPs);
+                put(kSubModeValue[kPunctuation][c]);
+                break;
+            case kShiftAlpha:
+                put(kAs);
+                put(kSubModeValue[kAlpha][c]);
+                break;
+            case kByteShift:
+                if (pending >= 0) put(kPs);
+                out[w++] = kShiftByte;
+                out[w++] = c;
+                break;
+        }
+        sub = to;
+    }
+    if (pending >= 0) put(kPs);
+    return w;
+}
+
+int Compaction::WriteBytes(int start, int end, std::uint16_t* out) const {
+    int w = 0;
+    const int n = end - start;
+    out[w++] = n % kGroupBytes == 0 ? kLatchByteSix : kLatchByte;
+    int i = start;
+    // Six bytes are a number below 2^48, written as five base-900 digits, the most significant first.
+    for (; end - i >= kGroupBytes; i += kGroupBytes) {
+        std::uint64_t value = 0;
+        for (int k = 0; k < kGroupBytes; ++k) value = value << 8 | static_cast<unsigned char>(text_[static_cast<std::size_t>(i + k)]);
+        for (int k = 4; k >= 0; --k) {
+            out[w + k] = static_cast<std::uint16_t>(value % 900);
+            value /= 900;
+        }
+        w += 5;
+    }
+    for (; i < end; ++i) out[w++] = static_cast<unsigned char>(text_[static_cast<std::size_t>(i)]);
+    return w;
+}
+
+int Compaction::WriteDigits(int start, int end, std::uint16_t* out) const {
+    int w = 0;
+    out[w++] = kLatchNumeric;
+    // Each group of up to 44 digits, with a 1 put before it, is written in base 900, g / 3 + 1 digits.
+    for (int i = start; i < end; i += kGroupDigits) {
+        const int g = std::min(kGroupDigits, end - i);
+        const int limbs = g / 3 + 1;
+        std::array<int, 16> value{};  // base 900, least significant first
+        value[0] = 1;
+        for (int k = 0; k < g; ++k) {
+            int carry = text_[static_cast<std::size_t>(i + k)] - '0';
+            for (int l = 0; l < limbs; ++l) {
+                const int v = value[static_cast<std::size_t>(l)] * 10 + carry;
+                value[static_cast<std::size_t>(l)] = v % 900;
+                carry = v / 900;
+            }
+        }
+        for (int l = limbs - 1; l >= 0; --l) out[w++] = static_cast<std::uint16_t>(value[static_cast<std::size_t>(l)]);
+    }
+    return w;
+}
+
+}  // namespace informula::barcode::pdf417

@@ -1,0 +1,85 @@
+#include "barcode/pdf417/pdf417_encoder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "barcode/pdf417/pdf417_codewords.h"
+#include "barcode/pdf417/pdf417_compaction.h"
+#include "barcode/pdf417/pdf417_standard.h"
+
+namespace informula::barcode::pdf417 {
+namespace {
+
+// The recommended level for so many data codewords; the highest that still fits when that one does not.
+int AutomaticLevel(int data) {
+    int level = kRecommendedLevels.back().level;
+    for (const RecommendedLevel& row : kRecommendedLevels) {
+        if (data <= row.most_data) {
+            level = row.level;
+            break;
+        }
+    }
+    while (level > 0 && data + EcCodewords(level) > kMaxCodewords) --level;
+    return level;
+}
+
+}  // namespace
+
+Fit Encode(std::string_view bytes, bool eci, const Pdf417Options& options, Symbol& out) {
+    const int least_ec = EcCodewords(options.level < 0 ? 0 : options.level);
+    Compaction compaction;
+    const int stream = compaction.Plan(bytes, eci, kMaxCodewords - 1 - least_ec);
+    if (stream < 0) return Fit::kTooLong;
+    const int data = 1 + stream;  // the length descriptor first
+    const int level = options.level < 0 ? AutomaticLevel(data) : options.level;
+    const int ec = EcCodewords(level);
+    if (!ChooseSize(data + ec, options.columns, options.compact, out.size))
+        return ChooseSize(data + ec, 0, options.compact, out.size) ? Fit::kColumnsTooFew : Fit::kTooLong;
+    const int slots = out.size.rows * out.size.columns;
+    std::uint16_t* cw = out.codewords.data();
+    cw[0] = static_cast<std::uint16_t>(slots - ec);
+    compaction.Write(cw + 1);
+    for (int i = data; i < slots - ec; ++i) cw[i] = kPad;
+    AppendErrorCorrection(cw, slots - ec, level);
+    out.level = level;
+    out.compact = options.compact;
+    return Fit::kOk;
+}
+
+int RowWidth(const Symbol& symbol) {
+    return RowModules(symbol.size.columns, symbol.compact);
+}
+
+void RenderRows(const Symbol& symbol, char* chars, int stride) {
+    RenderRows(symbol.codewords.data(), symbol.size, symbol.level, symbol.compact, chars, stride);
+}
+
+ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& options, Fit& fit) {
+    Symbol symbol;
+    fit = Encode(bytes, eci, options, symbol);
+    if (fit != Fit::kOk) return MakeArray();
+    const int width = RowWidth(symbol);
+    const int rows = symbol.size.rows;
+    std::vector<char> chars(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+    RenderRows(symbol, chars.data(), width);
+    auto array = std::make_shared<Array>();
+    array->items.reserve(static_cast<std::size_t>(rows * kRowHeight));
+    for (int r = 0; r < rows; ++r) {
+        std::string row(chars.data() + static_cast<std::ptrdiff_t>(r) * width, static_cast<std::size_t>(width));
+        for (int h = 1; h < kRowHeight; ++h) array->items.emplace_back(row);
+        array->items.emplace_back(std::move(row));
+    }
+    return array;
+}
+
+bool NeedsUtf8(std::string_view windows1252) {
+    for (const char ch : windows1252) {
+        const unsigned c = static_cast<unsigned char>(ch);
+        // The five bytes the code page leaves undefined stand for the C1 controls, as in ISO/IEC 8859-1.
+        if (c >= 0x80 && c <= 0x9F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) return true;
+    }
+    return false;
+}
+
+}  // namespace informula::barcode::pdf417
