@@ -28,6 +28,16 @@ struct DataMatrixOptions {
     // The data is a GS1 element string already reduced to AIs and values, a GS (29) byte after each
     // variable-length value that is not last: FNC1 goes first, and each GS becomes FNC1.
     bool gs1 = false;
+    bool eci = false;  // the bytes are UTF-8 and go out behind the ECI 26 designator
+};
+
+// The share of check codewords an Aztec symbol may be asked for, in percent.
+inline constexpr int kAztecMinEccPercent = 5;
+inline constexpr int kAztecMaxEccPercent = 95;
+
+struct AztecOptions {
+    int ecc_percent = 23;  // check codewords: at least this share of the symbol's codewords, and 3 more
+    bool eci = false;      // the bytes are UTF-8 and go out behind the ECI 26 designator
 };
 
 }  // namespace informula::barcode

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "barcode/aztec/aztec_encoder.h"
 #include "barcode/datamatrix/dm_standard.h"
 #include "barcode/gs1/gs1_element_string.h"
 #include "barcode/linear/code128.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kCode128 = "CODE128";
 constexpr std::string_view kEan128 = "EAN128";
 constexpr std::string_view kDataMatrix = "DATAMATRIX";
 constexpr std::string_view kQr = "QR";
+constexpr std::string_view kAztec = "AZTEC";
 
 // Quiet zones in modules, as the symbologies require them of a renderer.
 constexpr int kEan13QuietLeft = 11;
@@ -35,6 +37,7 @@ constexpr int kEan8Quiet = 7;
 constexpr int kCode128Quiet = 10;
 constexpr int kDataMatrixQuiet = 1;
 constexpr int kQrQuiet = 4;
+constexpr int kAztecQuiet = 1;  // the standard asks for none; one light module keeps neighbours off the edge
 
 // The most keys a record holds (the linear form): reserved at once, so a record is built without
 // regrowing its table.
@@ -119,17 +122,37 @@ Value Gs1ElementsRecord(std::string text) {
     return Code128Record(data, std::move(text), true);
 }
 
+// Windows-1252 gives 0x80-0x9F to the euro sign, curly quotes and the like (all but the five bytes it
+// leaves to the C1 controls): characters outside ISO-8859-1, which a reader assumes when no ECI says
+// otherwise. A text with any of them goes out as UTF-8 behind ECI 26, unless the host set "eci".
+bool OutsideLatin1(std::string_view text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) return true;
+    }
+    return false;
+}
+
+bool Utf8Eci(std::string_view text, const Options* options) {
+    if (options != nullptr && (options->given & barcode::kKeyEci) != 0) return options->qr.eci;
+    return OutsideLatin1(text);
+}
+
 Value DataMatrixRecord(std::string text, const Options* options) {
+    const bool eci = Utf8Eci(text, options);
+    const std::string utf8 = eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
     if (options == nullptr) {
-        ArrayPtr matrix = KVNEXDATAMATRIX(text);
+        ArrayPtr matrix = eci ? barcode::dm::EncodeClassic(utf8, true) : KVNEXDATAMATRIX(text);
         if (matrix->Len() == 0) return ErrorRecord(Message::kDataMatrixTooLong);
         return MatrixRecord(kDataMatrix, std::move(text), std::move(matrix), kDataMatrixQuiet);
     }
     std::string gs1_data;
     Value refused;
     if (options->ai && !Gs1Data(text, gs1_data, refused)) return refused;
+    barcode::DataMatrixOptions dm = options->dm;
+    dm.eci = eci && !options->ai;  // GS1 data is a subset of ASCII
     barcode::dm::StandardFit fit = barcode::dm::StandardFit::kOk;
-    ArrayPtr matrix = barcode::dm::EncodeStandard(options->ai ? gs1_data : text, options->dm, fit);
+    ArrayPtr matrix = barcode::dm::EncodeStandard(options->ai ? gs1_data : (dm.eci ? utf8 : text), dm, fit);
     if (fit == barcode::dm::StandardFit::kSizeTooSmall) return ErrorRecord(Message::kDataMatrixSizeTooSmall);
     if (fit != barcode::dm::StandardFit::kOk || matrix->Len() == 0)
         return ErrorRecord(Message::kDataMatrixStandardTooLong);
@@ -137,16 +160,29 @@ Value DataMatrixRecord(std::string text, const Options* options) {
 }
 
 Value QrRecord(std::string text, const Options* options) {
+    // With ECI 26 a reader is told the bytes are UTF-8; without it, they go as they are.
+    const bool eci = Utf8Eci(text, options);
+    const std::string utf8 = eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
     if (options == nullptr) {
-        ArrayPtr matrix = KVNEXQRMATRIX(text);
+        ArrayPtr matrix = eci ? barcode::qr::EncodeClassic(utf8, true) : KVNEXQRMATRIX(text);
         if (matrix->Len() == 0) return ErrorRecord(Message::kQrTooLong);
         return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
     }
-    // With ECI 26 a reader is told the bytes are UTF-8; without it, they go as they are.
-    const std::string utf8 = options->qr.eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
-    ArrayPtr matrix = barcode::qr::EncodeStandard(options->qr.eci ? utf8 : text, options->qr);
+    barcode::QrOptions qr = options->qr;
+    qr.eci = eci;
+    ArrayPtr matrix = barcode::qr::EncodeStandard(eci ? utf8 : text, qr);
     if (matrix->Len() == 0) return ErrorRecord(Message::kQrStandardTooLong);
     return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
+}
+
+// Aztec has no classic form: without options it is the full standard at its defaults.
+Value AztecRecord(std::string text, const Options* options) {
+    barcode::AztecOptions aztec = options != nullptr ? options->aztec : barcode::AztecOptions{};
+    aztec.eci = Utf8Eci(text, options);
+    const std::string utf8 = aztec.eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
+    ArrayPtr matrix = barcode::aztec::EncodeStandard(aztec.eci ? utf8 : text, aztec);
+    if (matrix->Len() == 0) return ErrorRecord(Message::kAztecTooLong);
+    return MatrixRecord(kAztec, std::move(text), std::move(matrix), kAztecQuiet);
 }
 
 }  // namespace
@@ -176,10 +212,12 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
          [](const TBarcodeUtil& u, std::string t, const Options* o) {
              return o != nullptr && o->ai ? Gs1ElementsRecord(std::move(t)) : u.CrearCode128(t, true);
          }},
-        {kDataMatrix, {"DATAMATRIX", ""}, kKeySize | kKeyShape | kKeyAi, true,
+        {kDataMatrix, {"DATAMATRIX", ""}, kKeySize | kKeyShape | kKeyAi | kKeyEci, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return DataMatrixRecord(std::move(t), o); }},
         {kQr, {"QR", "QRCODE"}, kKeyEcc | kKeyVersion | kKeyMask | kKeyEci, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return QrRecord(std::move(t), o); }},
+        {kAztec, {"AZTEC", "AZTECCODE"}, kKeyEccPercent | kKeyEci, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return AztecRecord(std::move(t), o); }},
     };
     return kRows;
 }

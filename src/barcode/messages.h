@@ -34,6 +34,8 @@ enum class Message {
     kQrStandardTooLong,
     kDataMatrixStandardTooLong,
     kDataMatrixSizeTooSmall,
+    kOptionEccPercent,
+    kAztecTooLong,
     // GS1 element strings; the ones ending in a space are followed by the AI and a full stop.
     kGs1Syntax,
     kGs1UnknownAi,
@@ -53,7 +55,8 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "Contenido Data Matrix demasiado largo.",       "QR admite hasta 271 bytes en esta version.",
     "CODE128 y EAN128 admiten hasta 4096 caracteres.",
     "Las opciones de codigo de barras deben ser un hash.",
-    "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, size, shape y ai.",
+    "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, size, shape, ai y "
+    "eccpercent.",
     "Opcion no aplicable a este tipo de codigo: ",
     "La opcion ecc admite L, M, Q o H.",
     "La opcion version admite de 1 a 40.",
@@ -67,6 +70,8 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "El contenido no cabe en un Data Matrix: hasta 1558 codewords de datos (144x144), 49 en rectangular "
     "(16x48).",
     "El contenido no cabe en el tamano Data Matrix elegido.",
+    "La opcion eccpercent admite de 5 a 95.",
+    "El contenido no cabe en un Aztec de 151x151 (32 capas) con la correccion elegida.",
     "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido de su valor.",
     "AI GS1 desconocido: ",
     "Longitud no valida para el AI GS1 ",

@@ -60,10 +60,15 @@ bool ReadMask(const Value& v, Options& o) {
     return WholeIn(v, 0, 7, o.qr.mask);
 }
 
+// One answer for every symbology that takes it: QR, Data Matrix and Aztec.
 bool ReadEci(const Value& v, Options& o) {
     if (!v.IsLogical()) return false;
-    o.qr.eci = v.AsLogical();
+    o.qr.eci = o.dm.eci = o.aztec.eci = v.AsLogical();
     return true;
+}
+
+bool ReadEccPercent(const Value& v, Options& o) {
+    return WholeIn(v, kAztecMinEccPercent, kAztecMaxEccPercent, o.aztec.ecc_percent);
 }
 
 bool ReadAi(const Value& v, Options& o) {
@@ -116,6 +121,7 @@ constexpr KeyRow kKeys[] = {
     {"size", kKeySize, ReadSize, Message::kOptionSize},
     {"shape", kKeyShape, ReadShape, Message::kOptionShape},
     {"ai", kKeyAi, ReadAi, Message::kOptionAi},
+    {"eccpercent", kKeyEccPercent, ReadEccPercent, Message::kOptionEccPercent},
 };
 
 }  // namespace

@@ -19,11 +19,13 @@ enum OptionKey : std::uint8_t {
     kKeySize = 1u << 4,
     kKeyShape = 1u << 5,
     kKeyAi = 1u << 6,
+    kKeyEccPercent = 1u << 7,
 };
 
 struct Options {
     QrOptions qr;
     DataMatrixOptions dm;
+    AztecOptions aztec;
     bool ai = false;          // the value is a GS1 element string with parenthesised AIs
     std::uint8_t given = 0;   // the keys present, OptionKey bits
 };
@@ -38,7 +40,8 @@ struct OptionsReading {
 // Keys are matched without regard to ASCII case; a nil value counts as an absent key. A key outside
 // `accepted` (OptionKey bits: the keys the symbology takes) is refused by name. Each value must have its
 // key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40; "mask" 0 to 7; "eci" and "ai"
-// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any.
+// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any; "eccpercent" a
+// whole number 5 to 95.
 OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted);
 
 // The error text of a refused reading, as the record shows it.

@@ -168,7 +168,7 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
     } cases[] = {
         {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
         {"QR", options({{"level", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                          "size, shape y ai."},
+                                          "size, shape, ai y eccpercent."},
         {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
         {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
         {"CODE128", options({{"ai", true}}), "Opcion no aplicable a este tipo de codigo: ai."},
@@ -184,6 +184,12 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
                                                     "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
         {"DATAMATRIX", options({{"shape", "round"}}), "La opcion shape admite square, rectangle o any."},
         {"DATAMATRIX", options({{"ai", 1}}), "La opcion ai admite true o false."},
+        {"AZTEC", options({{"eccpercent", 4}}), "La opcion eccpercent admite de 5 a 95."},
+        {"AZTEC", options({{"eccpercent", "96"}}), "La opcion eccpercent admite de 5 a 95."},
+        {"AZTEC", options({{"ecc", "M"}}), "Opcion no aplicable a este tipo de codigo: ecc."},
+        {"QR", options({{"eccpercent", 50}}), "Opcion no aplicable a este tipo de codigo: eccpercent."},
+        {"AZTEC", options({{"EccPercent", " 50 "}, {"eci", true}}), ""},
+        {"DATAMATRIX", options({{"eci", true}}), ""},
         {"QR", options({{"ecc", "H"}}), ""},  // beside a good one: not refused
         {"QR", Value(MakeHash({{"ecc", "h"}, {"version", "40"}, {"mask", Value()}})), ""},
         {"DATAMATRIX", options({{"Size", " 8X18 "}}), ""},

@@ -1,0 +1,219 @@
+#include "barcode/aztec/aztec_encodation.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+
+#include "barcode/aztec/aztec_tables.h"
+
+namespace informula::barcode::aztec {
+namespace {
+
+// The cheapest chain of latches between two sets, in bits, and the set its first latch goes to.
+struct LatchPaths {
+    std::array<std::array<int, kSetCount>, kSetCount> bits{};
+    std::array<std::array<std::uint8_t, kSetCount>, kSetCount> next{};
+
+    constexpr LatchPaths() {
+        constexpr int kFar = 1000;
+        for (int a = 0; a < kSetCount; ++a) {
+            for (int b = 0; b < kSetCount; ++b) {
+                bits[a][b] = a == b ? 0 : (kLatch[a][b] != kNone ? CodeBits(a) : kFar);
+                next[a][b] = static_cast<std::uint8_t>(b);
+            }
+        }
+        for (int via = 0; via < kSetCount; ++via) {
+            for (int a = 0; a < kSetCount; ++a) {
+                for (int b = 0; b < kSetCount; ++b) {
+                    if (bits[a][via] + bits[via][b] < bits[a][b]) {
+                        bits[a][b] = bits[a][via] + bits[via][b];
+                        next[a][b] = next[a][via];
+                    }
+                }
+            }
+        }
+    }
+};
+constexpr LatchPaths kPaths{};
+static_assert(kPaths.bits[kLower][kUpper] == 9 && kPaths.bits[kDigit][kPunct] == 14 &&
+              kPaths.bits[kUpper][kPunct] == 10 && kPaths.bits[kPunct][kLower] == 10);
+
+// States: the five sets latched, then a Binary Shift run returning to Upper, Lower or Mixed.
+constexpr int kBinaryState = kSetCount;
+constexpr int kStates = kSetCount + 3;
+constexpr bool IsBinary(int state) {
+    return state >= kBinaryState;
+}
+
+// How a state was reached; kept in the high nibble of its back pointer, the state before in the low one.
+enum Kind : std::uint8_t {
+    kChar,        // a character in the state's set, after latching from the state before
+    kPair,        // a two-byte Punct code, after latching to Punct
+    kShiftPunct,  // P/S and a Punct character, the set unchanged
+    kShiftPair,   // P/S and a two-byte Punct code
+    kShiftUpper,  // U/S and an Upper character
+    kByte,        // a byte of a Binary Shift run (its first when the state before is a set)
+    kEndRun,      // the run is over, back in its set: no character
+};
+
+constexpr int StepOf(int kind) {
+    return kind == kPair || kind == kShiftPair ? 2 : (kind == kEndRun ? 0 : 1);
+}
+
+constexpr int kInf = INT_MAX / 2;
+constexpr int kEciBits = 5 + 5 + 3;  // P/S, FLG(n), n; then 4 bits a digit
+
+struct Node {
+    int cost = kInf;
+    std::uint8_t back = 0xFF;
+    std::uint16_t run = 0;  // binary states: the bytes of the run so far
+};
+
+void Relax(Node& to, int cost, int from, Kind kind, int run = 0) {
+    if (cost < to.cost) {
+        to.cost = cost;
+        to.back = static_cast<std::uint8_t>((kind << 4) | from);
+        to.run = static_cast<std::uint16_t>(run);
+    }
+}
+
+void PutLatches(int from, int to, Bits& out) {
+    while (from != to) {
+        const int hop = kPaths.next[from][to];
+        out.Put(kLatch[from][hop], CodeBits(from));
+        from = hop;
+    }
+}
+
+std::string EciDigits(int eci) {
+    return std::to_string(eci);
+}
+
+}  // namespace
+
+bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
+    const std::string digits = eci > 0 ? EciDigits(eci) : std::string();
+    const int lead = eci > 0 ? kEciBits + 4 * static_cast<int>(digits.size()) : 0;
+    // No character takes fewer than 4 bits.
+    if (static_cast<long long>(text.size()) * 4 + lead > max_bits) return false;
+    const int n = static_cast<int>(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::vector<Node> nodes(static_cast<std::size_t>(n + 1) * kStates);
+    auto at = [&](int i, int s) -> Node& { return nodes[static_cast<std::size_t>(i) * kStates + s]; };
+    at(0, kUpper).cost = lead;
+
+    for (int i = 0; i <= n; ++i) {
+        // A run ends anywhere, back in its set.
+        for (int r = 0; r < 3; ++r) {
+            const Node& run = at(i, kBinaryState + r);
+            if (run.cost < kInf) Relax(at(i, r), run.cost, kBinaryState + r, kEndRun);
+        }
+        if (i == n) break;
+        const unsigned char c = bytes[i];
+        const std::uint8_t pair = i + 1 < n ? PunctPair(c, bytes[i + 1]) : 0;
+        for (int s = 0; s < kSetCount; ++s) {
+            const int cost = at(i, s).cost;
+            if (cost >= kInf) continue;
+            for (int t = 0; t < kSetCount; ++t) {
+                if (kCodes.code[t][c] != kNone)
+                    Relax(at(i + 1, t), cost + kPaths.bits[s][t] + CodeBits(t), s, kChar);
+            }
+            if (pair != 0) Relax(at(i + 2, kPunct), cost + kPaths.bits[s][kPunct] + 5, s, kPair);
+            if (s != kPunct) {
+                if (kCodes.code[kPunct][c] != kNone) Relax(at(i + 1, s), cost + CodeBits(s) + 5, s, kShiftPunct);
+                if (pair != 0) Relax(at(i + 2, s), cost + CodeBits(s) + 5, s, kShiftPair);
+            }
+            if ((s == kLower || s == kDigit) && kCodes.code[kUpper][c] != kNone)
+                Relax(at(i + 1, s), cost + CodeBits(s) + 5, s, kShiftUpper);
+            for (int r = 0; r < 3; ++r)
+                Relax(at(i + 1, kBinaryState + r), cost + kPaths.bits[s][r] + 5 + 5 + 8, s, kByte, 1);
+        }
+        for (int r = 0; r < 3; ++r) {
+            const Node& run = at(i, kBinaryState + r);
+            if (run.cost >= kInf || run.run >= kLongBinaryMax) continue;
+            const int extra = run.run == kShortBinaryMax ? 11 : 0;
+            Relax(at(i + 1, kBinaryState + r), run.cost + 8 + extra, kBinaryState + r, kByte, run.run + 1);
+        }
+    }
+
+    int best = kUpper;
+    for (int s = 1; s < kStates; ++s)
+        if (at(n, s).cost < at(n, best).cost) best = s;
+    if (at(n, best).cost > max_bits) return false;
+
+    // The steps from the end back to the start, then written forwards.
+    struct Step {
+        int position;  // where the step ends
+        std::uint8_t state, from, kind;
+    };
+    std::vector<Step> steps;
+    for (int i = n, s = best; i > 0 || s != kUpper;) {
+        const std::uint8_t back = at(i, s).back;
+        const int from = back & 15;
+        const int kind = back >> 4;
+        steps.push_back({i, static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(from),
+                         static_cast<std::uint8_t>(kind)});
+        i -= StepOf(kind);
+        s = from;
+    }
+    std::reverse(steps.begin(), steps.end());
+
+    out = Bits{};
+    out.end_set = static_cast<std::uint8_t>(IsBinary(best) ? best - kBinaryState : best);
+    out.bytes.reserve(static_cast<std::size_t>(at(n, best).cost / 8 + 2));
+    if (eci > 0) {
+        out.Put(kPunctShift, 5);
+        out.Put(kFlag, 5);
+        out.Put(static_cast<unsigned>(digits.size()), 3);
+        for (const char d : digits) out.Put(kCodes.code[kDigit][static_cast<unsigned char>(d)], 4);
+    }
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const Step& step = steps[k];
+        const int p = step.position;
+        switch (step.kind) {
+            case kChar:
+                PutLatches(step.from, step.state, out);
+                out.Put(kCodes.code[step.state][bytes[p - 1]], CodeBits(step.state));
+                break;
+            case kPair:
+                PutLatches(step.from, kPunct, out);
+                out.Put(PunctPair(bytes[p - 2], bytes[p - 1]), 5);
+                break;
+            case kShiftPunct:
+                out.Put(kPunctShift, CodeBits(step.state));
+                out.Put(kCodes.code[kPunct][bytes[p - 1]], 5);
+                break;
+            case kShiftPair:
+                out.Put(kPunctShift, CodeBits(step.state));
+                out.Put(PunctPair(bytes[p - 2], bytes[p - 1]), 5);
+                break;
+            case kShiftUpper:
+                out.Put(step.state == kLower ? kUpperShiftLower : kUpperShiftDigit, CodeBits(step.state));
+                out.Put(kCodes.code[kUpper][bytes[p - 1]], 5);
+                break;
+            case kByte: {
+                if (IsBinary(step.from)) break;  // written with the run's first byte
+                const int r = step.state - kBinaryState;
+                PutLatches(step.from, r, out);
+                std::size_t end = k + 1;
+                while (end < steps.size() && steps[end].kind == kByte && steps[end].from == step.state) ++end;
+                const int length = static_cast<int>(end - k);
+                out.Put(kBinaryShift, 5);
+                if (length <= kShortBinaryMax) {
+                    out.Put(static_cast<unsigned>(length), 5);
+                } else {
+                    out.Put(0, 5);
+                    out.Put(static_cast<unsigned>(length - kShortBinaryMax), 11);
+                }
+                for (int b = 0; b < length; ++b) out.Put(bytes[p - 1 + b], 8);
+                break;
+            }
+            default:  // kEndRun
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace informula::barcode::aztec
