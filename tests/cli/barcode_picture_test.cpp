@@ -137,6 +137,7 @@ const Symbol kSymbols[] = {
      "F\xF3" "rmula \xF1" "and\xFA 2024", "]d1"},
     {"QR", "https://example.com/informula?q=\xC3\xB1", ZXing::BarcodeFormat::QRCode,
      "https://example.com/informula?q=\xF1", "]Q1"},
+    {"Aztec", "Aztec: caf\xC3\xA9 12.50, ok", ZXing::BarcodeFormat::Aztec, "Aztec: caf\xE9 12.50, ok", "]z0"},
 };
 
 // Every symbology, at two scales, one written with -o and one to stdout, and with the value on stdin (its
@@ -465,6 +466,13 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
         {"--type datamatrix --ai", "(01)09501101530003(21)SER1", ZXing::BarcodeFormat::DataMatrix,
          "0109501101530003" "21SER1", "]d2", ""},
         {"--type datamatrix --shape rectangle", "RECT 42", ZXing::BarcodeFormat::DataMatrix, "RECT 42", "]d1", ""},
+        {"--type aztec --ecc-percent 60", url, ZXing::BarcodeFormat::Aztec, url, "]z0", ""},
+        // Outside ISO-8859-1: UTF-8 behind ECI 26 on its own, read back as written (this reader's symbology
+        // identifiers do not show the ECI).
+        {"--type qr", "\xE2\x82\xAC 12,50", ZXing::BarcodeFormat::QRCode, "\xE2\x82\xAC 12,50", "]Q1", ""},
+        {"--type datamatrix", "\xE2\x80\x9Cok\xE2\x80\x9D", ZXing::BarcodeFormat::DataMatrix,
+         "\xE2\x80\x9Cok\xE2\x80\x9D", "]d1", ""},
+        {"--type aztec", "\xE2\x82\xAC 12,50", ZXing::BarcodeFormat::Aztec, "\xE2\x82\xAC 12,50", "]z0", ""},
     };
     const std::string file = TempPath("options.png");
     for (const auto& c : cases) {
@@ -496,6 +504,9 @@ TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
         {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
         {"--ecc X x", "La opcion ecc admite L, M, Q o H."},
         {"--type ean13 --ecc M 400638133393", "Opcion no aplicable a este tipo de codigo: ecc."},
+        {"--type aztec --ecc-percent 99 x", "La opcion eccpercent admite de 5 a 95."},
+        {"--type aztec " + std::string(4000, 'x'),
+         "El contenido no cabe en un Aztec de 151x151 (32 capas) con la correccion elegida."},
         {"--type datamatrix --size 9x9 x", "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
                                            "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
         {"--type gs1-128 --ai '(01)09501101530004'", "Digito de control no valido en el AI GS1 01."},

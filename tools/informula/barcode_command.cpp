@@ -32,10 +32,11 @@ constexpr int kTerminalBarHeight = 10;
 
 }  // namespace
 
-const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, written loosely
-(ean-13, GS1-128, Data Matrix, QR-Code). GS1-128 takes the group separator (U+001D) between fields, or
-with --ai a GS1 element string such as (01)09501101530003(10)AB12.
-The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular;
+const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, AZTEC, written loosely
+(ean-13, GS1-128, Data Matrix, QR-Code, Aztec Code). GS1-128 takes the group separator (U+001D) between
+fields, or with --ai a GS1 element string such as (01)09501101530003(10)AB12.
+The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular,
+Aztec compact and full-range up to 151x151;
 --classic gives exactly the records of the formula function Barcode(value, type).
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
@@ -71,6 +72,7 @@ Value OptionsOf(const BarcodeRequest& request) {
     if (request.min_version) options->Set("version", Value(*request.min_version));
     if (request.mask) options->Set("mask", Value(*request.mask));
     if (request.eci) options->Set("eci", Value(true));
+    if (request.ecc_percent) options->Set("eccpercent", Value(*request.ecc_percent));
     if (request.size) options->Set("size", Value(*request.size));
     if (request.shape) options->Set("shape", Value(*request.shape));
     if (request.ai) options->Set("ai", Value(true));

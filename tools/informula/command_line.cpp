@@ -78,7 +78,10 @@ Command AddBarcode(CLI::App& app, BarcodeRequest& request, bool& bytes) {
     full->add_option("--ecc", request.ecc, "QR error correction: L, M, Q or H (default L)")->type_name("LEVEL");
     full->add_option("--min-version", request.min_version, "QR: the smallest version to use, 1-40")->type_name("N");
     full->add_option("--mask", request.mask, "QR: force data mask 0-7 (default: lowest penalty)")->type_name("N");
-    full->add_flag("--eci", request.eci, "QR: encode the text as UTF-8 behind ECI 26");
+    full->add_flag("--eci", request.eci,
+                   "QR, Data Matrix, Aztec: UTF-8 behind ECI 26 (text outside ISO-8859-1 gets it anyway)");
+    full->add_option("--ecc-percent", request.ecc_percent, "Aztec: check codewords, 5-95 % (default 23)")
+        ->type_name("N");
     full->add_option("--size", request.size, "Data Matrix size ROWSxCOLS, e.g. 144x144 or 8x18")->type_name("RxC");
     full->add_option("--shape", request.shape, "Data Matrix: square (default), rectangle or any")->type_name("SHAPE");
     full->add_flag("--ai", request.ai, "EAN128, Data Matrix: VALUE is a GS1 element string (01)...(10)...");

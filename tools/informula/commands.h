@@ -42,7 +42,7 @@ struct BarcodeRequest {
     // The full-standard encoders unless `classic`; the options each fill one key of the options hash.
     bool classic = false;
     std::optional<std::string> ecc, size, shape;
-    std::optional<int> min_version, mask;
+    std::optional<int> min_version, mask, ecc_percent;
     bool eci = false, ai = false;
 };
 inline constexpr int kMaxBarcodeScale = 64;
