@@ -1,6 +1,7 @@
 #include "barcode/aztec/aztec_codewords.h"
 
 #include <array>
+#include <cstring>
 
 namespace informula::barcode::aztec {
 namespace {
@@ -32,31 +33,32 @@ template <int kBits>
 void CheckWords(const std::uint16_t* data, int n, int e, std::uint16_t* check) {
     const Field<kBits>& f = kField<kBits>;
     constexpr int kOrder = Field<kBits>::kSize - 1;
-    // The generator's logarithms, highest degree first after its leading 1; -1 for a zero coefficient.
-    std::vector<int> g(static_cast<std::size_t>(e) + 1, 0);
+    // The generator, highest degree first after its leading 1.
+    std::uint16_t g[kMaxCodewords + 1];
     g[0] = 1;
     for (int i = 1; i <= e; ++i) {
         const int root_log = i % kOrder;
-        for (int k = i; k >= 1; --k) {
-            const unsigned prod = g[k - 1] == 0 ? 0 : f.exp[f.log[g[k - 1]] + root_log];
-            g[k] = static_cast<int>(static_cast<unsigned>(g[k]) ^ prod);
-        }
+        g[i] = 0;
+        for (int k = i; k >= 1; --k)
+            if (g[k - 1] != 0) g[k] = static_cast<std::uint16_t>(g[k] ^ f.exp[f.log[g[k - 1]] + root_log]);
     }
-    std::vector<int> glog(static_cast<std::size_t>(e));
-    for (int k = 0; k < e; ++k) glog[k] = g[k + 1] == 0 ? -1 : f.log[g[k + 1]];
-    std::vector<std::uint16_t> reg(static_cast<std::size_t>(e) + 1, 0);
+    // The generator's coefficients are never 0 (its roots are distinct powers of 2), so their logarithms
+    // serve the division without a test per product.
+    std::uint16_t glog[kMaxCodewords];
+    for (int k = 0; k < e; ++k) glog[k] = f.log[g[k + 1]];
+    std::uint16_t reg[kMaxCodewords + 1];
+    std::memset(reg, 0, static_cast<std::size_t>(e + 1) * sizeof reg[0]);
     for (int i = 0; i < n; ++i) {
         const unsigned factor = data[i] ^ reg[0];
         if (factor == 0) {
-            for (int k = 0; k < e; ++k) reg[k] = reg[k + 1];
+            std::memmove(reg, reg + 1, static_cast<std::size_t>(e) * sizeof reg[0]);
         } else {
-            const int flog = f.log[factor];
-            for (int k = 0; k < e; ++k)
-                reg[k] = static_cast<std::uint16_t>(reg[k + 1] ^ (glog[k] < 0 ? 0 : f.exp[flog + glog[k]]));
+            const std::uint16_t* row = f.exp.data() + f.log[factor];
+            for (int k = 0; k < e; ++k) reg[k] = static_cast<std::uint16_t>(reg[k + 1] ^ row[glog[k]]);
         }
         reg[e] = 0;
     }
-    for (int k = 0; k < e; ++k) check[k] = reg[k];
+    std::memcpy(check, reg, static_cast<std::size_t>(e) * sizeof reg[0]);
 }
 
 int CheckWordsNeeded(int total, int percent) {
@@ -69,14 +71,13 @@ int StuffedCodewords(const Bits& stream, int bits, int limit, std::uint16_t* out
     const unsigned top = (1u << (bits - 1)) - 1;  // the first bits - 1 bits all 1
     int count = 0;
     for (int i = 0; i < stream.count || count == 0;) {
-        unsigned word = 0;
-        for (int b = 0; b < bits - 1; ++b) word = (word << 1) | (i + b < stream.count ? stream.Get(i + b) : 1u);
+        unsigned word = stream.Peek(i, bits);
         if (pad != nullptr) *pad = i + bits > stream.count ? i + bits - stream.count : 0;
-        if (word == top || word == 0) {
-            word = (word << 1) | (word == 0 ? 1u : 0u);
+        const unsigned head = word >> 1;
+        if (head == top || head == 0) {
+            word = (head << 1) | (head == 0 ? 1u : 0u);
             i += bits - 1;
         } else {
-            word = (word << 1) | (i + bits - 1 < stream.count ? stream.Get(i + bits - 1) : 1u);
             i += bits;
         }
         if (out != nullptr && count < limit) out[count] = static_cast<std::uint16_t>(word);
@@ -87,6 +88,7 @@ int StuffedCodewords(const Bits& stream, int bits, int limit, std::uint16_t* out
 
 const Bits& StreamFor(const Bits& stream, int bits, Bits& padded) {
     constexpr int kLongPad = 10;  // B/S and a 5-bit count
+    if (bits <= kLongPad) return stream;
     int pad = 0;
     StuffedCodewords(stream, bits, 0, nullptr, &pad);
     if (pad < kLongPad || stream.end_set == kPunct || stream.end_set == kDigit) return stream;
@@ -101,15 +103,17 @@ bool ChooseSymbol(const Bits& stream, int ecc_percent, Codewords& out) {
     std::array<int, kMaxWordBits + 1> stuffed{};  // by codeword size, counted once
     for (const SymbolSize& size : kSizeOrder) {
         const int bits = size.WordBits();
+        const int total = size.Codewords();
+        // Stuffing only adds codewords: a size that cannot hold the stream unstuffed is passed at once.
+        const int check = CheckWordsNeeded(total, ecc_percent);
+        if ((stream.count + bits - 1) / bits + check > total) continue;
         if (stuffed[bits] == 0) stuffed[bits] = StuffedCodewords(stream, bits, 0, nullptr);
         const int data = stuffed[bits];
-        const int total = size.Codewords();
         if (data > (size.compact ? kMaxCompactData : kMaxFullData)) continue;
-        if (data + CheckWordsNeeded(total, ecc_percent) > total) continue;
+        if (data + check > total) continue;
         out.size = size;
         out.data = data;
         out.total = total;
-        out.words.assign(static_cast<std::size_t>(total), 0);
         Bits padded;  // the same number of codewords as the stream
         StuffedCodewords(StreamFor(stream, bits, padded), bits, data, out.words.data());
         AppendCheckWords(out.words.data(), data, total, bits);

@@ -2,6 +2,7 @@
 // check codewords and the mode message.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct Codewords {
     SymbolSize size{};
     int data = 0;   // data codewords
     int total = 0;  // data and check codewords, size.Codewords()
-    std::vector<std::uint16_t> words;
+    std::array<std::uint16_t, kMaxCodewords> words;  // the first `total` in use
 };
 
 // The smallest symbol of kSizeOrder whose check codewords are at least ecc_percent % of its codewords

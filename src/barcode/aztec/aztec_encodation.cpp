@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <string>
 
@@ -61,6 +62,16 @@ constexpr int StepOf(int kind) {
     return kind == kPair || kind == kShiftPair ? 2 : (kind == kEndRun ? 0 : 1);
 }
 
+// The sets that hold each byte, one bit per Set.
+constexpr std::array<std::uint8_t, 256> BuildSetsOf() {
+    std::array<std::uint8_t, 256> sets{};
+    for (int c = 0; c < 256; ++c)
+        for (int s = 0; s < kSetCount; ++s)
+            if (kCodes.code[s][c] != kNone) sets[c] = static_cast<std::uint8_t>(sets[c] | (1u << s));
+    return sets;
+}
+constexpr std::array<std::uint8_t, 256> kSetsOf = BuildSetsOf();
+
 constexpr int kInf = INT_MAX / 2;
 constexpr int kEciBits = 5 + 5 + 3;  // P/S, FLG(n), n; then 4 bits a digit
 
@@ -99,7 +110,15 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
     if (static_cast<long long>(text.size()) * 4 + lead > max_bits) return false;
     const int n = static_cast<int>(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::vector<Node> nodes(static_cast<std::size_t>(n + 1) * kStates);
+    // Short texts, the common case, plan on the stack.
+    constexpr int kSmall = 96;
+    Node small[(kSmall + 1) * kStates];
+    std::vector<Node> large;
+    Node* nodes = small;
+    if (n > kSmall) {
+        large.resize(static_cast<std::size_t>(n + 1) * kStates);
+        nodes = large.data();
+    }
     auto at = [&](int i, int s) -> Node& { return nodes[static_cast<std::size_t>(i) * kStates + s]; };
     at(0, kUpper).cost = lead;
 
@@ -115,9 +134,9 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
         for (int s = 0; s < kSetCount; ++s) {
             const int cost = at(i, s).cost;
             if (cost >= kInf) continue;
-            for (int t = 0; t < kSetCount; ++t) {
-                if (kCodes.code[t][c] != kNone)
-                    Relax(at(i + 1, t), cost + kPaths.bits[s][t] + CodeBits(t), s, kChar);
+            for (unsigned sets = kSetsOf[c]; sets != 0; sets &= sets - 1) {
+                const int t = std::countr_zero(sets);
+                Relax(at(i + 1, t), cost + kPaths.bits[s][t] + CodeBits(t), s, kChar);
             }
             if (pair != 0) Relax(at(i + 2, kPunct), cost + kPaths.bits[s][kPunct] + 5, s, kPair);
             if (s != kPunct) {
@@ -148,6 +167,7 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
         std::uint8_t state, from, kind;
     };
     std::vector<Step> steps;
+    steps.reserve(static_cast<std::size_t>(n) + 8);
     for (int i = n, s = best; i > 0 || s != kUpper;) {
         const std::uint8_t back = at(i, s).back;
         const int from = back & 15;

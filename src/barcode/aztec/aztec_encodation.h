@@ -34,6 +34,19 @@ struct Bits {
         }
     }
     int Get(int i) const { return (bytes[static_cast<std::size_t>(i) >> 3] >> (7 - (i & 7))) & 1; }
+    // Bits i .. i + n - 1 (n <= 24) as a number, 1 bits past the end.
+    unsigned Peek(int i, int n) const {
+        unsigned window = 0;
+        const int first = i >> 3;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = static_cast<std::size_t>(first + k);
+            window = (window << 8) | (at < bytes.size() ? bytes[at] : 0u);
+        }
+        unsigned value = (window << (i & 7)) >> (32 - n);
+        const int real = count - i;
+        if (real < n) value |= (1u << (n - (real > 0 ? real : 0))) - 1;
+        return value;
+    }
 };
 
 // Writes the stream of text, after the ECI designator of `eci` when eci > 0, into out. Returns false,

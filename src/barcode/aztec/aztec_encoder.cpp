@@ -1,6 +1,5 @@
 #include "barcode/aztec/aztec_encoder.h"
 
-#include <vector>
 
 #include "barcode/aztec/aztec_codewords.h"
 #include "barcode/aztec/aztec_encodation.h"
@@ -20,11 +19,11 @@ ArrayPtr EncodeStandard(std::string_view bytes, const AztecOptions& options, Sym
     if (!ChooseSymbol(stream, percent, codewords)) return MakeArray();
     const SymbolSize& size = codewords.size;
     const int side = size.Side();
-    std::vector<char> chars(static_cast<std::size_t>(side) * side);
-    DrawSymbol(size, codewords.words.data(), codewords.total, ModeMessage(size, codewords.data), chars.data());
+    char chars[kMaxSide * kMaxSide];
+    DrawSymbol(size, codewords.words.data(), codewords.total, ModeMessage(size, codewords.data), chars);
     if (info != nullptr)
         *info = {size.compact, size.layers, side, codewords.data, codewords.total - codewords.data};
-    return ModuleRows(chars.data(), side, side);
+    return ModuleRows(chars, side, side);
 }
 
 }  // namespace informula::barcode::aztec

@@ -51,11 +51,11 @@ void DrawSymbol(const SymbolSize& size, const std::uint16_t* words, int count, s
     // back along the top. The codewords end at the innermost layer; the leftover bits come first, light.
     const int bits = size.WordBits();
     const int lead = size.LayerBits() - count * bits;
-    auto bit = [&](int i) {
-        const int j = i - lead;
-        if (j < 0) return false;
-        return ((words[j / bits] >> (bits - 1 - j % bits)) & 1u) != 0;
-    };
+    std::uint8_t stream[kMaxCodewords * kMaxWordBits];
+    std::memset(stream, 0, static_cast<std::size_t>(lead));
+    for (int w = 0; w < count; ++w)
+        for (int b = 0; b < bits; ++b) stream[lead + w * bits + b] = (words[w] >> (bits - 1 - b)) & 1u;
+    auto bit = [&](int i) { return stream[i] != 0; };
     int offset = 0;
     for (int i = 0; i < size.layers; ++i) {
         const int row = (size.layers - i) * 4 + (size.compact ? 9 : 12);
