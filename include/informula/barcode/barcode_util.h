@@ -14,10 +14,10 @@
 //     "margenIzquierdoModulos" quiet zone on the left in modules: EAN13 11, EAN8 7, Code 128 10
 //     "margenDerechoModulos"   quiet zone on the right in modules: EAN13 7, EAN8 7, Code 128 10
 //     "mostrarTexto"           true
-//   matrix (DATAMATRIX, QR)
+//   matrix (DATAMATRIX, QR, AZTEC)
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
 //     "matriz"                 the module matrix (see matrix_codes.h)
-//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, AZTEC 1
 //     "mostrarTexto"           true
 //   error
 //     "tipo" "barcode", "barcodeTipo" "", "texto" "", "error" (one of the messages below); no "mostrarTexto"
@@ -41,7 +41,14 @@
 //   "ecc"      QR             "L", "M", "Q" or "H", the error-correction level (default L)
 //   "version"  QR             the smallest version to use, 1 to 40 (default: the smallest that holds the text)
 //   "mask"     QR             0 to 7 forces the data mask (default: the lowest penalty)
-//   "eci"      QR             true: the text goes out as UTF-8 behind the ECI 26 designator
+//   "eci"      QR, DATAMATRIX, AZTEC   true: the text goes out as UTF-8 behind the ECI 26 designator; false:
+//                             its bytes as they are. Without the key, text outside ISO-8859-1 (a
+//                             Windows-1252 byte 0x80-0x9F other than the five C1 controls) gets ECI 26, with
+//                             or without options; any other text keeps its record
+//   "eccpercent" AZTEC        5 to 95: check codewords are at least this share of the codewords, and 3 more
+//                             (default 23)
+// AZTEC has no classic form: with or without options it is ISO/IEC 24778 in full, compact and full-range
+// symbols, the smallest that holds the text.
 //   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
 //   "shape"    DATAMATRIX     "square" (default), "rectangle" or "any", for the automatic size
 //   "ai"       EAN128, DATAMATRIX   true: the text is a GS1 element string, "(01)09501101530003(10)AB1"
@@ -84,7 +91,7 @@ class TBarcodeUtil {
     // The canonical name of a symbology, or "" when the type is not recognised. The type's text keeps only
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
-    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR".
+    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", AZTEC or AZTECCODE -> "AZTEC".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;
