@@ -19,6 +19,15 @@ struct QrOptions {
     int min_version = 1;  // the smallest version to use, 1 to 40
     int mask = -1;        // 0 to 7 forces a mask; -1 chooses by the lowest penalty
     bool eci = false;     // the bytes are UTF-8 and go out behind the ECI 26 designator
+    int micro_version = 0;  // a version written "M1" to "M4": 1 to 4 (Micro QR only; 0 when none)
+};
+
+// Micro QR takes the QR keys within its own limits (versions M1 to M4, levels L to Q, four masks).
+struct MicroQrOptions {
+    EccLevel ecc = EccLevel::kL;
+    bool ecc_given = false;  // otherwise M1 (error detection only) may serve, and the highest level that fits
+    int min_version = 1;     // the smallest version to use, 1 to 4 for M1 to M4
+    int mask = -1;           // 0 to 3 forces a mask; -1 chooses by the highest edge score
 };
 
 struct DataMatrixOptions {

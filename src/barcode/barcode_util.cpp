@@ -9,6 +9,7 @@
 #include "barcode/linear/code128.h"
 #include "barcode/linear/ean.h"
 #include "barcode/messages.h"
+#include "barcode/microqr/microqr_encoder.h"
 #include "barcode/options_reader.h"
 #include "barcode/qr/qr_standard.h"
 #include "informula/values/containers.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kEan128 = "EAN128";
 constexpr std::string_view kDataMatrix = "DATAMATRIX";
 constexpr std::string_view kQr = "QR";
 constexpr std::string_view kAztec = "AZTEC";
+constexpr std::string_view kMicroQr = "MICROQR";
 
 // Quiet zones in modules, as the symbologies require them of a renderer.
 constexpr int kEan13QuietLeft = 11;
@@ -38,6 +40,7 @@ constexpr int kCode128Quiet = 10;
 constexpr int kDataMatrixQuiet = 1;
 constexpr int kQrQuiet = 4;
 constexpr int kAztecQuiet = 1;  // the standard asks for none; one light module keeps neighbours off the edge
+constexpr int kMicroQrQuiet = 2;
 
 // The most keys a record holds (the linear form): reserved at once, so a record is built without
 // regrowing its table.
@@ -170,6 +173,7 @@ Value QrRecord(std::string text, const Options* options) {
     }
     barcode::QrOptions qr = options->qr;
     qr.eci = eci;
+    if (qr.micro_version != 0) return ErrorRecord(Message::kOptionVersion);
     ArrayPtr matrix = barcode::qr::EncodeStandard(eci ? utf8 : text, qr);
     if (matrix->Len() == 0) return ErrorRecord(Message::kQrStandardTooLong);
     return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
@@ -183,6 +187,31 @@ Value AztecRecord(std::string text, const Options* options) {
     ArrayPtr matrix = barcode::aztec::EncodeStandard(aztec.eci ? utf8 : text, aztec);
     if (matrix->Len() == 0) return ErrorRecord(Message::kAztecTooLong);
     return MatrixRecord(kAztec, std::move(text), std::move(matrix), kAztecQuiet);
+}
+
+// Micro QR takes the QR keys within its own limits, and has no ECI to carry text outside ISO-8859-1.
+Value MicroQrRecord(std::string text, const Options* options) {
+    barcode::MicroQrOptions micro;
+    if (options != nullptr) {
+        const barcode::QrOptions& qr = options->qr;
+        if ((options->given & barcode::kKeyVersion) != 0) {
+            micro.min_version = qr.micro_version != 0 ? qr.micro_version : qr.min_version;
+            if (micro.min_version > barcode::microqr::kMaxVersion) return ErrorRecord(Message::kOptionMicroQrVersion);
+        }
+        if ((options->given & barcode::kKeyEcc) != 0) {
+            if (qr.ecc == barcode::EccLevel::kH) return ErrorRecord(Message::kOptionMicroQrEcc);
+            micro.ecc = qr.ecc;
+            micro.ecc_given = true;
+        }
+        if ((options->given & barcode::kKeyMask) != 0) {
+            if (qr.mask >= barcode::microqr::kMaskCount) return ErrorRecord(Message::kOptionMicroQrMask);
+            micro.mask = qr.mask;
+        }
+    }
+    if (OutsideLatin1(text)) return ErrorRecord(Message::kMicroQrNotLatin1);
+    ArrayPtr matrix = barcode::microqr::EncodeStandard(text, micro);
+    if (matrix->Len() == 0) return ErrorRecord(Message::kMicroQrTooLong);
+    return MatrixRecord(kMicroQr, std::move(text), std::move(matrix), kMicroQrQuiet);
 }
 
 }  // namespace
@@ -218,6 +247,8 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
          [](const TBarcodeUtil&, std::string t, const Options* o) { return QrRecord(std::move(t), o); }},
         {kAztec, {"AZTEC", "AZTECCODE"}, kKeyEccPercent | kKeyEci, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return AztecRecord(std::move(t), o); }},
+        {kMicroQr, {"MICROQR", "MICROQRCODE"}, kKeyEcc | kKeyVersion | kKeyMask, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return MicroQrRecord(std::move(t), o); }},
     };
     return kRows;
 }

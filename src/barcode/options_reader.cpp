@@ -52,7 +52,12 @@ bool ReadEcc(const Value& v, Options& o) {
     return false;
 }
 
+// 1 to 40, or "M1" to "M4" for Micro QR (QR refuses that form in its record).
 bool ReadVersion(const Value& v, Options& o) {
+    if (v.IsText()) {
+        const std::string_view t = TrimView(v.AsText());
+        if (!t.empty() && (t[0] == 'M' || t[0] == 'm')) return WholeText(t.substr(1), 1, 4, o.qr.micro_version);
+    }
     return WholeIn(v, 1, 40, o.qr.min_version);
 }
 

@@ -39,9 +39,9 @@ struct OptionsReading {
 
 // Keys are matched without regard to ASCII case; a nil value counts as an absent key. A key outside
 // `accepted` (OptionKey bits: the keys the symbology takes) is refused by name. Each value must have its
-// key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40; "mask" 0 to 7; "eci" and "ai"
-// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any; "eccpercent" a
-// whole number 5 to 95.
+// key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40 or a text "M1" to "M4"; "mask"
+// 0 to 7; "eci" and "ai" logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle
+// or any; "eccpercent" a whole number 5 to 95.
 OptionsReading ReadOptions(const Hash& options, std::uint8_t accepted);
 
 // The error text of a refused reading, as the record shows it.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -94,6 +95,14 @@ using CharPlan = std::array<std::uint8_t, kMaxChars>;
 // The length in bits (mode indicators, counts and characters) of the shortest segmentation of text with
 // the count widths of `group`, and that segmentation in `plan`. text.size() <= kMaxChars.
 int OptimalSegmentation(std::string_view text, int group, CharPlan& plan);
+
+// The cost of opening a segment of a mode, its indicator and count, in bits: what tells QR Code from Micro
+// QR and one version group from another. kNoSegment for a mode the symbol lacks.
+using SegmentHeads = std::array<int, kModeCount>;
+inline constexpr int kNoSegment = INT_MAX / 4;
+
+// As above with the heads given; at least kNoSegment when some character has no mode the heads allow.
+int OptimalSegmentation(std::string_view text, const SegmentHeads& heads, CharPlan& plan);
 
 // A lower bound of OptimalSegmentation over every group: each character at the cheapest rate of its mode.
 int SegmentationLowerBound(std::string_view text);
