@@ -53,7 +53,7 @@ TEST(BarcodeType, Normalisation) {
         {"EAN128", "EAN128"},      {"ean128", "EAN128"},           {"GS1-128", "EAN128"},  {"gs1_128", "EAN128"},
         {"Data Matrix", "DATAMATRIX"}, {"data-matrix", "DATAMATRIX"},
         {"QR", "QR"},              {"qr", "QR"},                   {"QR-Code", "QR"},      {"QR Code", "QR"},
-        {" q.r ", "QR"},
+        {" q.r ", "QR"},           {"Micro QR", "MICROQR"},        {"micro-qr-code", "MICROQR"},
         {"\xC9" "AN13", ""},       // bytes above 127 are dropped, not folded: "AN13"
         {"128", ""},               {"EAN", ""},                    {"QR2", ""},            {"PDF417", ""},
         {"", ""},                  {Value(), ""},                  {Value(128), ""},       {Value(true), ""},

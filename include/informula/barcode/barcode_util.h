@@ -14,10 +14,11 @@
 //     "margenIzquierdoModulos" quiet zone on the left in modules: EAN13 11, EAN8 7, Code 128 10
 //     "margenDerechoModulos"   quiet zone on the right in modules: EAN13 7, EAN8 7, Code 128 10
 //     "mostrarTexto"           true
-//   matrix (DATAMATRIX, QR, AZTEC)
+//   matrix (DATAMATRIX, QR, AZTEC, MICROQR)
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
 //     "matriz"                 the module matrix (see matrix_codes.h)
-//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, AZTEC 1
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, AZTEC 1,
+//                              MICROQR 2
 //     "mostrarTexto"           true
 //   error
 //     "tipo" "barcode", "barcodeTipo" "", "texto" "", "error" (one of the messages below); no "mostrarTexto"
@@ -47,6 +48,9 @@
 //                             or without options; any other text keeps its record
 //   "eccpercent" AZTEC        5 to 95: check codewords are at least this share of the codewords, and 3 more
 //                             (default 23)
+// MICROQR takes "ecc" (L, M or Q; without it M1, which only detects errors, may serve, and the highest level
+// that fits), "version" (the smallest, 1 to 4 or "M1" to "M4") and "mask" (0 to 3); it has no ECI, so a
+// text outside ISO-8859-1 is refused. With or without options it is ISO/IEC 18004 Micro QR in full.
 // AZTEC has no classic form: with or without options it is ISO/IEC 24778 in full, compact and full-range
 // symbols, the smallest that holds the text.
 //   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
@@ -91,7 +95,8 @@ class TBarcodeUtil {
     // The canonical name of a symbology, or "" when the type is not recognised. The type's text keeps only
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
-    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", AZTEC or AZTECCODE -> "AZTEC".
+    //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", AZTEC or AZTECCODE -> "AZTEC", MICROQR or
+//   MICROQRCODE -> "MICROQR".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;

@@ -76,9 +76,8 @@ void PlaceBits(const std::uint8_t* data, int data_bits, const std::uint8_t* ec, 
 
 void WriteFormat(Rows& rows, int symbol, int mask) {
     const std::uint32_t format = FormatBits(symbol, mask);
-    ForEachFormatModule([&](int r, int c, int bit) {
-        rows[r] = (rows[r] & ~(1u << c)) | (((format >> bit) & 1u) << c);
-    });
+    ForEachFormatModule(
+        [&](int r, int c, int bit) { rows[r] = (rows[r] & ~(1u << c)) | (((format >> bit) & 1u) << c); });
 }
 
 void ApplyMask(Rows& rows, const VersionLayout& layout, int mask) {

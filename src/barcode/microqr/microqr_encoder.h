@@ -14,14 +14,14 @@
 namespace informula::barcode::microqr {
 
 struct Symbol {
-    int version = 0;   // 1 to 4: M1 to M4
-    int side = 0;      // 9 + 2 * version
-    int symbol = 0;    // the symbol number of the format information: version and level, 0 to 7
+    int version = 0;                // 1 to 4: M1 to M4
+    int side = 0;                   // 9 + 2 * version
+    int symbol = 0;                 // the symbol number of the format information: version and level, 0 to 7
     EccLevel level = EccLevel::kL;  // M1: error detection only, held as L
-    int mask = 0;      // 0 to 3
+    int mask = 0;                   // 0 to 3
     // The score of every mask, the chosen one the highest (the first on a tie); all zero when forced.
     std::array<int, kMaskCount> scores{};
-    Rows rows{};       // the finished symbol, masked, with its format information
+    Rows rows{};  // the finished symbol, masked, with its format information
 };
 
 // Encodes the bytes into `out`; false, with nothing done, when no symbol the options allow holds them.

@@ -68,14 +68,16 @@ constexpr VersionLayout BuildLayout(int version) {
         for (int step = 0; step < n; ++step) {
             const int r = upward ? n - 1 - step : step;
             for (int c = right; c >= right - 1; --c)
-                if (((layout.reserved[r] >> c) & 1u) == 0) layout.order[k++] = static_cast<std::uint16_t>(r * 32 + c);
+                if (((layout.reserved[r] >> c) & 1u) == 0)
+                    layout.order[k++] = static_cast<std::uint16_t>(r * 32 + c);
         }
         upward = !upward;
     }
     for (int m = 0; m < kMaskCount; ++m)
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c)
-                if (MaskInverts(m, r, c) && ((layout.reserved[r] >> c) & 1u) == 0) layout.mask[m][r] |= 1u << c;
+                if (MaskInverts(m, r, c) && ((layout.reserved[r] >> c) & 1u) == 0)
+                    layout.mask[m][r] |= 1u << c;
     return layout;
 }
 

@@ -66,7 +66,8 @@ constexpr bool SymbolRowsHold() {
             if (row.DataCodewords() > kMaxDataCodewords || row.ec > kMaxEc) return false;
             // In M1 and M3 the data end in half a codeword.
             if ((row.data_bits % 8 == 4) != (v == 1 || v == 3)) return false;
-            if (s > kFirstRow[v] && row.level != static_cast<EccLevel>(static_cast<int>(kSymbols[s - 1].level) + 1))
+            if (s > kFirstRow[v] &&
+                row.level != static_cast<EccLevel>(static_cast<int>(kSymbols[s - 1].level) + 1))
                 return false;
         }
     }
@@ -97,7 +98,8 @@ inline constexpr std::array<std::array<int, kMaxVersion + 1>, qr::kModeCount> kC
 constexpr qr::SegmentHeads HeadsOf(int version) {
     qr::SegmentHeads heads{};
     for (int m = 0; m < qr::kModeCount; ++m)
-        heads[m] = kCountBits[m][version] == 0 ? qr::kNoSegment : IndicatorBits(version) + kCountBits[m][version];
+        heads[m] =
+            kCountBits[m][version] == 0 ? qr::kNoSegment : IndicatorBits(version) + kCountBits[m][version];
     return heads;
 }
 
