@@ -32,11 +32,11 @@ constexpr int kTerminalBarHeight = 10;
 
 }  // namespace
 
-const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, AZTEC, written loosely
-(ean-13, GS1-128, Data Matrix, QR-Code, Aztec Code). GS1-128 takes the group separator (U+001D) between
-fields, or with --ai a GS1 element string such as (01)09501101530003(10)AB12.
+const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, CODE128, EAN128 (GS1-128), DATAMATRIX, QR, AZTEC, MICROQR, written
+loosely (ean-13, GS1-128, Data Matrix, QR-Code, Aztec Code, Micro QR). GS1-128 takes the group separator
+(U+001D) between fields, or with --ai a GS1 element string such as (01)09501101530003(10)AB12.
 The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular,
-Aztec compact and full-range up to 151x151;
+Aztec compact and full-range up to 151x151, Micro QR M1-M4 at levels L-Q (ISO-8859-1 text, no ECI);
 --classic gives exactly the records of the formula function Barcode(value, type).
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
