@@ -36,6 +36,11 @@ inline std::string AztecMixed() {  // 500 characters: prose, digits, punctuation
     return s;
 }
 
+// Micro QR at the three sizes a label meets: digits (M2), an alphanumeric reference (M3), bytes (M4).
+inline const std::string kMicroQrDigits = "20240715";
+inline const std::string kMicroQrRef = "LOT A-2024/07";
+inline const std::string kMicroQrBytes = "Lot a-2024 q15";
+
 inline const std::string kEan13 = "590123412345";            // 12 digits: the check digit is computed
 inline const std::string kEan8 = "9638507";                  // 7 digits
 inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits
