@@ -153,5 +153,32 @@ TEST(Aztec, EciDesignatorReadsBackAsUtf8) {
     EXPECT_EQ(reading.text, utf8);
 }
 
+// The records as they are pinned, so that work on speed cannot change a module: FNV-1a over the rows.
+TEST(Aztec, RecordsArePinned) {
+    const auto hash = [](const Array& rows) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const Value& row : rows.items)
+            for (const char c : row.AsText() + "\n") h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    };
+    std::string mixed;
+    while (mixed.size() < 500) mixed += "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
+    const struct {
+        std::string text;
+        int ecc_percent;
+        std::uint64_t hash;
+    } cases[] = {
+        {"A", 23, 0xc9e1994402273bc8ull},
+        {"Lot A-2024/07 qty=15", 23, 0x3428ed250a6be819ull},
+        {"https://invoices.example.com/verify?id=2024-000123&total=1250.00&currency=EUR&sig=Zq7xKp0aB9Lm3Rt0k1", 23,
+         0x3a4125c79087e0ebull},
+        {mixed.substr(0, 500), 23, 0xd73b71bbdb988e17ull},
+        {std::string(1590, 'K'), 23, 0x3c91c838fcc9d347ull},
+        {std::string(300, '\xFF'), 60, 0x799ba6dca86406ddull},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hash(*EncodeStandard(c.text, Percent(c.ecc_percent))), c.hash) << c.text.size() << " bytes";
+}
+
 }  // namespace
 }  // namespace informula::barcode::aztec
