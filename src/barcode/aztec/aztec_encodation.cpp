@@ -4,7 +4,8 @@
 #include <array>
 #include <bit>
 #include <climits>
-#include <string>
+#include <charconv>
+#include <vector>
 
 #include "barcode/aztec/aztec_tables.h"
 
@@ -97,28 +98,35 @@ void PutLatches(int from, int to, Bits& out) {
     }
 }
 
-std::string EciDigits(int eci) {
-    return std::to_string(eci);
-}
+// The steps of the shortest stream from the end back to the start, then written forwards.
+struct Step {
+    int position;  // where the step ends
+    std::uint8_t state, from, kind;
+};
+
+// The plan's buffers, kept by each thread from one text to the next so that a text allocates nothing
+// once one as long has been planned.
+struct Scratch {
+    std::vector<Node> nodes;
+    std::vector<Step> steps;
+};
 
 }  // namespace
 
 bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
-    const std::string digits = eci > 0 ? EciDigits(eci) : std::string();
-    const int lead = eci > 0 ? kEciBits + 4 * static_cast<int>(digits.size()) : 0;
+    if (max_bits > 8 * (Bits::kCapacity - 8)) max_bits = 8 * (Bits::kCapacity - 8);
+    char digits[12];
+    const int digit_count = eci > 0 ? static_cast<int>(std::to_chars(digits, digits + sizeof digits, eci).ptr - digits) : 0;
+    const int lead = eci > 0 ? kEciBits + 4 * digit_count : 0;
     // No character takes fewer than 4 bits.
     if (static_cast<long long>(text.size()) * 4 + lead > max_bits) return false;
     const int n = static_cast<int>(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    // Short texts, the common case, plan on the stack.
-    constexpr int kSmall = 96;
-    Node small[(kSmall + 1) * kStates];
-    std::vector<Node> large;
-    Node* nodes = small;
-    if (n > kSmall) {
-        large.resize(static_cast<std::size_t>(n + 1) * kStates);
-        nodes = large.data();
-    }
+    thread_local Scratch scratch;
+    const std::size_t node_count = static_cast<std::size_t>(n + 1) * kStates;
+    if (scratch.nodes.size() < node_count) scratch.nodes.resize(node_count);
+    Node* nodes = scratch.nodes.data();
+    std::fill_n(nodes, node_count, Node{});
     auto at = [&](int i, int s) -> Node& { return nodes[static_cast<std::size_t>(i) * kStates + s]; };
     at(0, kUpper).cost = lead;
 
@@ -161,13 +169,8 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
         if (at(n, s).cost < at(n, best).cost) best = s;
     if (at(n, best).cost > max_bits) return false;
 
-    // The steps from the end back to the start, then written forwards.
-    struct Step {
-        int position;  // where the step ends
-        std::uint8_t state, from, kind;
-    };
-    std::vector<Step> steps;
-    steps.reserve(static_cast<std::size_t>(n) + 8);
+    std::vector<Step>& steps = scratch.steps;
+    steps.clear();
     for (int i = n, s = best; i > 0 || s != kUpper;) {
         const std::uint8_t back = at(i, s).back;
         const int from = back & 15;
@@ -179,14 +182,13 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
     }
     std::reverse(steps.begin(), steps.end());
 
-    out = Bits{};
+    out.count = 0;
     out.end_set = static_cast<std::uint8_t>(IsBinary(best) ? best - kBinaryState : best);
-    out.bytes.reserve(static_cast<std::size_t>(at(n, best).cost / 8 + 2));
     if (eci > 0) {
         out.Put(kPunctShift, 5);
         out.Put(kFlag, 5);
-        out.Put(static_cast<unsigned>(digits.size()), 3);
-        for (const char d : digits) out.Put(kCodes.code[kDigit][static_cast<unsigned char>(d)], 4);
+        out.Put(static_cast<unsigned>(digit_count), 3);
+        for (int d = 0; d < digit_count; ++d) out.Put(kCodes.code[kDigit][static_cast<unsigned char>(digits[d])], 4);
     }
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const Step& step = steps[k];

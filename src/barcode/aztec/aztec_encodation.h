@@ -14,34 +14,40 @@
 // - A run is cut at 2078 bytes, the longest the count holds; the next starts with a new Binary Shift.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "barcode/aztec/aztec_tables.h"
 
 namespace informula::barcode::aztec {
 
-// A bit stream, most significant bit first.
+// A bit stream, most significant bit first, in a fixed buffer: the longest stream any symbol holds and a
+// few bytes of slack, so that a write never checks its room or allocates.
 struct Bits {
-    std::vector<std::uint8_t> bytes;
+    static constexpr int kCapacity = kMaxCodewords * kMaxWordBits / 8 + 8;
+    std::array<std::uint8_t, kCapacity> bytes;  // the first (count + 7) / 8 in use
     int count = 0;
     std::uint8_t end_set = 0;  // the set latched at the end of the stream (a Set)
 
+    // n <= 16 bits of value; the rest of the bytes it touches is left 0. The caller keeps count within
+    // the capacity's bits (EncodeText refuses longer streams).
     void Put(unsigned value, int n) {
-        for (int b = n - 1; b >= 0; --b) {
-            if ((count & 7) == 0) bytes.push_back(0);
-            if ((value >> b) & 1u) bytes.back() |= static_cast<std::uint8_t>(0x80u >> (count & 7));
-            ++count;
-        }
+        const int used = count & 7;
+        std::uint8_t* at = bytes.data() + (count >> 3);
+        const std::uint32_t head = used != 0 ? static_cast<std::uint32_t>(*at) << 24 : 0u;
+        const std::uint32_t window = head | ((value & ((1u << n) - 1)) << (32 - used - n));
+        at[0] = static_cast<std::uint8_t>(window >> 24);
+        at[1] = static_cast<std::uint8_t>(window >> 16);
+        at[2] = static_cast<std::uint8_t>(window >> 8);
+        count += n;
     }
-    int Get(int i) const { return (bytes[static_cast<std::size_t>(i) >> 3] >> (7 - (i & 7))) & 1; }
     // Bits i .. i + n - 1 (n <= 24) as a number, 1 bits past the end.
     unsigned Peek(int i, int n) const {
         unsigned window = 0;
         const int first = i >> 3;
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t at = static_cast<std::size_t>(first + k);
-            window = (window << 8) | (at < bytes.size() ? bytes[at] : 0u);
-        }
+        const int used = (count + 7) >> 3;
+        for (int k = 0; k < 4; ++k) window = (window << 8) | (first + k < used ? bytes[first + k] : 0u);
         unsigned value = (window << (i & 7)) >> (32 - n);
         const int real = count - i;
         if (real < n) value |= (1u << (n - (real > 0 ? real : 0))) - 1;
