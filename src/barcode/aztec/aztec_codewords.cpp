@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace informula::barcode::aztec {
 namespace {
@@ -28,13 +30,11 @@ struct Field {
 template <int kBits>
 inline constexpr Field<kBits> kField{};
 
-// Writes the e check words of data[0 .. n) to check: (data(x) * x^e) mod g(x), g = (x - 2^1) .. (x - 2^e).
+// The generator (x - 2^1) .. (x - 2^e), highest degree first after its leading 1, into g[0 .. e].
 template <int kBits>
-void CheckWords(const std::uint16_t* data, int n, int e, std::uint16_t* check) {
+void Generator(int e, std::uint16_t* g) {
     const Field<kBits>& f = kField<kBits>;
     constexpr int kOrder = Field<kBits>::kSize - 1;
-    // The generator, highest degree first after its leading 1.
-    std::uint16_t g[kMaxCodewords + 1];
     g[0] = 1;
     for (int i = 1; i <= e; ++i) {
         const int root_log = i % kOrder;
@@ -42,6 +42,14 @@ void CheckWords(const std::uint16_t* data, int n, int e, std::uint16_t* check) {
         for (int k = i; k >= 1; --k)
             if (g[k - 1] != 0) g[k] = static_cast<std::uint16_t>(g[k] ^ f.exp[f.log[g[k - 1]] + root_log]);
     }
+}
+
+// Writes the e check words of data[0 .. n) to check: (data(x) * x^e) mod g(x), g = (x - 2^1) .. (x - 2^e).
+template <int kBits>
+void CheckWords(const std::uint16_t* data, int n, int e, std::uint16_t* check) {
+    const Field<kBits>& f = kField<kBits>;
+    std::uint16_t g[kMaxCodewords + 1];
+    Generator<kBits>(e, g);
     // The generator's coefficients are never 0 (its roots are distinct powers of 2), so their logarithms
     // serve the division without a test per product.
     std::uint16_t glog[kMaxCodewords];
@@ -59,6 +67,42 @@ void CheckWords(const std::uint16_t* data, int n, int e, std::uint16_t* check) {
         reg[e] = 0;
     }
     std::memcpy(check, reg, static_cast<std::size_t>(e) * sizeof reg[0]);
+}
+
+// Fields of 8 bits or fewer: the generator of degree e times every element, row f holding f*g_1 .. f*g_e,
+// so that a data codeword updates the register with one row and a shift, a loop the compiler turns into
+// vector operations (as QR Code's tables do). Built once per field and degree, on first use; a symbol
+// size needs one degree per ecc share, so a program builds few of them.
+template <int kBits>
+const std::uint8_t* ProductRows(int e) {
+    static_assert(kBits <= 8);
+    static std::array<std::once_flag, kMaxCodewords + 1> once;
+    static std::array<std::unique_ptr<std::uint8_t[]>, kMaxCodewords + 1> rows;
+    std::call_once(once[static_cast<std::size_t>(e)], [e] {
+        const Field<kBits>& f = kField<kBits>;
+        constexpr int kSize = Field<kBits>::kSize;
+        std::uint16_t g[kMaxCodewords + 1];
+        Generator<kBits>(e, g);
+        auto table = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kSize) * e);
+        for (int v = 1; v < kSize; ++v)
+            for (int k = 0; k < e; ++k)
+                table[static_cast<std::size_t>(v) * e + k] = static_cast<std::uint8_t>(f.exp[f.log[v] + f.log[g[k + 1]]]);
+        rows[static_cast<std::size_t>(e)] = std::move(table);
+    });
+    return rows[static_cast<std::size_t>(e)].get();
+}
+
+template <int kBits>
+void CheckWordsByRows(const std::uint16_t* data, int n, int e, std::uint16_t* check) {
+    const std::uint8_t* products = ProductRows<kBits>(e);
+    // One spare zero byte past the register: the shift reads reg[e] and never writes it.
+    std::uint8_t reg[kMaxCodewords + 1];
+    std::memset(reg, 0, static_cast<std::size_t>(e + 1));
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* row = products + static_cast<std::size_t>((data[i] ^ reg[0]) & 0xFFu) * e;
+        for (int k = 0; k < e; ++k) reg[k] = static_cast<std::uint8_t>(reg[k + 1] ^ row[k]);
+    }
+    for (int k = 0; k < e; ++k) check[k] = reg[k];
 }
 
 int CheckWordsNeeded(int total, int percent) {
@@ -126,9 +170,9 @@ void AppendCheckWords(std::uint16_t* words, int data, int total, int bits) {
     std::uint16_t* check = words + data;
     const int e = total - data;
     switch (bits) {
-        case 4: return CheckWords<4>(words, data, e, check);
-        case 6: return CheckWords<6>(words, data, e, check);
-        case 8: return CheckWords<8>(words, data, e, check);
+        case 4: return CheckWordsByRows<4>(words, data, e, check);
+        case 6: return CheckWordsByRows<6>(words, data, e, check);
+        case 8: return CheckWordsByRows<8>(words, data, e, check);
         case 10: return CheckWords<10>(words, data, e, check);
         default: return CheckWords<12>(words, data, e, check);
     }

@@ -55,7 +55,9 @@ void DrawSymbol(const SymbolSize& size, const std::uint16_t* words, int count, s
     std::memset(stream, 0, static_cast<std::size_t>(lead));
     for (int w = 0; w < count; ++w)
         for (int b = 0; b < bits; ++b) stream[lead + w * bits + b] = (words[w] >> (bits - 1 - b)) & 1u;
-    auto bit = [&](int i) { return stream[i] != 0; };
+    // Data modules never fall on the reference grid, so each is written once, its bit as it is, without a
+    // branch on the bit.
+    auto put = [&](int x, int y, int i) { chars[y * side + x] = static_cast<char>('0' | stream[i]); };
     int offset = 0;
     for (int i = 0; i < size.layers; ++i) {
         const int row = (size.layers - i) * 4 + (size.compact ? 9 : 12);
@@ -63,10 +65,10 @@ void DrawSymbol(const SymbolSize& size, const std::uint16_t* words, int count, s
         const int hi = base - 1 - 2 * i;
         for (int j = 0; j < row; ++j) {
             for (int k = 0; k < 2; ++k) {
-                if (bit(offset + 2 * j + k)) canvas.Dark(at[lo + k], at[lo + j]);
-                if (bit(offset + 2 * row + 2 * j + k)) canvas.Dark(at[lo + j], at[hi - k]);
-                if (bit(offset + 4 * row + 2 * j + k)) canvas.Dark(at[hi - k], at[hi - j]);
-                if (bit(offset + 6 * row + 2 * j + k)) canvas.Dark(at[hi - j], at[lo + k]);
+                put(at[lo + k], at[lo + j], offset + 2 * j + k);
+                put(at[lo + j], at[hi - k], offset + 2 * row + 2 * j + k);
+                put(at[hi - k], at[hi - j], offset + 4 * row + 2 * j + k);
+                put(at[hi - j], at[lo + k], offset + 6 * row + 2 * j + k);
             }
         }
         offset += 8 * row;
