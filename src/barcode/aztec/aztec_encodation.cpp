@@ -5,6 +5,8 @@
 #include <bit>
 #include <climits>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "barcode/aztec/aztec_tables.h"
@@ -126,7 +128,12 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
     const std::size_t node_count = static_cast<std::size_t>(n + 1) * kStates;
     if (scratch.nodes.size() < node_count) scratch.nodes.resize(node_count);
     Node* nodes = scratch.nodes.data();
-    std::fill_n(nodes, node_count, Node{});
+    // One 8-byte store a node.
+    static_assert(sizeof(Node) == sizeof(std::uint64_t) && std::is_trivially_copyable_v<Node>);
+    constexpr Node kFresh{};
+    std::uint64_t fresh = 0;
+    std::memcpy(&fresh, &kFresh, sizeof fresh);
+    for (std::size_t k = 0; k < node_count; ++k) std::memcpy(static_cast<void*>(nodes + k), &fresh, sizeof fresh);
     auto at = [&](int i, int s) -> Node& { return nodes[static_cast<std::size_t>(i) * kStates + s]; };
     at(0, kUpper).cost = lead;
 
@@ -139,6 +146,8 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
         if (i == n) break;
         const unsigned char c = bytes[i];
         const std::uint8_t pair = i + 1 < n ? PunctPair(c, bytes[i + 1]) : 0;
+        int run_open[3] = {kInf, kInf, kInf};
+        int run_from[3] = {0, 0, 0};
         for (int s = 0; s < kSetCount; ++s) {
             const int cost = at(i, s).cost;
             if (cost >= kInf) continue;
@@ -153,9 +162,17 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
             }
             if ((s == kLower || s == kDigit) && kCodes.code[kUpper][c] != kNone)
                 Relax(at(i + 1, s), cost + CodeBits(s) + 5, s, kShiftUpper);
-            for (int r = 0; r < 3; ++r)
-                Relax(at(i + 1, kBinaryState + r), cost + kPaths.bits[s][r] + 5 + 5 + 8, s, kByte, 1);
+            for (int r = 0; r < 3; ++r) {
+                const int open = cost + kPaths.bits[s][r];
+                if (open < run_open[r]) {  // the first set of the cheapest, as relaxing set by set would keep
+                    run_open[r] = open;
+                    run_from[r] = s;
+                }
+            }
         }
+        // A run opened here: only the sets above reach it before the runs go on below.
+        for (int r = 0; r < 3; ++r)
+            if (run_open[r] < kInf) Relax(at(i + 1, kBinaryState + r), run_open[r] + 5 + 5 + 8, run_from[r], kByte, 1);
         for (int r = 0; r < 3; ++r) {
             const Node& run = at(i, kBinaryState + r);
             if (run.cost >= kInf || run.run >= kLongBinaryMax) continue;

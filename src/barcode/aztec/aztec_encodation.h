@@ -47,7 +47,12 @@ struct Bits {
         unsigned window = 0;
         const int first = i >> 3;
         const int used = (count + 7) >> 3;
-        for (int k = 0; k < 4; ++k) window = (window << 8) | (first + k < used ? bytes[first + k] : 0u);
+        if (first + 4 <= used) {
+            window = static_cast<unsigned>(bytes[first]) << 24 | static_cast<unsigned>(bytes[first + 1]) << 16 |
+                     static_cast<unsigned>(bytes[first + 2]) << 8 | bytes[first + 3];
+        } else {
+            for (int k = 0; k < 4; ++k) window = (window << 8) | (first + k < used ? bytes[first + k] : 0u);
+        }
         unsigned value = (window << (i & 7)) >> (32 - n);
         const int real = count - i;
         if (real < n) value |= (1u << (n - (real > 0 ? real : 0))) - 1;
