@@ -25,6 +25,22 @@ inline std::string DataMatrixLetters() {                                       /
     return s;
 }
 
+inline const std::string kAztecShort = "Lot A-2024/07 qty=15";  // 20 characters, three sets
+inline const std::string kAztecUrl =                              // 100 characters of a URL
+    "https://invoices.example.com/verify?id=2024-000123&total=1250.00&currency=EUR&sig=Zq7xKp0aB9Lm3Rt0k1";
+inline std::string AztecMixed() {  // 500 characters: prose, digits, punctuation, a few bytes above 127
+    static const std::string part = "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
+    std::string s;
+    while (s.size() < 500) s += part;
+    s.resize(500);
+    return s;
+}
+
+// Micro QR at the three sizes a label meets: digits (M2), an alphanumeric reference (M3), bytes (M4).
+inline const std::string kMicroQrDigits = "20240715";
+inline const std::string kMicroQrRef = "LOT A-2024/07";
+inline const std::string kMicroQrBytes = "Lot a-2024 q15";
+
 inline const std::string kEan13 = "590123412345";            // 12 digits: the check digit is computed
 inline const std::string kEan8 = "9638507";                  // 7 digits
 inline const std::string kCode128 = "ABC-1234567890-xy/98";  // 20 characters, one run of 10 digits

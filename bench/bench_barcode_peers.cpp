@@ -112,6 +112,14 @@ void Zint_Ean8(benchmark::State& state) {
     ZintEncode(state, BARCODE_EANX, -1, 0, DATA_MODE, bench_barcode::kEan8);
 }
 
+void Zint_Aztec(benchmark::State& state, const std::string& text) {
+    ZintEncode(state, BARCODE_AZTEC, -1, 0, DATA_MODE, text);  // its default check share: 23 % + 3
+}
+
+void Zint_MicroQr(benchmark::State& state, const std::string& text) {
+    ZintEncode(state, BARCODE_MICROQR, -1, 0, DATA_MODE, text);  // its own choice of version and level
+}
+
 void Zint_Code128(benchmark::State& state) {
     ZintEncode(state, BARCODE_CODE128, -1, 0, DATA_MODE, bench_barcode::kCode128);
 }
@@ -200,6 +208,22 @@ void RegisterAll() {
         benchmark::RegisterBenchmark(Name("DataMatrix_Zint", name).c_str(), Zint_DataMatrix, text);
         benchmark::RegisterBenchmark(Name("DataMatrix_Dmtx", name).c_str(), Dmtx_DataMatrix, text);
         benchmark::RegisterBenchmark(Name("DataMatrix_Zxing", name).c_str(), Zxing_DataMatrix, text);
+    }
+    // Aztec through Crear (the record included) at the default 23 % + 3 check codewords.
+    const std::pair<const char*, std::string> aztec[] = {{"short20", bench_barcode::kAztecShort},
+                                                         {"url100", bench_barcode::kAztecUrl},
+                                                         {"mixed500", bench_barcode::AztecMixed()}};
+    for (const auto& [name, text] : aztec) {
+        benchmark::RegisterBenchmark(Name("Aztec_Informula_Crear", name).c_str(), Informula_Crear, "AZTEC", text);
+        benchmark::RegisterBenchmark(Name("Aztec_Zint", name).c_str(), Zint_Aztec, text);
+    }
+    // Micro QR through Crear: the smallest version, the highest level in it.
+    const std::pair<const char*, std::string> micro[] = {{"digits8", bench_barcode::kMicroQrDigits},
+                                                         {"ref13", bench_barcode::kMicroQrRef},
+                                                         {"bytes14", bench_barcode::kMicroQrBytes}};
+    for (const auto& [name, text] : micro) {
+        benchmark::RegisterBenchmark(Name("MicroQr_Informula_Crear", name).c_str(), Informula_Crear, "MICROQR", text);
+        benchmark::RegisterBenchmark(Name("MicroQr_Zint", name).c_str(), Zint_MicroQr, text);
     }
     // Crear is the public call; "_Internal" times the module-string builder alone, without the record.
     benchmark::RegisterBenchmark("Ean13_Informula_Crear", Informula_Crear, "EAN13", bench_barcode::kEan13);

@@ -21,6 +21,15 @@ struct QrOptions {
     int min_version = 1;  // the smallest version to use, 1 to 40
     int mask = -1;        // 0 to 7 forces a mask; -1 chooses by the lowest penalty
     bool eci = false;     // the bytes are UTF-8 and go out behind the ECI 26 designator
+    int micro_version = 0;  // a version written "M1" to "M4": 1 to 4 (Micro QR only; 0 when none)
+};
+
+// Micro QR takes the QR keys within its own limits (versions M1 to M4, levels L to Q, four masks).
+struct MicroQrOptions {
+    EccLevel ecc = EccLevel::kL;
+    bool ecc_given = false;  // otherwise M1 (error detection only) may serve, and the highest level that fits
+    int min_version = 1;     // the smallest version to use, 1 to 4 for M1 to M4
+    int mask = -1;           // 0 to 3 forces a mask; -1 chooses by the highest edge score
 };
 
 struct DataMatrixOptions {
@@ -30,6 +39,16 @@ struct DataMatrixOptions {
     // The data is a GS1 element string already reduced to AIs and values, a GS (29) byte after each
     // variable-length value that is not last: FNC1 goes first, and each GS becomes FNC1.
     bool gs1 = false;
+    bool eci = false;  // the bytes are UTF-8 and go out behind the ECI 26 designator
+};
+
+// The share of check codewords an Aztec symbol may be asked for, in percent.
+inline constexpr int kAztecMinEccPercent = 5;
+inline constexpr int kAztecMaxEccPercent = 95;
+
+struct AztecOptions {
+    int ecc_percent = 23;  // check codewords: at least this share of the symbol's codewords, and 3 more
+    bool eci = false;      // the bytes are UTF-8 and go out behind the ECI 26 designator
 };
 
 // The linear symbologies beyond EAN-13, EAN-8 and Code 128.
@@ -44,8 +63,7 @@ struct Pdf417Options {
     int level = -1;    // error-correction level 0 to 8; -1 the recommended one for the data
     int columns = 0;   // data columns 1 to 30; 0 chooses them for a symbol about twice as wide as tall
     bool compact = false;
-    std::optional<bool> eci;  // the ECI 26 designator and UTF-8: always, never, or (unset) when needed
-    bool utf8 = false;        // the bytes are UTF-8 already: they go out as they are behind ECI 26
+    bool utf8 = false;  // the bytes are UTF-8 already: they go out as they are behind ECI 26
 };
 
 }  // namespace informula::barcode

@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
+#include "barcode/aztec/aztec_encoder.h"
 #include "barcode/datamatrix/dm_standard.h"
+#include "barcode/eci.h"
 #include "barcode/gs1/gs1_element_string.h"
 #include "barcode/linear/codabar.h"
 #include "barcode/linear/code128.h"
@@ -13,6 +15,7 @@
 #include "barcode/linear/itf.h"
 #include "barcode/linear/upc.h"
 #include "barcode/messages.h"
+#include "barcode/microqr/microqr_encoder.h"
 #include "barcode/options_reader.h"
 #include "barcode/pdf417/pdf417_standard.h"
 #include "barcode/qr/qr_standard.h"
@@ -40,6 +43,8 @@ constexpr std::string_view kCodabar = "CODABAR";
 constexpr std::string_view kItf = "ITF";
 constexpr std::string_view kItf14 = "ITF14";
 constexpr std::string_view kPdf417 = "PDF417";
+constexpr std::string_view kAztec = "AZTEC";
+constexpr std::string_view kMicroQr = "MICROQR";
 
 // Quiet zones in modules, as the symbologies require them of a renderer.
 using barcode::kEan8Quiet;
@@ -47,6 +52,8 @@ constexpr int kCode128Quiet = 10;
 constexpr int kDataMatrixQuiet = 1;
 constexpr int kQrQuiet = 4;
 constexpr int kPdf417Quiet = 2;
+constexpr int kAztecQuiet = 1;  // the standard asks for none; one light module keeps neighbours off the edge
+constexpr int kMicroQrQuiet = 2;
 
 // The most keys a record holds (the linear form with bearer bars): reserved at once, so a record is built
 // without regrowing its table.
@@ -172,17 +179,27 @@ Value Gs1ElementsRecord(std::string text) {
     return Code128Record(data, std::move(text), true);
 }
 
+// Whether the text goes out as UTF-8 behind ECI 26: the one rule of eci.h, for every 2-D symbol that
+// carries an ECI.
+bool Utf8Eci(std::string_view text, const Options* options) {
+    return barcode::Utf8Eci(text, options != nullptr ? options->eci : std::nullopt);
+}
+
 Value DataMatrixRecord(std::string text, const Options* options) {
+    const bool eci = Utf8Eci(text, options);
+    const std::string utf8 = eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
     if (options == nullptr) {
-        ArrayPtr matrix = KVNEXDATAMATRIX(text);
+        ArrayPtr matrix = eci ? barcode::dm::EncodeClassic(utf8, true) : KVNEXDATAMATRIX(text);
         if (matrix->Len() == 0) return ErrorRecord(Message::kDataMatrixTooLong);
         return MatrixRecord(kDataMatrix, std::move(text), std::move(matrix), kDataMatrixQuiet);
     }
     std::string gs1_data;
     Value refused;
     if (options->ai && !Gs1Data(text, gs1_data, refused)) return refused;
+    barcode::DataMatrixOptions dm = options->dm;
+    dm.eci = eci && !options->ai;  // GS1 data is a subset of ASCII
     barcode::dm::StandardFit fit = barcode::dm::StandardFit::kOk;
-    ArrayPtr matrix = barcode::dm::EncodeStandard(options->ai ? gs1_data : text, options->dm, fit);
+    ArrayPtr matrix = barcode::dm::EncodeStandard(options->ai ? gs1_data : (dm.eci ? utf8 : text), dm, fit);
     if (fit == barcode::dm::StandardFit::kSizeTooSmall) return ErrorRecord(Message::kDataMatrixSizeTooSmall);
     if (fit != barcode::dm::StandardFit::kOk || matrix->Len() == 0)
         return ErrorRecord(Message::kDataMatrixStandardTooLong);
@@ -190,31 +207,68 @@ Value DataMatrixRecord(std::string text, const Options* options) {
 }
 
 Value QrRecord(std::string text, const Options* options) {
+    // With ECI 26 a reader is told the bytes are UTF-8; without it, they go as they are.
+    const bool eci = Utf8Eci(text, options);
+    const std::string utf8 = eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
     if (options == nullptr) {
-        ArrayPtr matrix = KVNEXQRMATRIX(text);
+        ArrayPtr matrix = eci ? barcode::qr::EncodeClassic(utf8, true) : KVNEXQRMATRIX(text);
         if (matrix->Len() == 0) return ErrorRecord(Message::kQrTooLong);
         return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
     }
-    // With ECI 26 a reader is told the bytes are UTF-8; without it, they go as they are.
-    const std::string utf8 = options->qr.eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
-    ArrayPtr matrix = barcode::qr::EncodeStandard(options->qr.eci ? utf8 : text, options->qr);
+    barcode::QrOptions qr = options->qr;
+    qr.eci = eci;
+    if (qr.micro_version != 0) return ErrorRecord(Message::kOptionVersion);
+    ArrayPtr matrix = barcode::qr::EncodeStandard(eci ? utf8 : text, qr);
     if (matrix->Len() == 0) return ErrorRecord(Message::kQrStandardTooLong);
     return MatrixRecord(kQr, std::move(text), std::move(matrix), kQrQuiet);
 }
 
-// PDF417 from the engine's Windows-1252 text: as ISO/IEC 8859-1 bytes when the text is that, else as
-// UTF-8 behind ECI 26, so that a reader shows what was written; the eci option forces either way, and
-// utf8 says the bytes are UTF-8 already.
+// PDF417 decides its ECI as the other 2-D symbols do; utf8 says the bytes are UTF-8 already.
 Value Pdf417Record(std::string text, const Options* options) {
     const barcode::Pdf417Options defaults;
     const barcode::Pdf417Options& o = options == nullptr ? defaults : options->pdf417;
-    const bool eci = o.utf8 || o.eci.value_or(barcode::pdf417::NeedsUtf8(text));
+    const bool eci = o.utf8 || Utf8Eci(text, options);
     const std::string utf8 = eci && !o.utf8 ? ToUtf8(text, TextMode::Windows1252) : std::string();
     barcode::pdf417::Fit fit = barcode::pdf417::Fit::kOk;
     ArrayPtr matrix = barcode::pdf417::EncodeStandard(eci && !o.utf8 ? utf8 : text, eci, o, fit);
     if (fit == barcode::pdf417::Fit::kColumnsTooFew) return ErrorRecord(Message::kPdf417ColumnsTooFew);
     if (fit != barcode::pdf417::Fit::kOk) return ErrorRecord(Message::kPdf417TooLong);
     return MatrixRecord(kPdf417, std::move(text), std::move(matrix), kPdf417Quiet);
+}
+
+// Aztec has no classic form: without options it is the full standard at its defaults.
+Value AztecRecord(std::string text, const Options* options) {
+    barcode::AztecOptions aztec = options != nullptr ? options->aztec : barcode::AztecOptions{};
+    aztec.eci = Utf8Eci(text, options);
+    const std::string utf8 = aztec.eci ? ToUtf8(text, TextMode::Windows1252) : std::string();
+    ArrayPtr matrix = barcode::aztec::EncodeStandard(aztec.eci ? utf8 : text, aztec);
+    if (matrix->Len() == 0) return ErrorRecord(Message::kAztecTooLong);
+    return MatrixRecord(kAztec, std::move(text), std::move(matrix), kAztecQuiet);
+}
+
+// Micro QR takes the QR keys within its own limits, and has no ECI to carry text outside ISO-8859-1.
+Value MicroQrRecord(std::string text, const Options* options) {
+    barcode::MicroQrOptions micro;
+    if (options != nullptr) {
+        const barcode::QrOptions& qr = options->qr;
+        if ((options->given & barcode::kKeyVersion) != 0) {
+            micro.min_version = qr.micro_version != 0 ? qr.micro_version : qr.min_version;
+            if (micro.min_version > barcode::microqr::kMaxVersion) return ErrorRecord(Message::kOptionMicroQrVersion);
+        }
+        if ((options->given & barcode::kKeyEcc) != 0) {
+            if (qr.ecc == barcode::EccLevel::kH) return ErrorRecord(Message::kOptionMicroQrEcc);
+            micro.ecc = qr.ecc;
+            micro.ecc_given = true;
+        }
+        if ((options->given & barcode::kKeyMask) != 0) {
+            if (qr.mask >= barcode::microqr::kMaskCount) return ErrorRecord(Message::kOptionMicroQrMask);
+            micro.mask = qr.mask;
+        }
+    }
+    if (barcode::OutsideLatin1(text)) return ErrorRecord(Message::kMicroQrNotLatin1);
+    ArrayPtr matrix = barcode::microqr::EncodeStandard(text, micro);
+    if (matrix->Len() == 0) return ErrorRecord(Message::kMicroQrTooLong);
+    return MatrixRecord(kMicroQr, std::move(text), std::move(matrix), kMicroQrQuiet);
 }
 
 }  // namespace
@@ -247,7 +301,7 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
          [](const TBarcodeUtil& u, std::string t, const Options* o) {
              return o != nullptr && o->ai ? Gs1ElementsRecord(std::move(t)) : u.CrearCode128(t, true);
          }},
-        {kDataMatrix, {"DATAMATRIX", ""}, kKeySize | kKeyShape | kKeyAi, true,
+        {kDataMatrix, {"DATAMATRIX", ""}, kKeySize | kKeyShape | kKeyAi | kKeyEci, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return DataMatrixRecord(std::move(t), o); }},
         {kQr, {"QR", "QRCODE"}, kKeyEcc | kKeyVersion | kKeyMask | kKeyEci, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return QrRecord(std::move(t), o); }},
@@ -279,6 +333,10 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
          }},
         {kPdf417, {"PDF417", ""}, kKeyLevel | kKeyColumns | kKeyCompact | kKeyEci | kKeyUtf8, true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return Pdf417Record(std::move(t), o); }},
+        {kAztec, {"AZTEC", "AZTECCODE"}, kKeyEccPercent | kKeyEci, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return AztecRecord(std::move(t), o); }},
+        {kMicroQr, {"MICROQR", "MICROQRCODE"}, kKeyEcc | kKeyVersion | kKeyMask, true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) { return MicroQrRecord(std::move(t), o); }},
     };
     return kRows;
 }

@@ -40,6 +40,13 @@ enum class Message {
     kOptionUtf8,
     kPdf417TooLong,
     kPdf417ColumnsTooFew,
+    kOptionEccPercent,
+    kAztecTooLong,
+    kMicroQrTooLong,
+    kMicroQrNotLatin1,
+    kOptionMicroQrVersion,
+    kOptionMicroQrEcc,
+    kOptionMicroQrMask,
     // GS1 element strings; the ones ending in a space are followed by the AI and a full stop.
     kGs1Syntax,
     kGs1UnknownAi,
@@ -100,6 +107,14 @@ inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)>
     "El contenido no cabe en un PDF417 con el nivel de correccion elegido: hasta 928 codewords con la "
     "correccion (925 de datos con el nivel 0).",
     "El contenido no cabe en un PDF417 con las columnas elegidas: hasta 90 filas y 928 codewords.",
+    "La opcion eccpercent admite de 5 a 95.",
+    "El contenido no cabe en un Aztec de 151x151 (32 capas) con la correccion elegida.",
+    "El contenido no cabe en un Micro QR M4 con el nivel de correccion elegido: hasta 35 digitos, 21 "
+    "alfanumericos o 15 bytes (M4-L).",
+    "Micro QR no admite ECI: el texto debe estar en ISO-8859-1.",
+    "La opcion version admite de M1 a M4 (o de 1 a 4) en Micro QR.",
+    "La opcion ecc admite L, M o Q en Micro QR (Q solo en M4; M1 solo detecta errores).",
+    "La opcion mask admite de 0 a 3 en Micro QR.",
     "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido de su valor.",
     "AI GS1 desconocido: ",
     "Longitud no valida para el AI GS1 ",

@@ -52,7 +52,12 @@ bool ReadEcc(const Value& v, Options& o) {
     return false;
 }
 
+// 1 to 40, or "M1" to "M4" for Micro QR (QR refuses that form in its record).
 bool ReadVersion(const Value& v, Options& o) {
+    if (v.IsText()) {
+        const std::string_view t = TrimView(v.AsText());
+        if (!t.empty() && (t[0] == 'M' || t[0] == 'm')) return WholeText(t.substr(1), 1, 4, o.qr.micro_version);
+    }
     return WholeIn(v, 1, 40, o.qr.min_version);
 }
 
@@ -60,11 +65,15 @@ bool ReadMask(const Value& v, Options& o) {
     return WholeIn(v, 0, 7, o.qr.mask);
 }
 
+// One answer for every symbology that takes it: QR, Data Matrix, Aztec and PDF417.
 bool ReadEci(const Value& v, Options& o) {
     if (!v.IsLogical()) return false;
-    o.qr.eci = v.AsLogical();
-    o.pdf417.eci = v.AsLogical();
+    o.eci = v.AsLogical();
     return true;
+}
+
+bool ReadEccPercent(const Value& v, Options& o) {
+    return WholeIn(v, kAztecMinEccPercent, kAztecMaxEccPercent, o.aztec.ecc_percent);
 }
 
 bool ReadAi(const Value& v, Options& o) {
@@ -170,6 +179,7 @@ constexpr KeyRow kKeys[] = {
     {"columns", kKeyColumns, ReadColumns, Message::kOptionColumns},
     {"compact", kKeyCompact, ReadCompact, Message::kOptionCompact},
     {"utf8", kKeyUtf8, ReadUtf8, Message::kOptionUtf8},
+    {"eccpercent", kKeyEccPercent, ReadEccPercent, Message::kOptionEccPercent},
 };
 
 }  // namespace

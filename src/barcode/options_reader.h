@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "barcode/barcode_options.h"
@@ -27,6 +28,7 @@ enum OptionKey : std::uint32_t {
     kKeyColumns = 1u << 12,
     kKeyCompact = 1u << 13,
     kKeyUtf8 = 1u << 14,
+    kKeyEccPercent = 1u << 15,
 };
 
 struct Options {
@@ -34,6 +36,9 @@ struct Options {
     DataMatrixOptions dm;
     LinearOptions linear;
     Pdf417Options pdf417;
+    AztecOptions aztec;
+    // The eci key: always or never; unset, the symbol decides by the text (see eci.h).
+    std::optional<bool> eci;
     bool ai = false;          // the value is a GS1 element string with parenthesised AIs
     std::uint32_t given = 0;  // the keys present, OptionKey bits
 };
@@ -47,10 +52,11 @@ struct OptionsReading {
 
 // Keys are matched without regard to ASCII case; a nil value counts as an absent key. A key outside
 // `accepted` (OptionKey bits: the keys the symbology takes) is refused by name. Each value must have its
-// key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40; "mask" 0 to 7; "eci" and "ai"
-// logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle or any; "addon" a text of 2
-// or 5 digits (a number would lose its leading zeros); "check", "fullascii" and "bearer" logicals; "level" 0
-// to 8; "columns" 1 to 30; "compact" and "utf8" logicals.
+// key's kind: "ecc" a text L, M, Q or H; "version" a whole number 1 to 40 or a text "M1" to "M4"; "mask"
+// 0 to 7; "eci" and "ai" logicals; "size" a text "RxC" naming an ECC 200 size; "shape" square, rectangle
+// or any; "addon" a text of 2 or 5 digits (a number would lose its leading zeros); "check", "fullascii" and
+// "bearer" logicals; "level" 0 to 8; "columns" 1 to 30; "compact" and "utf8" logicals; "eccpercent" a whole
+// number 5 to 95.
 OptionsReading ReadOptions(const Hash& options, std::uint32_t accepted);
 
 // The error text of a refused reading, as the record shows it.

@@ -53,7 +53,7 @@ TEST(BarcodeType, Normalisation) {
         {"EAN128", "EAN128"},      {"ean128", "EAN128"},           {"GS1-128", "EAN128"},  {"gs1_128", "EAN128"},
         {"Data Matrix", "DATAMATRIX"}, {"data-matrix", "DATAMATRIX"},
         {"QR", "QR"},              {"qr", "QR"},                   {"QR-Code", "QR"},      {"QR Code", "QR"},
-        {" q.r ", "QR"},
+        {" q.r ", "QR"},           {"Micro QR", "MICROQR"},        {"micro-qr-code", "MICROQR"},
         {"UPC-A", "UPCA"},         {"upc", "UPCA"},                {"UPC-E", "UPCE"},      {"Code 39", "CODE39"},
         {"code-3-of-9", "CODE39"}, {"Codabar", "CODABAR"},         {"ITF", "ITF"},
         {"Interleaved 2 of 5", "ITF"},  {"ITF-14", "ITF14"},       {"UPC-E0", ""},         {"ITF16", ""},
@@ -173,7 +173,7 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
         {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
         {"QR", options({{"nivel", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
                                           "size, shape, ai, addon, check, fullascii, bearer, level, columns, "
-                                          "compact y utf8."},
+                                          "compact, utf8 y eccpercent."},
         {"QR", options({{"level", "M"}}), "Opcion no aplicable a este tipo de codigo: level."},
         {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
         {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
@@ -190,6 +190,12 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
                                                     "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
         {"DATAMATRIX", options({{"shape", "round"}}), "La opcion shape admite square, rectangle o any."},
         {"DATAMATRIX", options({{"ai", 1}}), "La opcion ai admite true o false."},
+        {"AZTEC", options({{"eccpercent", 4}}), "La opcion eccpercent admite de 5 a 95."},
+        {"AZTEC", options({{"eccpercent", "96"}}), "La opcion eccpercent admite de 5 a 95."},
+        {"AZTEC", options({{"ecc", "M"}}), "Opcion no aplicable a este tipo de codigo: ecc."},
+        {"QR", options({{"eccpercent", 50}}), "Opcion no aplicable a este tipo de codigo: eccpercent."},
+        {"AZTEC", options({{"EccPercent", " 50 "}, {"eci", true}}), ""},
+        {"DATAMATRIX", options({{"eci", true}}), ""},
         {"QR", options({{"ecc", "H"}}), ""},  // beside a good one: not refused
         {"QR", Value(MakeHash({{"ecc", "h"}, {"version", "40"}, {"mask", Value()}})), ""},
         {"DATAMATRIX", options({{"Size", " 8X18 "}}), ""},

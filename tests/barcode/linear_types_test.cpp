@@ -222,7 +222,8 @@ TEST(LinearTypes, ErrorMessages) {
         {"1", "CODABAR", Options({{"shape", "any"}}), "Opcion no aplicable a este tipo de codigo: shape."},
         {"1", "CODABAR", Options({{"colour", "red"}}), "Opcion de codigo de barras desconocida; se admiten ecc, "
                                                         "version, mask, eci, size, shape, ai, addon, check, "
-                                                        "fullascii, bearer, level, columns, compact y utf8."},
+                                                        "fullascii, bearer, level, columns, compact, utf8 y "
+                                                        "eccpercent."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.type << " " << c.value);

@@ -253,8 +253,8 @@ TEST(Pdf417Errors, NameWhatAndWhy) {
         {"x", Options({{"eci", "utf8"}}), "La opcion eci admite true o false."},
         {"x", Options({{"ecc", "M"}}), "Opcion no aplicable a este tipo de codigo: ecc."},
         {"x", Options({{"rows", 3}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                      "size, shape, ai, addon, check, fullascii, bearer, level, columns, compact "
-                                      "y utf8."},
+                                      "size, shape, ai, addon, check, fullascii, bearer, level, columns, compact, "
+                                      "utf8 y eccpercent."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message + " " + std::to_string(c.text.size()));

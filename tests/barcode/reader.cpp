@@ -20,6 +20,7 @@ Reading Read(const std::vector<std::uint8_t>& pixels, int width, int height, ZXi
     if (!reading.valid) return reading;
     reading.bytes.assign(result.bytes().begin(), result.bytes().end());
     reading.text = result.text();
+    reading.has_eci = result.hasECI();
     reading.ec_level = result.ecLevel();
     reading.symbology = result.symbologyIdentifier();
     const auto& corners = result.position();

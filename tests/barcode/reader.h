@@ -16,6 +16,7 @@ struct Reading {
     bool valid = false;
     std::string bytes;      // the decoded content as raw bytes, no character-set conversion
     std::string text;       // the content as the reader shows it, in UTF-8 (ECI designators applied)
+    bool has_eci = false;   // an ECI designator was read
     std::string ec_level;   // as the reader reports it ("L" for QR level L)
     std::string symbology;  // the symbology identifier, such as "]C1" for GS1-128
     int side = 0;           // matrix symbols: the width in modules, measured from the reader's corner points

@@ -146,6 +146,8 @@ const Symbol kSymbols[] = {
     // The euro sign is outside ISO/IEC 8859-1: the text goes as UTF-8 behind ECI 26.
     {"PDF-417", "Factura 2024/001: 1.234,56 \xE2\x82\xAC", ZXing::BarcodeFormat::PDF417,
      "Factura 2024/001: 1.234,56 \xE2\x82\xAC", "]L2"},
+    {"Aztec", "Aztec: caf\xC3\xA9 12.50, ok", ZXing::BarcodeFormat::Aztec, "Aztec: caf\xE9 12.50, ok", "]z0"},
+    {"Micro QR", "M\xC3\xA1s 12,50", ZXing::BarcodeFormat::MicroQRCode, "M\xE1s 12,50", "]Q1"},
 };
 
 // Every symbology, at two scales, one written with -o and one to stdout, and with the value on stdin (its
@@ -661,6 +663,15 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
          ZXing::BarcodeFormat::PDF417,
          "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8"
          "\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0 \xE2\x82\xAC", "]L2", ""},
+        {"--type aztec --ecc-percent 60", url, ZXing::BarcodeFormat::Aztec, url, "]z0", ""},
+        // Outside ISO-8859-1: UTF-8 behind ECI 26 on its own, read back as written (this reader's symbology
+        // identifiers do not show the ECI).
+        {"--type qr", "\xE2\x82\xAC 12,50", ZXing::BarcodeFormat::QRCode, "\xE2\x82\xAC 12,50", "]Q1", ""},
+        {"--type datamatrix", "\xE2\x80\x9Cok\xE2\x80\x9D", ZXing::BarcodeFormat::DataMatrix,
+         "\xE2\x80\x9Cok\xE2\x80\x9D", "]d1", ""},
+        {"--type aztec", "\xE2\x82\xAC 12,50", ZXing::BarcodeFormat::Aztec, "\xE2\x82\xAC 12,50", "]z0", ""},
+        {"--type microqr --ecc Q --min-version 3 --mask 2", "12345", ZXing::BarcodeFormat::MicroQRCode, "12345",
+         "]Q1", "Q"},
     };
     const std::string file = TempPath("options.png");
     for (const auto& c : cases) {
@@ -699,6 +710,12 @@ TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
         {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
         {"--ecc X x", "La opcion ecc admite L, M, Q o H."},
         {"--type ean13 --ecc M 400638133393", "Opcion no aplicable a este tipo de codigo: ecc."},
+        {"--type aztec --ecc-percent 99 x", "La opcion eccpercent admite de 5 a 95."},
+        {"--type aztec " + std::string(4000, 'x'),
+         "El contenido no cabe en un Aztec de 151x151 (32 capas) con la correccion elegida."},
+        {"--type microqr " + std::string(36, '7'), "El contenido no cabe en un Micro QR M4 con el nivel de correccion "
+                                                    "elegido: hasta 35 digitos, 21 alfanumericos o 15 bytes (M4-L)."},
+        {"--type microqr " + Quote("\xE2\x82\xAC 5"), "Micro QR no admite ECI: el texto debe estar en ISO-8859-1."},
         {"--type datamatrix --size 9x9 x", "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
                                            "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
         {"--type gs1-128 --ai '(01)09501101530004'", "Digito de control no valido en el AI GS1 01."},

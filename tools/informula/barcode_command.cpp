@@ -35,11 +35,14 @@ constexpr int kTerminalBarHeight = 10;
 }  // namespace
 
 const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, UPCA, UPCE, CODE128, EAN128 (GS1-128), CODE39, CODABAR, ITF, ITF14,
-DATAMATRIX, QR, PDF417, written loosely (ean-13, UPC-E, GS1-128, Code 39, ITF-14, Data Matrix, QR-Code, pdf-417).
+DATAMATRIX, QR, PDF417, AZTEC, MICROQR, written loosely (ean-13, UPC-E, GS1-128, Code 39, ITF-14, Data Matrix,
+QR-Code, pdf-417, Aztec Code, Micro QR).
 GS1-128 takes the group separator (U+001D) between fields, or with --ai a GS1 element string such as
 (01)09501101530003(10)AB12. UPCE takes its 7 or 8 digits or the 11 or 12 of the UPC-A number.
-The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular;
-PDF417 takes text that Windows-1252 cannot hold (Greek, Cyrillic) as UTF-8 behind ECI 26;
+The full standards by default: QR versions 1-40 at levels L-H, Data Matrix up to 144x144 and rectangular,
+Aztec compact and full-range up to 151x151, Micro QR M1-M4 at levels L-Q (ISO-8859-1 text, no ECI);
+QR, Data Matrix, Aztec and PDF417 take text outside ISO-8859-1 as UTF-8 behind ECI 26, PDF417 also text
+that Windows-1252 cannot hold (Greek, Cyrillic);
 --classic gives exactly the records of the formula function Barcode(value, type).
 Formats: txt  half blocks for a terminal, light modules drawn (for light-on-dark terminals)
          svg  one path of dark runs, the human-readable text under linear symbols
@@ -76,6 +79,7 @@ Value OptionsOf(const BarcodeRequest& request) {
     if (request.min_version) options->Set("version", Value(*request.min_version));
     if (request.mask) options->Set("mask", Value(*request.mask));
     if (request.eci) options->Set("eci", Value(true));
+    if (request.ecc_percent) options->Set("eccpercent", Value(*request.ecc_percent));
     if (request.size) options->Set("size", Value(*request.size));
     if (request.shape) options->Set("shape", Value(*request.shape));
     if (request.ai) options->Set("ai", Value(true));

@@ -88,10 +88,17 @@ Command AddBarcode(CLI::App& app, BarcodeRequest& request, bool& bytes) {
     sub->add_option("--bg", request.bg, "svg, png: background colour, #RRGGBB")->type_name("COLOUR");
     sub->add_flag("--bytes", bytes, "VALUE carries bytes as code points U+0000..U+00FF");
     CLI::Option_group* full = sub->add_option_group("Full-standard options");
-    full->add_option("--ecc", request.ecc, "QR error correction: L, M, Q or H (default L)")->type_name("LEVEL");
-    full->add_option("--min-version", request.min_version, "QR: the smallest version to use, 1-40")->type_name("N");
-    full->add_option("--mask", request.mask, "QR: force data mask 0-7 (default: lowest penalty)")->type_name("N");
-    full->add_flag("--eci", request.eci, "QR, PDF417: encode the text as UTF-8 behind ECI 26");
+    full->add_option("--ecc", request.ecc, "QR error correction: L, M, Q or H (default L); Micro QR: L, M or Q")
+        ->type_name("LEVEL");
+    full->add_option("--min-version", request.min_version,
+                     "QR: the smallest version to use, 1-40; Micro QR: 1-4 (M1-M4)")
+        ->type_name("N");
+    full->add_option("--mask", request.mask, "QR: force data mask 0-7 (default: lowest penalty); Micro QR: 0-3")
+        ->type_name("N");
+    full->add_flag("--eci", request.eci,
+                   "QR, Data Matrix, Aztec, PDF417: UTF-8 behind ECI 26 (text outside ISO-8859-1 gets it anyway)");
+    full->add_option("--ecc-percent", request.ecc_percent, "Aztec: check codewords, 5-95 % (default 23)")
+        ->type_name("N");
     full->add_option("--size", request.size, "Data Matrix size ROWSxCOLS, e.g. 144x144 or 8x18")->type_name("RxC");
     full->add_option("--shape", request.shape, "Data Matrix: square (default), rectangle or any")->type_name("SHAPE");
     full->add_option("--level", request.level, "PDF417 error correction 0-8 (default: by size)")->type_name("N");

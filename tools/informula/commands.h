@@ -46,7 +46,7 @@ struct BarcodeRequest {
     // The full-standard encoders unless `classic`; the options each fill one key of the options hash.
     bool classic = false;
     std::optional<std::string> ecc, size, shape, addon;
-    std::optional<int> min_version, mask, level, columns;
+    std::optional<int> min_version, mask, level, columns, ecc_percent;
     bool eci = false, ai = false, check = false, full_ascii = false, bearer = false, compact = false;
 };
 inline constexpr int kMaxBarcodeScale = 64;

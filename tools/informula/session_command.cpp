@@ -26,7 +26,9 @@ const char* const kSessionOps = R"(Requests, one JSON object per line; one JSON 
   {"op":"accumulator", "formula":F, "records":[{...}]}  the accumulator plan of F over records
   {"op":"barcode", "value":V, "type":T, "options":{...}}  the barcode description record; "options"
                                                  (optional) selects the full standards: ecc, version,
-                                                 mask, eci, size, shape, ai
+                                                 mask, eci, size, shape, ai, addon, check,
+                                                 fullascii, bearer, level, columns, compact, utf8,
+                                                 eccpercent
 Results: {"kind":..., "text":..., "display":..., "value":..., "lastError":...}; failures: {"error":...}.
 Values are typed JSON: {"$date":"2024-01-15"}, {"$timestamp":"2024-01-15T10:05:00.250"}, 12.50 keeps 2 places.
 )";

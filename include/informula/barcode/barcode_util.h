@@ -22,11 +22,12 @@
 //     "soporteModulos"         ITF, ITF14 with bearer bars only: their thickness in modules (5)
 //     "soporteMarco"           with "soporteModulos": true when they frame the symbol and its quiet zones
 //                              (ITF-14), false when they run above and below the bars (ITF)
-//   matrix (DATAMATRIX, QR, PDF417)
+//   matrix (DATAMATRIX, QR, PDF417, AZTEC, MICROQR)
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
 //     "matriz"                 the module matrix (see matrix_codes.h); PDF417 holds each of its rows three
 //                              times, rows three modules tall, so that square modules draw a readable symbol
-//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, PDF417 2
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, PDF417 2, AZTEC 1,
+//                              MICROQR 2
 //     "mostrarTexto"           true
 //   error
 //     "tipo" "barcode", "barcodeTipo" "", "texto" "", "error" (one of the messages below); no "mostrarTexto"
@@ -50,7 +51,18 @@
 //   "ecc"      QR             "L", "M", "Q" or "H", the error-correction level (default L)
 //   "version"  QR             the smallest version to use, 1 to 40 (default: the smallest that holds the text)
 //   "mask"     QR             0 to 7 forces the data mask (default: the lowest penalty)
-//   "eci"      QR             true: the text goes out as UTF-8 behind the ECI 26 designator
+//   "eci"      QR, DATAMATRIX, AZTEC, PDF417   true: the text goes out as UTF-8 behind the ECI 26
+//                             designator; false: its bytes as they are. Without the key, text outside
+//                             ISO-8859-1 (a Windows-1252 byte 0x80-0x9F other than the five C1 controls, such
+//                             as the euro sign) gets ECI 26, with or without options; any other text keeps
+//                             its record. One rule for the four (src/barcode/eci.h)
+//   "eccpercent" AZTEC        5 to 95: check codewords are at least this share of the codewords, and 3 more
+//                             (default 23)
+// MICROQR takes "ecc" (L, M or Q; without it M1, which only detects errors, may serve, and the highest level
+// that fits), "version" (the smallest, 1 to 4 or "M1" to "M4") and "mask" (0 to 3); it has no ECI, so a
+// text outside ISO-8859-1 is refused. With or without options it is ISO/IEC 18004 Micro QR in full.
+// AZTEC has no classic form: with or without options it is ISO/IEC 24778 in full, compact and full-range
+// symbols, the smallest that holds the text.
 //   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
 //   "shape"    DATAMATRIX     "square" (default), "rectangle" or "any", for the automatic size
 //   "ai"       EAN128, DATAMATRIX   true: the text is a GS1 element string, "(01)09501101530003(10)AB1"
@@ -61,8 +73,6 @@
 //   "level"    PDF417         the error-correction level 0 to 8 (default: the recommended one for the data)
 //   "columns"  PDF417         data columns 1 to 30 (default: a symbol about twice as wide as tall)
 //   "compact"  PDF417         true: compact PDF417 (no right row indicator, a one-module stop)
-//   "eci"      PDF417         true / false: always / never UTF-8 behind ECI 26 (default: when the text has a
-//                             character outside ISO/IEC 8859-1, such as the euro sign)
 //   "utf8"     PDF417         true: the text's bytes are UTF-8 already and go as they are behind ECI 26
 // The new linear symbologies follow ISO/IEC 15420 (UPC-A, UPC-E, add-ons; UPC-E zero suppression as in the
 // GS1 General Specifications), ISO/IEC 16388 (Code 39), EN 798 (Codabar) and ISO/IEC 16390 (ITF, ITF-14),
@@ -110,7 +120,7 @@ class TBarcodeUtil {
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
     //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", UPCA or UPC -> "UPCA", UPCE -> "UPCE",
     //   CODE39 or CODE3OF9 -> "CODE39", CODABAR -> "CODABAR", ITF or INTERLEAVED2OF5 -> "ITF", ITF14 -> "ITF14",
-    //   PDF417 -> "PDF417".
+    //   PDF417 -> "PDF417", AZTEC or AZTECCODE -> "AZTEC", MICROQR or MICROQRCODE -> "MICROQR".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "barcode/datamatrix/dm_tables.h"
+#include "barcode/eci.h"
 
 namespace informula::barcode::dm {
 
@@ -14,6 +15,11 @@ inline constexpr std::uint8_t kFnc1 = 232;
 inline constexpr std::uint8_t kUpperShift = 235;
 inline constexpr std::uint8_t kFirstPad = 129;
 inline constexpr unsigned char kGroupSeparator = 29;
+// ECI 26 (UTF-8): the ECI codeword, then the ECI number + 1 in one codeword (numbers 0 to 126). See
+// ISO/IEC 16022:2006, 5.4.1 (extended channel interpretation).
+inline constexpr std::uint8_t kEci = 241;
+inline constexpr auto kUtf8EciValue = static_cast<std::uint8_t>(kUtf8Eci + 1);
+inline constexpr int kEciCodewords = 2;
 
 // ASCII encodation, greedy from the left, which is also the shortest for a text in ASCII alone:
 //   two digits "0"-"9" in a row   one codeword 130 + their value (00 -> 130, 99 -> 229)

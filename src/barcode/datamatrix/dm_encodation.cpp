@@ -212,9 +212,10 @@ struct Sink {
 
 }  // namespace
 
-int Encodation::Plan(std::string_view text, bool gs1) {
+int Encodation::Plan(std::string_view text, bool gs1, bool eci) {
     text_ = text;
     gs1_ = gs1;
+    eci_ = eci;
     segments_.clear();
     // No encodation puts more than two bytes into a codeword.
     if (text.size() > 2 * static_cast<std::size_t>(kMaxData)) return -1;
@@ -229,7 +230,7 @@ int Encodation::Plan(std::string_view text, bool gs1) {
     // Rows of the last eight positions: the steps look two back, the end options four.
     int ring[8][kStates];
     std::fill(&ring[0][0], &ring[0][0] + kStates, kInf);
-    ring[0][kAscii] = gs1 ? kUnit : 0;
+    ring[0][kAscii] = (gs1 ? kUnit : 0) + (eci ? kEciCodewords * kUnit : 0);
     Switch(ring[0], back_.data(), n == 0);
     ascii_cost_[0] = ring[0][kAscii];
 
@@ -383,6 +384,10 @@ int Encodation::FinalAsciiCost(std::size_t k) const {
 
 int Encodation::Write(int capacity, std::uint8_t* out) const {
     Sink sink{out, capacity, 0};
+    if (eci_) {
+        sink.Put(kEci);
+        sink.Put(kUtf8EciValue);
+    }
     if (gs1_) sink.Put(kFnc1);
     for (std::size_t k = 0; k < segments_.size(); ++k) {
         const Segment& segment = segments_[k];

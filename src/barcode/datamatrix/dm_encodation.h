@@ -36,9 +36,10 @@ namespace informula::barcode::dm {
 
 class Encodation {
   public:
-    // Plans the text; gs1 puts FNC1 first and turns each GS byte into FNC1. Returns the fewest data
-    // codewords a symbol must have to hold the stream, or -1 when that is more than the largest symbol's.
-    int Plan(std::string_view text, bool gs1);
+    // Plans the text; gs1 puts FNC1 first and turns each GS byte into FNC1; eci puts the ECI 26
+    // designator first. Returns the fewest data codewords a symbol must have to hold the stream, or -1 when
+    // that is more than the largest symbol's.
+    int Plan(std::string_view text, bool gs1, bool eci = false);
 
     // Writes the planned stream for a symbol of `capacity` >= Plan() data codewords, pads excluded, and
     // returns the number written (at most capacity).
@@ -62,6 +63,7 @@ class Encodation {
 
     std::string_view text_;
     bool gs1_ = false;
+    bool eci_ = false;
     // Per position and state: the state it was reached from and how (see the .cpp).
     std::vector<std::uint8_t> back_;
     std::vector<std::int32_t> ascii_cost_;        // per position, the cost of standing there in ASCII

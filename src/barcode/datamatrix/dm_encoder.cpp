@@ -45,13 +45,19 @@ StandardFit EncodeSymbol(std::string_view bytes, const Config& config, Symbol& o
     const int largest = s_symbols[order.index[order.count - 1]].data;
     const StandardFit too_long = order.count == 1 ? StandardFit::kSizeTooSmall : StandardFit::kTooLong;
     if (!config.optimise) {
-        const int count = AsciiCodewords(bytes, config.gs1, largest, out.codewords.data());
-        if (count < 0) return too_long;
+        const int lead = config.eci ? kEciCodewords : 0;
+        if (config.eci) {
+            out.codewords[0] = kEci;
+            out.codewords[1] = kUtf8EciValue;
+        }
+        const int ascii = AsciiCodewords(bytes, config.gs1, largest - lead, out.codewords.data() + lead);
+        if (ascii < 0) return too_long;
+        const int count = lead + ascii;
         Finish(FirstHolding(order, count), count, out);
         return StandardFit::kOk;
     }
     Encodation encodation;
-    const int need = encodation.Plan(bytes, config.gs1);
+    const int need = encodation.Plan(bytes, config.gs1, config.eci);
     const int k = need < 0 ? -1 : FirstHolding(order, need);
     if (k < 0) return too_long;
     const int count = encodation.Write(s_symbols[k].data, out.codewords.data());
@@ -100,11 +106,22 @@ ArrayPtr EncodeStandard(std::string_view bytes, const DataMatrixOptions& options
         sizes = &fixed;
     }
     Symbol symbol;
-    fit = EncodeSymbol(bytes, Config{sizes, true, options.gs1}, symbol);
+    fit = EncodeSymbol(bytes, Config{sizes, true, options.gs1, options.eci}, symbol);
     if (fit != StandardFit::kOk) return MakeArray();
     char chars[kMaxModules];
     RenderModules(symbol, chars);
     return ModuleRows(chars, symbol.rows, symbol.cols, symbol.cols);
+}
+
+ArrayPtr EncodeClassic(std::string_view bytes, bool eci) {
+    Config config = kClassic;
+    config.eci = eci;
+    Symbol symbol;
+    if (EncodeSymbol(bytes, config, symbol) != StandardFit::kOk) return MakeArray();
+    constexpr int kSide = s_symbols[kClassicSizes - 1].rows;
+    char chars[kSide * kSide];
+    RenderModules(symbol, chars);
+    return ModuleRows(chars, symbol.side, symbol.side);
 }
 
 }  // namespace informula::barcode::dm
@@ -112,12 +129,7 @@ ArrayPtr EncodeStandard(std::string_view bytes, const DataMatrixOptions& options
 namespace informula {
 
 ArrayPtr KVNEXDATAMATRIX(std::string_view text) {
-    barcode::dm::Symbol symbol;
-    if (!barcode::dm::Encode(text, symbol)) return MakeArray();
-    constexpr int kSide = barcode::dm::s_symbols[barcode::dm::kClassicSizes - 1].rows;
-    char chars[kSide * kSide];
-    barcode::dm::RenderModules(symbol, chars);
-    return barcode::ModuleRows(chars, symbol.side, symbol.side);
+    return barcode::dm::EncodeClassic(text, false);
 }
 
 }  // namespace informula

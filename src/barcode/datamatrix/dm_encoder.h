@@ -25,6 +25,7 @@ struct Config {
     const SizeOrder* sizes;  // the sizes to try, smallest first
     bool optimise;           // all six encodations for the shortest stream; else ASCII alone
     bool gs1;                // FNC1 first, each GS byte as FNC1
+    bool eci = false;        // the ECI 26 designator first: the bytes are UTF-8
 };
 
 // The classic configuration: ASCII alone, square symbols 10x10 to 44x44.

@@ -24,4 +24,9 @@ bool IsEcc200Size(int rows, int cols);
 // Options.shape is ignored for a fixed size.
 ArrayPtr EncodeStandard(std::string_view bytes, const DataMatrixOptions& options, StandardFit& fit);
 
+// The classic configuration of KVNEXDATAMATRIX (ASCII alone, square, 10x10 to 44x44), with the ECI 26
+// designator first when eci (the bytes are UTF-8 then). An empty array when they need more than 144
+// codewords.
+ArrayPtr EncodeClassic(std::string_view bytes, bool eci);
+
 }  // namespace informula::barcode::dm

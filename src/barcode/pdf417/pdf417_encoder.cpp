@@ -73,13 +73,4 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     return array;
 }
 
-bool NeedsUtf8(std::string_view windows1252) {
-    for (const char ch : windows1252) {
-        const unsigned c = static_cast<unsigned char>(ch);
-        // The five bytes the code page leaves undefined stand for the C1 controls, as in ISO/IEC 8859-1.
-        if (c >= 0x80 && c <= 0x9F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) return true;
-    }
-    return false;
-}
-
 }  // namespace informula::barcode::pdf417

@@ -15,8 +15,4 @@ namespace informula::barcode::pdf417 {
 // no quiet zone; or an empty array with `fit` saying why.
 ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& options, Fit& fit);
 
-// True when a Windows-1252 text has a character outside ISO/IEC 8859-1 (the euro sign, curly quotes and
-// the other characters of 0x80-0x9F), which a reader shows as written only behind the UTF-8 ECI.
-bool NeedsUtf8(std::string_view windows1252);
-
 }  // namespace informula::barcode::pdf417

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "barcode/eci.h"
+
 namespace informula::barcode::pdf417 {
 
 // Symbol size limits, ISO/IEC 15438:2015, 5.2: 3 to 90 rows of 1 to 30 data columns, at most 928
@@ -26,7 +28,6 @@ inline constexpr int kShiftByte = 913;      // one byte inside Text Compaction
 inline constexpr int kLatchByteSix = 924;   // a byte count that is a multiple of 6
 inline constexpr int kEciGeneral = 927;     // ECI 000000 to 000899, one codeword follows
 inline constexpr int kPad = 900;            // the pad codeword of the data region
-inline constexpr int kUtf8Eci = 26;
 
 // Error-correction levels 0 to 8: level s adds 2^(s+1) codewords. ISO/IEC 15438:2015, 5.7.1, Table 6.
 inline constexpr int kMaxLevel = 8;

@@ -12,16 +12,21 @@ namespace informula::barcode::qr {
 // The 2-bit level indicators of L, M, Q and H. See ISO/IEC 18004:2015, 7.9.1, Table 12.
 inline constexpr std::array<std::uint32_t, 4> kLevelIndicator = {0b01, 0b00, 0b11, 0b10};
 
-// The 15-bit format information of a level with the given mask: the 5 data bits (level indicator, then
-// the mask number), 10 BCH bits of the generator 0x537, the whole masked with 0x5412 so that it is never
-// all light. See ISO/IEC 18004:2015, 7.9.1 and Annex C.
-constexpr std::uint32_t FormatBits(EccLevel level, int mask) {
-    const std::uint32_t data =
-        (kLevelIndicator[static_cast<int>(level) & 3] << 3) | static_cast<std::uint32_t>(mask);
+// Five data bits followed by their 10 BCH bits of the generator 0x537, the format information of QR Code
+// and Micro QR before each masks it with its own pattern. See ISO/IEC 18004:2015, 7.9.1 and Annex C.
+constexpr std::uint32_t FormatCode(std::uint32_t data) {
     std::uint32_t rem = data << 10;
     for (int i = 14; i >= 10; --i)
         if (rem & (1u << i)) rem ^= 0x537u << (i - 10);
-    return ((data << 10) | rem) ^ 0x5412u;
+    return (data << 10) | rem;
+}
+
+// The 15-bit format information of a level with the given mask: the 5 data bits (level indicator, then
+// the mask number) and their BCH bits, masked with 0x5412 so that it is never all light.
+constexpr std::uint32_t FormatBits(EccLevel level, int mask) {
+    const std::uint32_t data =
+        (kLevelIndicator[static_cast<int>(level) & 3] << 3) | static_cast<std::uint32_t>(mask);
+    return FormatCode(data) ^ 0x5412u;
 }
 
 static_assert(FormatBits(EccLevel::kL, 0) == 0x77C4 && FormatBits(EccLevel::kL, 3) == 0x789D);

@@ -9,7 +9,7 @@ namespace {
 // depends on it, how many characters the segment has modulo 3 (numeric) or 2 (alphanumeric). The
 // increments below add up to CharBits exactly, so the dynamic program is exact, not an estimate.
 enum State : std::uint8_t { kN1, kN2, kN0, kA1, kA0, kB, kStates };
-constexpr int kNone = INT_MAX / 4;
+constexpr int kNone = kNoSegment;
 
 constexpr Mode ModeOfState(int s) {
     return s <= kN0 ? Mode::kNumeric : (s <= kA0 ? Mode::kAlphanumeric : Mode::kByte);
@@ -37,10 +37,16 @@ int SegmentationLowerBound(std::string_view text) {
 }
 
 int OptimalSegmentation(std::string_view text, int group, CharPlan& plan) {
+    return OptimalSegmentation(text, {4 + kCountBits[0][group], 4 + kCountBits[1][group], 4 + kCountBits[2][group]},
+                               plan);
+}
+
+int OptimalSegmentation(std::string_view text, const SegmentHeads& heads, CharPlan& plan) {
     const int n = static_cast<int>(text.size());
-    const int open_n = 4 + kCountBits[0][group] + 4;
-    const int open_a = 4 + kCountBits[1][group] + 6;
-    const int open_b = 4 + kCountBits[2][group] + 8;
+    // Heads of modes the symbol lacks are kNoSegment; a sum with one stays far below overflow.
+    const int open_n = heads[0] + 4;
+    const int open_a = heads[1] + 6;
+    const int open_b = heads[2] + 8;
 
     // Per character: the cheapest state before it, and which states it opened a segment in.
     std::uint8_t cheapest_before[kMaxChars];

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
+#include "barcode/eci.h"
 #include "barcode/qr/qr_tables.h"
 
 namespace informula::barcode::qr {
@@ -24,7 +26,7 @@ inline constexpr int kGroupCount = 3;
 inline constexpr std::array<std::uint32_t, kModeCount> kModeIndicator = {0b0001, 0b0010, 0b0100};
 inline constexpr std::uint32_t kEciIndicator = 0b0111;
 // ECI 26 (UTF-8) as a one-byte designator 0xxxxxxx, with its mode indicator: 12 bits.
-inline constexpr std::uint32_t kUtf8Eci = 26;
+inline constexpr auto kUtf8EciDesignator = static_cast<std::uint32_t>(kUtf8Eci);
 inline constexpr int kEciBits = 4 + 8;
 
 constexpr int GroupOf(int version) {
@@ -94,6 +96,14 @@ using CharPlan = std::array<std::uint8_t, kMaxChars>;
 // The length in bits (mode indicators, counts and characters) of the shortest segmentation of text with
 // the count widths of `group`, and that segmentation in `plan`. text.size() <= kMaxChars.
 int OptimalSegmentation(std::string_view text, int group, CharPlan& plan);
+
+// The cost of opening a segment of a mode, its indicator and count, in bits: what tells QR Code from Micro
+// QR and one version group from another. kNoSegment for a mode the symbol lacks.
+using SegmentHeads = std::array<int, kModeCount>;
+inline constexpr int kNoSegment = INT_MAX / 4;
+
+// As above with the heads given; at least kNoSegment when some character has no mode the heads allow.
+int OptimalSegmentation(std::string_view text, const SegmentHeads& heads, CharPlan& plan);
 
 // A lower bound of OptimalSegmentation over every group: each character at the cheapest rate of its mode.
 int SegmentationLowerBound(std::string_view text);

@@ -27,6 +27,14 @@ ArrayPtr EncodeStandard(std::string_view bytes, const QrOptions& options) {
     return MatrixOf(symbol);
 }
 
+ArrayPtr EncodeClassic(std::string_view bytes, bool eci) {
+    Config config;
+    config.eci = eci;
+    Symbol symbol;
+    if (!Encode(bytes, config, symbol)) return MakeArray();
+    return MatrixOf(symbol);
+}
+
 int OptimalBitLength(std::string_view bytes, int version, bool eci) {
     if (version < kMinVersion || version > kMaxVersion) return -1;
     return StreamBits(bytes, version, true, eci);

@@ -20,6 +20,10 @@ ArrayPtr EncodeStandard(std::string_view bytes, const QrOptions& options);
 // As EncodeStandard, into a symbol that tells the version and mask; false when the bytes do not fit.
 bool EncodeStandardSymbol(std::string_view bytes, const QrOptions& options, Symbol& out);
 
+// The classic configuration of KVNEXQRMATRIX (byte mode, level L, versions 1 to 10), with the ECI 26
+// designator first when eci (the bytes are UTF-8 then). An empty array when they do not fit version 10.
+ArrayPtr EncodeClassic(std::string_view bytes, bool eci);
+
 // The length in bits of the shortest bit stream of the bytes (ECI designator when eci, then the
 // segments; no terminator, no padding) with the character-count widths of `version`; -1 when the bytes
 // are more than any symbol holds.
