@@ -107,7 +107,7 @@ void BindBarcode(py::module_& m) {
                     for (char c : row.AsText()) modules.append(c == '1' ? 1 : 0);
                 matrix.append(modules);
             }
-            return std::move(matrix);
+            return matrix;
         }, "Matrix symbols: the rows of modules, 1 dark and 0 light, without quiet zone; None for linear ones.")
         .def_property_readonly("bits", [](const Barcode& b) -> py::object {
             const std::string* bits = TextField(b.record, "bits");

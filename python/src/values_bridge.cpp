@@ -57,7 +57,9 @@ namespace {
 
 Value DecimalValue(py::handle object) {
     if (!py::bool_(object.attr("is_finite")())) throw py::value_error("not a finite decimal: " + std::string(py::str(object)));
-    const std::string literal = py::str(py::module_::import("builtins").attr("format")(object, "f"));
+    // str() writes an exponent for very small or large numbers; the "f" format never does.
+    std::string literal = py::str(object);
+    if (literal.find_first_of("eE") != std::string::npos) literal = py::str("{:f}").format(object);
     return Value(NumberOfLiteral(literal, std::strtod(literal.c_str(), nullptr)));
 }
 
@@ -118,7 +120,11 @@ Value ToValueAt(py::handle object, int depth) {
             return TimestampOf(object.attr("astype")("datetime64[ms]").attr("astype")("int64").cast<std::int64_t>());
         }
         if (PyIndex_Check(o)) return ToValueAt(py::reinterpret_steal<py::object>(PyNumber_Index(o)), depth);
-        if (PyNumber_Check(o)) return FloatValue(py::float_(object).cast<double>());
+        if (PyNumber_Check(o)) {
+            const double d = PyFloat_AsDouble(o);
+            if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+            return FloatValue(d);
+        }
     }
     if (PyBytes_Check(o) || PyByteArray_Check(o))
         throw py::type_error("bytes have no engine value: decode them to str first");
@@ -193,7 +199,7 @@ py::object PythonValues::Of(const Value& value, int depth) {
         case Kind::Object: {
             py::dict d;
             d["$object"] = ToPythonText(value.ObjectRef()->ClassName());
-            return std::move(d);
+            return d;
         }
         case Kind::Array:
         case Kind::Hash: break;
@@ -202,7 +208,7 @@ py::object PythonValues::Of(const Value& value, int depth) {
     if (value.IsArray()) {
         py::list list;
         for (const Value& item : value.AsArray().items) list.append(Of(item, depth + 1));
-        return std::move(list);
+        return list;
     }
     py::dict dict;
     for (const auto& entry : value.AsHash()) {
@@ -212,7 +218,7 @@ py::object PythonValues::Of(const Value& value, int depth) {
             key = ToPythonText(DisplayText(entry.key));
         dict[key] = Of(entry.value, depth + 1);
     }
-    return std::move(dict);
+    return dict;
 }
 
 py::object ToPython(const Value& value) {
@@ -223,7 +229,7 @@ py::object ToPython(const Value& value) {
 void InitValuesBridge() {
     PyDateTime_IMPORT;
     if (PyDateTimeAPI == nullptr) throw py::error_already_set();
-    decimal_type = py::module_::import("decimal").attr("Decimal").release().ptr();
+    decimal_type = py::object(py::module_::import("decimal").attr("Decimal")).release().ptr();
 }
 
 }  // namespace informula::python
