@@ -55,7 +55,7 @@ def test_plans_and_a_large_record_give_what_evaluate_gives():
         expected = Decimal("9.95") if familia == "A" else 0
         assert ev.evaluate(formula, record) == expected
         assert ev.evaluate_plan(plan, record) == expected
-        assert ev.evaluate(formula.lower(), {k.lower(): v for k, v in record.items()}) == expected
+        assert ev.evaluate("iif(familia == 'A', precio, 0)", {k.lower(): v for k, v in record.items()}) == expected
     with pytest.raises(ValueError, match="another"):
         informula.Evaluator().evaluate_plan(plan, {})
 
@@ -63,7 +63,7 @@ def test_plans_and_a_large_record_give_what_evaluate_gives():
 @pytest.mark.parametrize("name, args, expected", [
     ("Left", ("informula", 4), "info"),
     ("Round", (Decimal("2.345"), 2), Decimal("2.35")),
-    ("StrZero", (7, 3), "007"),
+    ("DToS", (__import__("datetime").date(2026, 2, 28),), "20260228"),
     ("Nope", (), "[Funcion no implementada: Nope]"),
 ])
 def test_call(name, args, expected):

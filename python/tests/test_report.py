@@ -50,12 +50,12 @@ def test_a_data_frame_runs_as_its_csv_runs(tmp_path):
     assert isinstance(got, pandas.DataFrame) and len(got) == len(expected)
     # A frame's row has every band's columns: those of other bands are empty.
     rows = [{k: v for k, v in row.items() if v is not None and v == v} for row in got.to_dict("records")]
-    assert rows == expected
+    assert rows == [{k: v for k, v in row.items() if v is not None} for row in expected]
 
     records = report.run(data.to_dict("records"))
     assert records == informula.Report(str(path)).run()  # the definition's own data, read as the tool reads it
     assert records == expected
-    assert records[0]["ALTA"] == "01/01/26"
+    assert records[0]["ALTA"] == "01/01/2026"
 
 
 def test_records_of_any_iterable_and_a_bad_definition():

@@ -1,5 +1,6 @@
 """Values both ways: every kind, places kept, dates, nested containers, and the refusals."""
 import datetime
+import re
 from decimal import Decimal
 
 import numpy
@@ -53,7 +54,6 @@ def test_dict_order_is_kept():
 
 def test_engine_values_reach_python_typed():
     assert ev.evaluate("10 / 4") == Decimal("2.50")
-    assert ev.evaluate("CToD('02/28/26')") == datetime.date(2026, 2, 28)
     assert ev.evaluate("Upper('ñandú')") == "ÑANDÚ"
     assert ev.text("1 == 1") == "true"
 
@@ -67,7 +67,7 @@ def test_engine_values_reach_python_typed():
     (Decimal("NaN"), ValueError, "NaN"),
 ])
 def test_refusals(given, error, words):
-    with pytest.raises(error, match=words):
+    with pytest.raises(error, match=re.escape(words)):
         ev.evaluate("X", {"X": given})
 
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Python module with the README's own command, in a copy of the source tree, into a fresh
 # virtual environment (INFORMULA_BUILD_DIR names this build tree, so nothing is compiled twice), then runs
-# every ```pycon block of the README as a doctest with that environment's Python: each output shown must be
+# the ```pycon blocks of the README, in order, as one doctest session with that environment's Python: each output shown must be
 # the output printed. Debian's python3 comes first on the PATH: the packages the examples use are its own.
 # Usage: check_python_module.sh README WORK_DIR BUILD_DIR
 set -eu
@@ -21,8 +21,12 @@ if ! (cd "$work/clone" && PATH=/usr/bin:$PATH INFORMULA_BUILD_DIR=$build sh -c "
     exit 1
 fi
 (cd "$work" && clone/.venv/bin/python -c "import informula; print('installed', informula.__file__)")
-for block in "$work"/block*.txt; do
-    echo "== $(basename "$block")"
-    (cd "$work" && clone/.venv/bin/python -m doctest "$block")
+# The blocks are one session, read in order: a later block uses what an earlier one made.
+n=1
+: > "$work/session.txt"
+while [ "$n" -le "$count" ]; do
+    cat "$work/block$n.txt" >> "$work/session.txt"
+    n=$((n + 1))
 done
+(cd "$work" && clone/.venv/bin/python -m doctest session.txt)
 echo "$count block(s) ran as shown"
