@@ -9,73 +9,59 @@
 
 namespace informula::report {
 
+OutputColumns::OutputColumns(const Definition& d) : d_(d) {
+    marked_ = !d.summary.empty() ||
+              std::any_of(d.groups.begin(), d.groups.end(),
+                          [](const Group& g) { return !g.header.empty() || !g.footer.empty(); });
+    if (marked_) names_ = {"band", "group"};
+    detail_ = Place(d.detail);
+    for (const Group& g : d.groups) headers_.push_back(Place(g.header));
+    for (const Group& g : d.groups) footers_.push_back(Place(g.footer));
+    summary_ = Place(d.summary);
+}
+
+std::string_view OutputColumns::GroupName(const BandRow& row) const {
+    return row.band == Band::GroupHeader || row.band == Band::GroupFooter ? std::string_view(d_.groups[row.group].name)
+                                                                        : std::string_view();
+}
+
+OutputColumns::BandPlan OutputColumns::Place(const std::vector<FormulaColumn>& columns) {
+    BandPlan plan{&columns, {}};
+    for (const FormulaColumn& c : columns) {
+        auto at = std::find(names_.begin() + (marked_ ? 2 : 0), names_.end(), c.name);
+        plan.places.push_back(static_cast<std::size_t>(at - names_.begin()));
+        if (at == names_.end()) names_.push_back(c.name);
+    }
+    return plan;
+}
+
+const OutputColumns::BandPlan& OutputColumns::Of(const BandRow& row) const {
+    switch (row.band) {
+        case Band::GroupHeader:
+            return headers_[row.group];
+        case Band::GroupFooter:
+            return footers_[row.group];
+        case Band::Summary:
+            return summary_;
+        case Band::Detail:
+            break;
+    }
+    return detail_;
+}
+
+HashPtr BandRecord(const OutputColumns& columns, const BandRow& row, const std::vector<Value>& values) {
+    const std::vector<FormulaColumn>& names = columns.Columns(row);
+    auto record = MakeHash();
+    record->Reserve(values.size() + 2);
+    if (columns.marked()) {
+        record->Set("band", Value(BandName(row.band)));
+        if (const std::string_view group = columns.GroupName(row); !group.empty()) record->Set("group", Value(group));
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) record->Set(names[k].name, values[k]);
+    return record;
+}
+
 namespace {
-
-// Which output column each band's columns fill, and the output's column names.
-class ColumnPlan {
-  public:
-    explicit ColumnPlan(const Definition& d) : d_(d) {
-        marked_ = !d.summary.empty() ||
-                  std::any_of(d.groups.begin(), d.groups.end(),
-                              [](const Group& g) { return !g.header.empty() || !g.footer.empty(); });
-        if (marked_) names_ = {"band", "group"};
-        detail_ = Place(d.detail);
-        for (const Group& g : d.groups) headers_.push_back(Place(g.header));
-        for (const Group& g : d.groups) footers_.push_back(Place(g.footer));
-        summary_ = Place(d.summary);
-    }
-
-    bool marked() const noexcept { return marked_; }
-    const std::vector<std::string>& names() const noexcept { return names_; }
-
-    // The band's column names, in its own order.
-    const std::vector<FormulaColumn>& Columns(const BandRow& row) const { return *Of(row).columns; }
-    // The output column of each of the band's columns.
-    const std::vector<std::size_t>& Places(const BandRow& row) const { return Of(row).places; }
-
-    // The band and group cells of a marked row.
-    std::string_view GroupName(const BandRow& row) const {
-        return row.band == Band::GroupHeader || row.band == Band::GroupFooter ? std::string_view(d_.groups[row.group].name)
-                                                                            : std::string_view();
-    }
-
-  private:
-    // A band's columns and the output column each fills.
-    struct BandPlan {
-        const std::vector<FormulaColumn>* columns;
-        std::vector<std::size_t> places;
-    };
-
-    BandPlan Place(const std::vector<FormulaColumn>& columns) {
-        BandPlan plan{&columns, {}};
-        for (const FormulaColumn& c : columns) {
-            auto at = std::find(names_.begin() + (marked_ ? 2 : 0), names_.end(), c.name);
-            plan.places.push_back(static_cast<std::size_t>(at - names_.begin()));
-            if (at == names_.end()) names_.push_back(c.name);
-        }
-        return plan;
-    }
-
-    const BandPlan& Of(const BandRow& row) const {
-        switch (row.band) {
-            case Band::GroupHeader:
-                return headers_[row.group];
-            case Band::GroupFooter:
-                return footers_[row.group];
-            case Band::Summary:
-                return summary_;
-            case Band::Detail:
-                break;
-        }
-        return detail_;
-    }
-
-    const Definition& d_;
-    bool marked_ = false;
-    std::vector<std::string> names_;
-    BandPlan detail_, summary_;
-    std::vector<BandPlan> headers_, footers_;
-};
 
 // What a table or CSV cell shows of a value: a barcode record shows the text printed under it. Viewed in
 // place, or in `scratch`.
@@ -90,7 +76,7 @@ std::string CellText(const Value& v) {
 }
 
 // A row of table or CSV cells: the band's values at their places, blanks elsewhere.
-std::vector<std::string> Cells(const ColumnPlan& plan, const BandRow& row, const std::vector<Value>& values,
+std::vector<std::string> Cells(const OutputColumns& plan, const BandRow& row, const std::vector<Value>& values,
                                std::vector<bool>* numeric = nullptr) {
     std::vector<std::string> cells(plan.names().size());
     if (numeric) numeric->assign(cells.size(), false);
@@ -181,7 +167,7 @@ class CsvOutput final : public ReportOutput {
             AppendCsvField(line, ToUtf8(engine_text, mode_));
     }
 
-    ColumnPlan plan_;
+    OutputColumns plan_;
     TextMode mode_;
     BufferedOut out_;
     std::vector<const Value*> at_;  // by output column: the value of the row's band there, or none
@@ -193,21 +179,14 @@ class JsonLinesOutput final : public ReportOutput {
     JsonLinesOutput(const Definition& d, const JsonCodec& json, std::ostream& out)
         : plan_(d), json_(json), out_(out) {}
     void Row(const BandRow& row, const std::vector<Value>& values) override {
-        const std::vector<FormulaColumn>& names = plan_.Columns(row);
-        auto object = MakeHash();
-        object->Reserve(values.size() + 2);
-        if (plan_.marked()) {
-            object->Set("band", Value(BandName(row.band)));
-            if (const std::string_view group = plan_.GroupName(row); !group.empty()) object->Set("group", Value(group));
-        }
-        for (std::size_t k = 0; k < values.size(); ++k) object->Set(names[k].name, values[k]);
-        out_.buffer().append(json_.write(Value(std::move(object)))).push_back('\n');
+        Value object(BandRecord(plan_, row, values));
+        out_.buffer().append(json_.write(object)).push_back('\n');
         out_.MaybeFlush();
     }
     void Finish() override { out_.Flush(); }
 
   private:
-    ColumnPlan plan_;
+    OutputColumns plan_;
     JsonCodec json_;
     BufferedOut out_;
 };
@@ -295,7 +274,7 @@ class TableOutput final : public ReportOutput {
         out_.MaybeFlush();
     }
 
-    ColumnPlan plan_;
+    OutputColumns plan_;
     TextMode mode_;
     BufferedOut out_;
     std::vector<Cell> header_;

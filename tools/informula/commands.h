@@ -14,6 +14,8 @@
 #include "bounded_input.h"
 #include "cp1252.h"
 #include "eval_command.h"
+#include "informula/report/definition.h"
+#include "informula/report/json_codec.h"
 
 namespace informula::cli {
 
@@ -75,6 +77,11 @@ struct RunRequest {
 };
 // `in` is read when the data is "-"; `out` is written when no output file is named.
 int RunReportCommand(const RunRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
+// The typed JSON reader and writer, for the report library.
+report::JsonCodec ToolJsonCodec(TextMode mode);
+// The definition a JSON file holds, its relative data path taken from the file's folder; nullopt with the
+// message (naming the file) in `error`.
+std::optional<report::Definition> ReadDefinitionFile(const std::string& file, TextMode mode, std::string& error);
 extern const char* const kRunHelp;
 
 }  // namespace informula::cli

@@ -25,12 +25,6 @@ namespace informula::cli {
 
 namespace {
 
-report::JsonCodec ToolJsonCodec(TextMode mode) {
-    return {mode,
-            [mode](std::string_view json, std::string& error) { return ParseTypedJson(json, mode, error); },
-            [mode](const Value& value) { return WriteTypedJson(value, mode); }};
-}
-
 // The formulas in the order the command line gives them: each --formula where it stands, the file's lines
 // where --formulas stands.
 bool CollectFormulas(const RunRequest& args, std::vector<report::FormulaColumn>& columns, std::string& error) {
@@ -52,23 +46,6 @@ bool CollectFormulas(const RunRequest& args, std::vector<report::FormulaColumn>&
         columns.push_back(std::move(*column));
     }
     return true;
-}
-
-// The definition a file holds; its relative data path is taken from the file's folder.
-std::optional<report::Definition> DefinitionFile(const RunRequest& args, std::string& error) {
-    std::string content;
-    if (!ReadRegularFile(args.report, kMaxInputBytes, content, error)) return std::nullopt;
-    std::optional<Value> json = ParseTypedJson(content, args.mode, error);
-    std::optional<report::Definition> definition;
-    if (json) definition = report::DefinitionFromValue(*json, error);
-    if (!definition) {
-        error = args.report + ": " + ToUtf8(error, args.mode);
-        return std::nullopt;
-    }
-    std::string& path = definition->data.path;
-    if (!path.empty() && path != "-" && std::filesystem::path(path).is_relative())
-        path = (std::filesystem::path(args.report).parent_path() / path).string();
-    return definition;
 }
 
 // What the flags say: one detail band, at most one group (its key is its name), a page size.
@@ -116,6 +93,28 @@ bool ApplyDataFlags(const RunRequest& args, report::DataSource& data, std::strin
 
 }  // namespace
 
+report::JsonCodec ToolJsonCodec(TextMode mode) {
+    return {mode,
+            [mode](std::string_view json, std::string& error) { return ParseTypedJson(json, mode, error); },
+            [mode](const Value& value) { return WriteTypedJson(value, mode); }};
+}
+
+std::optional<report::Definition> ReadDefinitionFile(const std::string& file, TextMode mode, std::string& error) {
+    std::string content;
+    if (!ReadRegularFile(file, kMaxInputBytes, content, error)) return std::nullopt;
+    std::optional<Value> json = ParseTypedJson(content, mode, error);
+    std::optional<report::Definition> definition;
+    if (json) definition = report::DefinitionFromValue(*json, error);
+    if (!definition) {
+        error = file + ": " + ToUtf8(error, mode);
+        return std::nullopt;
+    }
+    std::string& path = definition->data.path;
+    if (!path.empty() && path != "-" && std::filesystem::path(path).is_relative())
+        path = (std::filesystem::path(file).parent_path() / path).string();
+    return definition;
+}
+
 const char* const kRunHelp =
     "Field names are variable names as written (PRECIO, or OMEMQUERY.PRECIO), matched "
     "case-insensitively.\n"
@@ -132,7 +131,7 @@ int RunReportCommand(const RunRequest& args, std::istream& in, std::ostream& out
         return 2;
     }
     std::optional<report::Definition> definition =
-        args.report.empty() ? DefinitionOfFlags(args, error) : DefinitionFile(args, error);
+        args.report.empty() ? DefinitionOfFlags(args, error) : ReadDefinitionFile(args.report, args.mode, error);
     if (!definition || !ApplyDataFlags(args, definition->data, error)) {
         err << "informula run: " << error << "\n";
         return 2;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "informula/report/definition.h"
@@ -16,6 +17,40 @@
 #include "informula/report/report_walk.h"
 
 namespace informula::report {
+
+// The columns of the output: which output column each band's columns fill, and the output's column names
+// (with "band" and "group" first when the rows are marked). The definition must outlive it.
+class OutputColumns {
+  public:
+    explicit OutputColumns(const Definition& d);
+
+    bool marked() const noexcept { return marked_; }
+    const std::vector<std::string>& names() const noexcept { return names_; }
+    // The band's column names, in its own order.
+    const std::vector<FormulaColumn>& Columns(const BandRow& row) const { return *Of(row).columns; }
+    // The output column of each of the band's columns.
+    const std::vector<std::size_t>& Places(const BandRow& row) const { return Of(row).places; }
+    // The group's name on a group band; "" on the others.
+    std::string_view GroupName(const BandRow& row) const;
+
+  private:
+    struct BandPlan {
+        const std::vector<FormulaColumn>* columns;
+        std::vector<std::size_t> places;
+    };
+    BandPlan Place(const std::vector<FormulaColumn>& columns);
+    const BandPlan& Of(const BandRow& row) const;
+
+    const Definition& d_;
+    bool marked_ = false;
+    std::vector<std::string> names_;
+    BandPlan detail_, summary_;
+    std::vector<BandPlan> headers_, footers_;
+};
+
+// A band row as one record, what a JSON Lines row holds: "band" (and "group" on group bands) when the rows
+// are marked, then the band's columns by name.
+HashPtr BandRecord(const OutputColumns& columns, const BandRow& row, const std::vector<Value>& values);
 
 enum class OutputFormat {
     Table,  // a header row, a rule, then one line per row; numbers right-aligned, widths in characters

@@ -1,0 +1,235 @@
+#include "values_bridge.h"
+
+#include <datetime.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "informula/report/typed_cell.h"
+#include "informula/values.h"
+#include "informula/values/dates.h"
+#include "informula/values/encoding.h"
+#include "informula/values/number_text.h"
+
+namespace informula::python {
+
+namespace {
+
+// The Julian day number of 0001-01-01, day 1 of Python's proleptic Gregorian ordinals.
+constexpr std::int64_t kOrdinalOffset = 1721425;
+constexpr std::int64_t kMillisPerDay = 86'400'000;
+// The UNIX epoch, 1970-01-01, as a Julian day number (numpy's datetime64 counts from it).
+constexpr std::int64_t kEpochDay = 2440588;
+// The most distinct decimals or texts one converter keeps.
+constexpr std::size_t kMaxKept = 1 << 16;
+
+PyObject* decimal_type = nullptr;
+
+std::string TypeName(py::handle object) { return py::str(py::type::handle_of(object).attr("__qualname__")); }
+
+std::string TypeModule(py::handle object) {
+    py::object module = py::getattr(py::type::handle_of(object), "__module__", py::none());
+    return module.is_none() ? std::string() : std::string(py::str(module));
+}
+
+// The number a decimal literal spells, as data files and typed JSON read it (12.50 keeps 2 places); a
+// spelling that is no plain literal (an exponent, inf, nan) gives a decimal of no places.
+Number NumberOfLiteral(std::string_view literal, double value) {
+    if (std::optional<Number> n = report::CsvNumber(literal)) return *n;
+    return Number::Dec(value, 0);
+}
+
+}  // namespace
+
+Value FloatValue(double d) {
+    if (std::isnan(d)) return Value();
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    if (ec != std::errc()) return Value(Number::Dec(d, 0));
+    std::string literal(buf, end);
+    if (literal.find('.') == std::string::npos) literal += ".0";
+    Number n = NumberOfLiteral(literal, d);
+    if (n.integral) n = Number::Dec(d, 0);
+    return Value(n);
+}
+
+namespace {
+
+Value DecimalValue(py::handle object) {
+    if (!py::bool_(object.attr("is_finite")())) throw py::value_error("not a finite decimal: " + std::string(py::str(object)));
+    // str() writes an exponent for very small or large numbers; the "f" format never does.
+    std::string literal = py::str(object);
+    if (literal.find_first_of("eE") != std::string::npos) literal = py::str("{:f}").format(object);
+    return Value(NumberOfLiteral(literal, std::strtod(literal.c_str(), nullptr)));
+}
+
+Value TimestampOf(std::int64_t days_since_epoch_ms) {
+    std::int64_t day = days_since_epoch_ms / kMillisPerDay, ms = days_since_epoch_ms % kMillisPerDay;
+    if (ms < 0) {
+        ms += kMillisPerDay;
+        --day;
+    }
+    return Value::Timestamp(day + kEpochDay, ms);
+}
+
+Value ToValueAt(py::handle object, int depth);
+
+Value SequenceValue(py::handle object, int depth) {
+    auto array = MakeArray();
+    for (py::handle item : object) array->Append(ToValueAt(item, depth + 1));
+    return Value(std::move(array));
+}
+
+Value ToValueAt(py::handle object, int depth) {
+    if (depth > kMaxDepth) throw py::value_error("containers nested deeper than " + std::to_string(kMaxDepth));
+    PyObject* o = object.ptr();
+    if (o == Py_None) return Value();
+    if (PyBool_Check(o)) return Value(o == Py_True);
+    if (PyLong_Check(o)) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(o, &overflow);
+        if (overflow != 0) throw py::value_error("an int beyond 64 bits: " + std::string(py::str(object)));
+        return Value(static_cast<std::int64_t>(v));
+    }
+    if (PyFloat_Check(o)) return FloatValue(PyFloat_AS_DOUBLE(o));
+    if (PyUnicode_Check(o)) return Value(ToEngineText(object));
+    if (PyDateTime_Check(o)) {
+        if (TypeName(object) == "NaTType") return Value();
+        const std::int64_t day = JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
+        const std::int64_t ms = ((PyDateTime_DATE_GET_HOUR(o) * 60 + PyDateTime_DATE_GET_MINUTE(o)) * 60 +
+                                 PyDateTime_DATE_GET_SECOND(o)) * std::int64_t{1000} +
+                                PyDateTime_DATE_GET_MICROSECOND(o) / 1000;
+        return Value::Timestamp(day, ms);
+    }
+    if (PyDate_Check(o)) return Value::Date(JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o)));
+    if (PyObject_IsInstance(o, decimal_type) == 1) return DecimalValue(object);
+    if (PyDict_Check(o)) {
+        auto hash = MakeHash();
+        hash->Reserve(static_cast<std::size_t>(PyDict_Size(o)));
+        for (auto [key, value] : py::reinterpret_borrow<py::dict>(object))
+            hash->Set(ToValueAt(key, depth + 1), ToValueAt(value, depth + 1));
+        return Value(std::move(hash));
+    }
+    if (PyList_Check(o) || PyTuple_Check(o)) return SequenceValue(object, depth);
+    // numpy's scalars, as a DataFrame's cells come.
+    if (TypeModule(object) == "numpy") {
+        const std::string name = TypeName(object);
+        if (name == "bool_") return Value(PyObject_IsTrue(o) == 1);
+        if (name == "datetime64") {
+            if (py::bool_(py::module_::import("numpy").attr("isnat")(object))) return Value();
+            return TimestampOf(object.attr("astype")("datetime64[ms]").attr("astype")("int64").cast<std::int64_t>());
+        }
+        if (PyIndex_Check(o)) return ToValueAt(py::reinterpret_steal<py::object>(PyNumber_Index(o)), depth);
+        if (PyNumber_Check(o)) {
+            const double d = PyFloat_AsDouble(o);
+            if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+            return FloatValue(d);
+        }
+    }
+    if (PyBytes_Check(o) || PyByteArray_Check(o))
+        throw py::type_error("bytes have no engine value: decode them to str first");
+    throw py::type_error("no engine value for a " + TypeName(object));
+}
+
+}  // namespace
+
+Value ToValue(py::handle object) { return ToValueAt(object, 0); }
+
+std::string ToEngineText(py::handle text, std::string_view what) {
+    if (!PyUnicode_Check(text.ptr())) throw py::type_error(std::string(what) + " must be a str, not " + TypeName(text));
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (utf8 == nullptr) throw py::error_already_set();
+    const std::string_view view(utf8, static_cast<std::size_t>(size));
+    if (IsAscii(view)) return std::string(view);
+    std::string error;
+    std::optional<std::string> bytes = FromUtf8(view, TextMode::Windows1252, error);
+    if (!bytes) throw py::value_error(std::string(what) + ": " + error);
+    return std::move(*bytes);
+}
+
+py::str ToPythonText(std::string_view text) {
+    if (IsAscii(text)) return py::reinterpret_steal<py::str>(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+    const std::string utf8 = ToUtf8(text, TextMode::Windows1252);
+    return py::reinterpret_steal<py::str>(PyUnicode_FromStringAndSize(utf8.data(), static_cast<Py_ssize_t>(utf8.size())));
+}
+
+py::object PythonValues::Decimal(const Number& n) {
+    std::string text = TrimmedNumberText(n);
+    if (!report::CsvNumber(text)) return py::float_(n.d);  // no digits to show (NaN, infinity, overflow)
+    auto kept = decimals_.find(text);
+    if (kept != decimals_.end()) return kept->second;
+    py::object d = py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
+    if (!d) throw py::error_already_set();
+    if (decimals_.size() < kMaxKept) decimals_.emplace(std::move(text), d);
+    return d;
+}
+
+py::object PythonValues::Text(const std::string& text) {
+    if (text.size() > 64) return ToPythonText(text);
+    auto kept = texts_.find(text);
+    if (kept != texts_.end()) return kept->second;
+    py::object s = ToPythonText(text);
+    if (texts_.size() < kMaxKept) texts_.emplace(text, s);
+    return s;
+}
+
+py::object PythonValues::Of(const Value& value, int depth) {
+    switch (value.kind()) {
+        case Kind::Nil: return py::none();
+        case Kind::Logical: return py::bool_(value.AsLogical());
+        case Kind::Number: {
+            const Number& n = value.AsNumber();
+            return n.integral ? py::object(py::int_(n.i)) : Decimal(n);
+        }
+        case Kind::Text: return Text(value.AsText());
+        case Kind::Date: {
+            const CivilDate c = DecodeDayNumber(value.DayNumber());
+            if (value.DayNumber() == 0 || c.year < 1 || c.year > 9999) return py::none();
+            return py::reinterpret_steal<py::object>(PyDate_FromDate(c.year, c.month, c.day));
+        }
+        case Kind::Timestamp: {
+            const CivilDate c = DecodeDayNumber(value.DayNumber());
+            if (c.year < 1 || c.year > 9999) return py::none();
+            const std::int64_t ms = value.Millis();
+            return py::reinterpret_steal<py::object>(PyDateTime_FromDateAndTime(
+                c.year, c.month, c.day, static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
+                static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000 * 1000)));
+        }
+        case Kind::Object: {
+            py::dict d;
+            d["$object"] = ToPythonText(value.ObjectRef()->ClassName());
+            return d;
+        }
+        case Kind::Array:
+        case Kind::Hash: break;
+    }
+    if (depth >= kMaxDepth) return py::none();
+    if (value.IsArray()) {
+        py::list list;
+        for (const Value& item : value.AsArray().items) list.append(Of(item, depth + 1));
+        return list;
+    }
+    py::dict dict;
+    for (const auto& entry : value.AsHash()) {
+        py::object key = entry.key.IsText() ? Text(entry.key.AsText()) : Of(entry.key, depth + 1);
+        if (!py::isinstance<py::str>(key) && !py::isinstance<py::int_>(key) && !key.is_none() &&
+            !py::isinstance<py::bool_>(key))
+            key = ToPythonText(DisplayText(entry.key));
+        dict[key] = Of(entry.value, depth + 1);
+    }
+    return dict;
+}
+
+py::object ToPython(const Value& value) {
+    PythonValues values;
+    return values.Of(value);
+}
+
+void InitValuesBridge() {
+    PyDateTime_IMPORT;
+    if (PyDateTimeAPI == nullptr) throw py::error_already_set();
+    decimal_type = py::object(py::module_::import("decimal").attr("Decimal")).release().ptr();
+}
+
+}  // namespace informula::python

@@ -1,0 +1,51 @@
+// Engine values and Python objects, both ways, at the module's edge: texts are UTF-8 str outside and
+// Windows-1252 bytes inside, decimals keep their places as decimal.Decimal, dates are datetime.date and
+// timestamps datetime.datetime.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "informula/values/value.h"
+
+namespace informula::python {
+
+namespace py = pybind11;
+
+// Containers nested deeper than this are refused on the way in and written as None on the way out, as a
+// cycle would be.
+inline constexpr int kMaxDepth = 512;
+
+// The Python object as an engine value. Raises ValueError for a text with a character Windows-1252 lacks
+// (naming it), an int beyond 64 bits or nesting past kMaxDepth; TypeError for a kind with no engine value.
+Value ToValue(py::handle object);
+// A float as the decimal its shortest exact spelling writes, as a data file's cell of that spelling reads:
+// 12.5 has 1 place, 3.0 has 1. NaN, pandas' missing value, is nil.
+Value FloatValue(double d);
+// A str as an engine text (ValueError as above); the name tells the message what the text was.
+std::string ToEngineText(py::handle text, std::string_view what = "text");
+// An engine text as a str.
+py::str ToPythonText(std::string_view text);
+
+// Engine values as Python objects. Many values of a report column repeat (a price, a family name): the
+// converter keeps the decimals and texts it made, up to a bound, and hands out the same immutable object.
+class PythonValues {
+  public:
+    py::object Of(const Value& value, int depth = 0);
+
+  private:
+    py::object Decimal(const Number& n);
+    py::object Text(const std::string& text);
+    std::unordered_map<std::string, py::object> decimals_, texts_;
+};
+
+// One value, without a cache.
+py::object ToPython(const Value& value);
+
+// decimal.Decimal, datetime and the module's exceptions, looked up once when the module loads.
+void InitValuesBridge();
+
+}  // namespace informula::python
