@@ -10,8 +10,8 @@
 
 #include "commands.h"
 #include "informula/version.h"
-#include "module_grid.h"
-#include "picture_style.h"
+#include "informula/barcode/picture/module_grid.h"
+#include "informula/barcode/picture/picture_style.h"
 
 namespace informula::cli {
 
