@@ -23,6 +23,7 @@ run: configure
 	@./$(BUILD_DIR)/bin/test_hash_merge_variables_semantics
 
 test: build
+	@INFORMULA_WITH_TESTS=1 ./scripts/install-deps
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build

@@ -124,7 +124,6 @@ class HtmlOutput final : public ReportOutput {
                 BandRowOf("summary", d_.summary, values);
                 break;
         }
-        out_.MaybeFlush();
     }
 
     // Pages without rows (a report without records, pages of no band row) are still printed, each with its
@@ -142,32 +141,38 @@ class HtmlOutput final : public ReportOutput {
         while (page_ < page) {
             ClosePage();
             OpenPage(page_ + 1);
+            out_.MaybeFlush();
         }
     }
 
     void OpenPage(std::int64_t page) {
         page_ = page;
+        numbers_.assign(detail_names_.size(), 0);
+        others_.assign(detail_names_.size(), 0);
+    }
+
+    // The page is written whole: its column headings lean right over columns of numbers only, which are
+    // known after its last row.
+    void ClosePage() {
+        if (page_ == 0) return;
         std::string& o = out_.buffer();
         o += "<section class=\"page\">\n<header>";
-        o += page == 1 ? "<h1>" : "<p class=\"running\">";
+        o += page_ == 1 ? "<h1>" : "<p class=\"running\">";
         AppendEscaped(o, title_);
-        o += page == 1 ? "</h1>" : "</p>";
+        o += page_ == 1 ? "</h1>" : "</p>";
         o += "</header>\n<table>\n";
         if (!detail_names_.empty()) {
             o += "<thead><tr>";
-            for (const std::string* name : detail_names_) {
-                o += "<th>";
-                AppendText(*name);
+            for (std::size_t c = 0; c < detail_names_.size(); ++c) {
+                o += numbers_[c] > 0 && others_[c] == 0 ? "<th class=\"num\">" : "<th>";
+                AppendText(o, *detail_names_[c]);
                 o += "</th>";
             }
             o += "</tr></thead>\n";
         }
         o += "<tbody>\n";
-    }
-
-    void ClosePage() {
-        if (page_ == 0) return;
-        std::string& o = out_.buffer();
+        o += rows_;
+        rows_.clear();
         o += "</tbody>\n</table>\n<footer>";
         o += kPageOf[0];
         o += std::to_string(page_);
@@ -177,8 +182,10 @@ class HtmlOutput final : public ReportOutput {
     }
 
     void DetailRow(const std::vector<Value>& values) {
-        std::string& o = out_.buffer();
+        std::string& o = rows_;
         o += "<tr class=\"detail\">";
+        for (std::size_t c = 0; c < values.size() && c < numbers_.size(); ++c)
+            ++(values[c].IsNumber() ? numbers_ : others_)[c];
         for (const Value& v : values) Cell(v);
         o += "</tr>\n";
     }
@@ -201,14 +208,14 @@ class HtmlOutput final : public ReportOutput {
         }
         std::size_t first = 0;
         while (first < under.size() && under[first] == nullptr) ++first;
-        std::string& o = out_.buffer();
+        std::string& o = rows_;
         const auto named_cell = [&](std::size_t span) {
             o += "<td";
             if (span > 1) o += " colspan=\"" + std::to_string(span) + "\"";
             o += ">";
             for (std::size_t k : named) {
                 o += "<span class=\"field\"><span class=\"label\">";
-                AppendText(columns[k].name);
+                AppendText(o, columns[k].name);
                 o += values[k].IsNumber() ? "</span><span class=\"value num\">" : "</span><span class=\"value\">";
                 Content(values[k]);
                 o += "</span></span>";
@@ -234,7 +241,7 @@ class HtmlOutput final : public ReportOutput {
 
     // A value in a cell of its own, its kind as the cell's class.
     void Cell(const Value& v) {
-        std::string& o = out_.buffer();
+        std::string& o = rows_;
         o += v.IsNumber() ? "<td class=\"num\">" : IsBarcode(v) ? "<td class=\"code\">" : "<td>";
         Content(v);
         o += "</td>";
@@ -244,17 +251,17 @@ class HtmlOutput final : public ReportOutput {
 
     // A barcode record as its picture, any other value as its display text.
     void Content(const Value& v) {
-        std::string& o = out_.buffer();
+        std::string& o = rows_;
         if (const std::string* human = BarcodeHumanText(v)) {
             if (const std::string svg = Svg(v); !svg.empty()) {
                 o += svg;
                 return;
             }
-            AppendText(*human);
+            AppendText(o, *human);
             return;
         }
         std::string scratch;
-        AppendText(ValueToDisplayTextView(v, scratch));
+        AppendText(o, ValueToDisplayTextView(v, scratch));
     }
 
     // The picture `informula barcode --format svg` draws of the record at this module width; "" when the
@@ -275,11 +282,11 @@ class HtmlOutput final : public ReportOutput {
     }
 
     // An engine text, escaped.
-    void AppendText(std::string_view engine_text) {
+    void AppendText(std::string& o, std::string_view engine_text) const {
         if (IsAscii(engine_text))
-            AppendEscaped(out_.buffer(), engine_text);
+            AppendEscaped(o, engine_text);
         else
-            AppendEscaped(out_.buffer(), ToUtf8(engine_text, mode_));
+            AppendEscaped(o, ToUtf8(engine_text, mode_));
     }
 
     const Definition& d_;
@@ -289,6 +296,8 @@ class HtmlOutput final : public ReportOutput {
     std::string title_;            // UTF-8
     std::int64_t pages_ = 0;       // as the walk tells it
     std::int64_t page_ = 0;        // the open page; 0 before the first
+    std::string rows_;             // the open page's rows
+    std::vector<std::size_t> numbers_, others_;  // by detail column: the page's numbers and other values
 };
 
 }  // namespace

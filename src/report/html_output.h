@@ -8,8 +8,8 @@
 // right. A barcode record is drawn inline as the SVG of `informula barcode --format svg`, its module four
 // dots of a 300 dpi printer. Texts are escaped; the document needs no file, font or script beside it.
 //
-// A page is written as soon as its last row has come: the output holds one page at a time. A page whose
-// rows are too many for its sheet flows onto the next.
+// A page is written once its last row has come: the output holds one page at a time. A page whose rows are
+// too many for its sheet flows onto the next.
 #pragma once
 
 #include <memory>
