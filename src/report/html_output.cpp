@@ -85,7 +85,7 @@ std::string StyleSheet(const PageSheet& sheet) {
            "tr.group-header td{background:#e8eef6;font-weight:bold;border-top:0.3mm solid #345;padding-top:1.5mm}\n"
            "tr.group-footer td{font-style:italic;border-top:0.2mm solid #345;background:#f5f7fa}\n"
            "tr.summary td{font-weight:bold;border-top:0.6mm double #000;background:#eee}\n"
-           ".field{margin-right:5mm;white-space:nowrap}\n"
+           ".field{display:inline-flex;align-items:center;margin-right:5mm;white-space:nowrap}\n"
            ".field .label{font-weight:normal;color:#345;margin-right:1.5mm}\n"
            ".page>footer{margin-top:auto;padding-top:3mm;text-align:center;font-size:9pt}\n"
            "@media print{.page{min-height:" + printed + "}}\n"
