@@ -203,5 +203,17 @@ TEST(HtmlReport, BarcodesReadFromTheScreen) {
     for (const std::string& path : {data, report, html, png}) std::remove(path.c_str());
 }
 
+// A report of no records is still one page, with its footer, in a whole document.
+TEST(HtmlReport, NoRecordsPrintOnePage) {
+    const std::string data = WriteFile("empty.csv", "X\n");
+    int code = -1;
+    const std::string html = RunBinary("run --data " + data + " --formula X=X --format html", "", code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u) << html;
+    EXPECT_NE(html.find("<footer>P\xC3\xA1gina 1 de 1</footer>"), std::string::npos) << html;
+    EXPECT_EQ(html.substr(html.size() - 16), "</body>\n</html>\n");
+    std::remove(data.c_str());
+}
+
 }  // namespace
 }  // namespace informula::cli
