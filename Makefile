@@ -23,6 +23,7 @@ run: configure
 	@./$(BUILD_DIR)/bin/test_hash_merge_variables_semantics
 
 test: build
+	@INFORMULA_WITH_TESTS=1 ./scripts/install-deps
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
@@ -57,11 +58,15 @@ tsan: deps
 	@./build-tsan/bin/threads_check
 	@./build-tsan/bin/test_report --gtest_filter='StreamedWalk.*:DataReader.LargeCsv*'
 
-# The pictures the README shows, made by the tool itself.
+# The pictures the README shows, made by the tool itself; the report page as Chromium shows its HTML.
 images: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target informula
 	@./$(BUILD_DIR)/bin/informula barcode --type qr --format png -o docs/qr.png 'https://example.com/informula'
 	@./$(BUILD_DIR)/bin/informula barcode --type ean13 --format png -o docs/ean13.png 4006381333931
+	@INFORMULA_WITH_TESTS=1 ./scripts/install-deps
+	@./$(BUILD_DIR)/bin/informula run --report docs/report/albaran.json --format html -o $(BUILD_DIR)/albaran.html
+	@chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1.5 \
+		--window-size=860,1160 --screenshot=docs/report-page.png file://$(abspath $(BUILD_DIR))/albaran.html 2>/dev/null
 
 clean:
 	@rm -rf $(BUILD_DIR) build-asan build-fuzz build-tsan

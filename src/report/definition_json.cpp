@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "informula/report/definition.h"
+#include "page_sizes.h"
 
 namespace informula::report {
 
@@ -136,7 +137,7 @@ class Reader {
 std::optional<Definition> DefinitionFromValue(const Value& json, std::string& error) {
     Reader r(error);
     if (!r.Object(json, "", {"title", "data", "groups", "rowsPerPage", "variables", "detail", "groupHeader",
-                             "groupFooter", "summary", "detailSums"}))
+                             "groupFooter", "summary", "detailSums", "pageSize"}))
         return std::nullopt;
     const Hash& h = json.AsHash();
     Definition d;
@@ -166,6 +167,16 @@ std::optional<Definition> DefinitionFromValue(const Value& json, std::string& er
             r.Fail("detailSums", "expected \"report\" or \"group\"");
             return std::nullopt;
         }
+    }
+    if (const Value* v = h.Find("pageSize")) {
+        std::string text;
+        if (!r.Text(*v, "pageSize", text)) return std::nullopt;
+        const PageSheet* sheet = FindPageSheet(text);
+        if (sheet == nullptr) {
+            r.Fail("pageSize", "expected " + PageSheetNames());
+            return std::nullopt;
+        }
+        d.page_size = sheet->size;
     }
     if (error = CheckDefinition(d); !error.empty()) return std::nullopt;
     return d;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "buffered_out.h"
+#include "html_output.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/values/encoding.h"
 #include "informula/values/value_rules.h"
@@ -91,30 +93,6 @@ std::vector<std::string> Cells(const OutputColumns& plan, const BandRow& row, co
     }
     return cells;
 }
-
-// Output is gathered and written in large pieces: a run writes one short line per record.
-class BufferedOut {
-  public:
-    explicit BufferedOut(std::ostream& out) : out_(out) {}
-    ~BufferedOut() { Flush(); }
-    BufferedOut(const BufferedOut&) = delete;
-    BufferedOut& operator=(const BufferedOut&) = delete;
-
-    std::string& buffer() noexcept { return buffer_; }
-    void MaybeFlush() {
-        if (buffer_.size() >= kChunk) Flush();
-    }
-    void Flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
-        out_.flush();
-    }
-
-  private:
-    static constexpr std::size_t kChunk = 1 << 16;
-    std::ostream& out_;
-    std::string buffer_;
-};
 
 // RFC 4180: a field holding a separator, a quote or a line break is quoted, its quotes written twice.
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -293,6 +271,8 @@ std::unique_ptr<ReportOutput> MakeReportOutput(OutputFormat format, const Defini
             return std::make_unique<CsvOutput>(definition, json.mode, out);
         case OutputFormat::Json:
             return std::make_unique<JsonLinesOutput>(definition, json, out);
+        case OutputFormat::Html:
+            return MakeHtmlOutput(definition, json.mode, out);
         case OutputFormat::Table:
             break;
     }

@@ -214,6 +214,7 @@ class Walk {
     void Run(WalkProgress* progress) {
         const std::size_t levels = d_.groups.size();
         std::vector<std::size_t> span(levels, 0);
+        sink_.Pages(layout_.pages);
         for (std::size_t i = 0; i < count_; ++i) {
             if (progress != nullptr && i % kProgressEvery == 0 && i > 0) progress->Walked(i, count_);
             if (window_) window_->Forget(i > 0 ? i - 1 : 0);

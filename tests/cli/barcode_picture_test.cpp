@@ -23,9 +23,13 @@
 #include "cp1252.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/values/containers.h"
+#include "png_image.h"
 
 namespace informula::cli {
 namespace {
+
+using testing_support::DecodePng;
+using testing_support::Png;
 
 struct Outcome {
     std::string out, err;
@@ -88,28 +92,6 @@ std::vector<std::string> MatrixWithQuietZone(const Value& record, int quiet) {
 }
 
 // ---- PNG, read back with libpng and zxing-cpp
-
-struct Png {
-    int width = 0, height = 0, bit_depth = 0, colour_type = -1;
-    std::vector<std::uint8_t> grey;  // 8 bits per pixel
-};
-
-Png DecodePng(const std::string& bytes) {
-    Png png;
-    // The header chunk stands at a fixed place: width, height, bit depth, colour type.
-    if (bytes.size() < 26) return png;
-    png.bit_depth = static_cast<unsigned char>(bytes[24]);
-    png.colour_type = static_cast<unsigned char>(bytes[25]);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return png;
-    image.format = PNG_FORMAT_GRAY;
-    png.grey.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, png.grey.data(), 0, nullptr)) return png;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    return png;
-}
 
 ZXing::Result ReadPng(const Png& png, ZXing::BarcodeFormat format) {
     ZXing::DecodeHints hints;

@@ -100,6 +100,7 @@ TEST(RunDefinition, FaultsNameTheirPlace) {
     } cases[] = {
         {R"j({"detail": {"X": "1"}, "colour": 1})j", "colour: unknown key"},
         {R"j({"detail": {"X": 1}})j", "detail.X: expected a string"},
+        {R"j({"detail": {"X": "1"}, "pageSize": "A5"})j", "pageSize: expected \"A4\" or \"Letter\""},
         {R"j({"detail": ["X"]})j", "detail: expected an object of NAME: formula"},
         {R"j({"detail": {"X": "  "}})j", "detail.X: the formula is blank"},
         {R"j({"groups": [{"name": "A", "newPage": "yes"}], "detail": {"X": "1"}})j",

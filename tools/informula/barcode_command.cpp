@@ -15,10 +15,10 @@
 #include "cp1252.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/values/containers.h"
-#include "module_grid.h"
-#include "picture_style.h"
+#include "informula/barcode/picture/module_grid.h"
+#include "informula/barcode/picture/picture_style.h"
 #include "png_picture.h"
-#include "svg_picture.h"
+#include "informula/barcode/picture/svg_picture.h"
 #include "terminal_picture.h"
 #include "typed_json.h"
 

@@ -10,8 +10,8 @@
 
 #include "commands.h"
 #include "informula/version.h"
-#include "module_grid.h"
-#include "picture_style.h"
+#include "informula/barcode/picture/module_grid.h"
+#include "informula/barcode/picture/picture_style.h"
 
 namespace informula::cli {
 
@@ -147,8 +147,9 @@ Command AddRun(CLI::App& app, RunOptions& options) {
     sub->add_option("--delimiter", request.delimiter, "CSV cell separator (default ,)");
     sub->add_option("--encoding", request.encoding, "CSV encoding: utf-8 (default) or windows-1252")
         ->check(CLI::IsMember({"utf-8", "windows-1252"}));
-    sub->add_option("--format", request.format, "table (default), csv, or json (JSON Lines)")
-        ->check(CLI::IsMember({"table", "csv", "json"}));
+    sub->add_option("--format", request.format,
+                    "table (default), csv, json (JSON Lines), or html (printed pages, barcodes drawn)")
+        ->check(CLI::IsMember({"table", "csv", "json", "html"}));
     sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout");
     sub->add_flag("-q,--quiet", request.quiet, "No progress line on the terminal during a long run");
     sub->add_flag("--bytes", options.bytes, kBytesHelp);

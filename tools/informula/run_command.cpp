@@ -146,6 +146,7 @@ int RunReportCommand(const RunRequest& args, std::istream& in, std::ostream& out
     }
     const report::OutputFormat format = args.format == "csv"    ? report::OutputFormat::Csv
                                         : args.format == "json" ? report::OutputFormat::Json
+                                        : args.format == "html" ? report::OutputFormat::Html
                                                                 : report::OutputFormat::Table;
     std::ofstream file;
     if (!args.output.empty()) {

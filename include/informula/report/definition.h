@@ -29,6 +29,9 @@ struct Group {
     std::vector<FormulaColumn> footer;  // evaluated at the group's last record
 };
 
+// The sheet a printed report takes (the HTML output's @page).
+enum class PageSize { A4, Letter };
+
 // Whether the detail's running totals (Sum) run over the whole report or restart with each innermost group.
 enum class DetailSums { Report, Group };
 
@@ -38,7 +41,7 @@ struct DataSource {
 };
 
 struct Definition {
-    std::string title;
+    std::string title;                           // the HTML output's heading and document title
     DataSource data;
     std::vector<Group> groups;                   // outermost first
     std::int64_t rows_per_page = 0;              // detail rows a page; 0: no page breaks but newPage ones
@@ -46,6 +49,7 @@ struct Definition {
     std::vector<FormulaColumn> detail;           // one detail row per record
     std::vector<FormulaColumn> summary;
     DetailSums detail_sums = DetailSums::Report;
+    PageSize page_size = PageSize::A4;
 };
 
 // What is wrong with a definition, naming the place ("groups[1].key: ..."); "" when nothing is. A walk
@@ -56,7 +60,8 @@ std::string CheckDefinition(const Definition& definition);
 //   {"title": T, "data": {"path", "format": "csv"|"json"|"jsonl", "delimiter", "encoding": "utf-8"|
 //    "windows-1252", "textColumns": [...]}, "groups": [{"name", "key", "newPage"}], "rowsPerPage": N,
 //    "variables": {NAME: F}, "detail": {NAME: F}, "groupHeader": {GROUP: {NAME: F}},
-//    "groupFooter": {GROUP: {NAME: F}}, "summary": {NAME: F}, "detailSums": "report"|"group"}
+//    "groupFooter": {GROUP: {NAME: F}}, "summary": {NAME: F}, "detailSums": "report"|"group",
+//    "pageSize": "A4"|"Letter"}
 // Every key is optional but a walk needs some band; an unknown key, a value of the wrong type or a check
 // above that fails gives nullopt and the place in `error` ("groups[0].newPage: expected true or false").
 // A relative data path is taken as written; the caller resolves it (say, against the file's folder).

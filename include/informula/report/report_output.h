@@ -1,4 +1,4 @@
-// The three output forms of a run: an aligned text table, CSV and JSON Lines.
+// The output forms of a run: an aligned text table, CSV, JSON Lines and an HTML document of printed pages.
 //
 // A report of detail rows only writes one row per record under the detail's column names. A report with
 // group or summary bands marks each row: JSON objects begin with "band" (and "group" on group bands) before
@@ -56,6 +56,7 @@ enum class OutputFormat {
     Table,  // a header row, a rule, then one line per row; numbers right-aligned, widths in characters
     Csv,    // RFC 4180: a header row, then one row per band row, CR LF line ends
     Json,   // JSON Lines: one object per band row, the column names as keys, typed JSON values
+    Html,   // one self-contained HTML5 document, one printed page per report page (html_output.h)
 };
 
 class ReportOutput : public BandSink {

@@ -31,6 +31,8 @@ struct BandRow {
 class BandSink {
   public:
     virtual ~BandSink() = default;
+    // The report's page count (what Pages() gives), told once before the first row.
+    virtual void Pages(std::int64_t count) { static_cast<void>(count); }
     virtual void Row(const BandRow& row, const std::vector<Value>& values) = 0;
 };
 

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "module_grid.h"
-#include "picture_style.h"
+#include "informula/barcode/picture/module_grid.h"
+#include "informula/barcode/picture/picture_style.h"
 
 namespace informula::picture {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "module_grid.h"
+#include "informula/barcode/picture/module_grid.h"
 
 namespace informula::picture {
 

@@ -2,7 +2,7 @@
 // PNG shows the human-readable line without a font library: each glyph pixel is one module.
 #pragma once
 
-#include "module_grid.h"
+#include "informula/barcode/picture/module_grid.h"
 
 namespace informula::picture {
 

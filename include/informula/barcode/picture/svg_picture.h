@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "module_grid.h"
-#include "picture_style.h"
+#include "informula/barcode/picture/module_grid.h"
+#include "informula/barcode/picture/picture_style.h"
 
 namespace informula::picture {
 

@@ -1,10 +1,10 @@
-#include "module_grid.h"
+#include "informula/barcode/picture/module_grid.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "barcode/picture/pixel_font.h"
 #include "informula/values/containers.h"
-#include "pixel_font.h"
 
 namespace informula::picture {
 

@@ -1,4 +1,4 @@
-#include "svg_picture.h"
+#include "informula/barcode/picture/svg_picture.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "pixel_font.h"
+#include "barcode/picture/pixel_font.h"
 
 #include <cmath>
 #include <map>

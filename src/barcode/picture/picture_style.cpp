@@ -1,4 +1,4 @@
-#include "picture_style.h"
+#include "informula/barcode/picture/picture_style.h"
 
 namespace informula::picture {
 namespace {
