@@ -3,10 +3,10 @@
 
 #include "bridges.h"
 #include "informula/barcode/barcode_util.h"
+#include "informula/barcode/picture/module_grid.h"
+#include "informula/barcode/picture/svg_picture.h"
 #include "informula/values.h"
-#include "module_grid.h"
 #include "png_picture.h"
-#include "svg_picture.h"
 #include "values_bridge.h"
 
 namespace informula::python {
