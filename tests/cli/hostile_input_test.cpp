@@ -79,3 +79,72 @@ TEST(BoundedInput, LinesAndFiles) {
 
 }  // namespace
 }  // namespace informula::cli
+
+namespace informula::cli {
+namespace {
+
+// Every command whose output cannot be written (a full disk: /dev/full) says so and fails, rather than exit
+// 0 having written nothing.
+TEST(ToolOutput, AFullDiskIsAFailureOfEveryCommand) {
+    const std::string data = testing_support::TempPath("full.csv");
+    std::ofstream(data, std::ios::binary) << "A\n1\n2\n";
+    const struct {
+        const char* args;
+        const char* input;
+        const char* says;
+    } cases[] = {
+        {"eval '1 + 1'", "", "informula eval: cannot write the result"},
+        {"eval -", "Upper('x')", "informula eval: cannot write the result"},
+        {"session", "{\"op\":\"eval\",\"formula\":\"1\"}\n{\"op\":\"eval\",\"formula\":\"2\"}\n",
+         "informula session: cannot write the answers"},
+        {"run --format csv --formula X=A --data", nullptr, "informula run: cannot write"},
+        {"barcode --type qr --format svg x", "", "cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string args = c.input == nullptr ? std::string(c.args) + " " + data : std::string(c.args);
+        const std::string in = testing_support::TempPath("full.in");
+        std::ofstream(in, std::ios::binary) << (c.input == nullptr ? "" : c.input);
+        int code = 0;
+        const std::string said = testing_support::RunShell(
+            std::string(INFORMULA_BIN_DIR) + "/informula " + args + " < " + in + " 2>&1 >/dev/full", code);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        std::remove(in.c_str());
+    }
+    std::remove(data.c_str());
+}
+
+// What a command line asks for past the tool's bounds is a usage error (exit 2) that names the bound, never
+// a reading without end: a formula on stdin past the @file limit, a --max-line past its maximum, and an
+// empty files root, which would confine nothing.
+TEST(ToolOutput, BoundsOfTheCommandLine) {
+    const std::string big = testing_support::TempPath("big.txt");
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string chunk(1 << 20, '1');
+        for (std::size_t k = 0; k <= kMaxInputBytes >> 20; ++k) out << chunk;
+    }
+    const struct {
+        std::string command;
+        const char* says;
+    } cases[] = {
+        {"eval - < " + big, "larger than 64 MiB"},
+        {"session --max-line 99999999999999999999999 < /dev/zero", "--max-line"},
+        {"session --max-line 1073741825 < /dev/null", "--max-line"},
+        {"eval --files-root '' 'LoadFile(\"/etc/hostname\")'", "an empty root confines nothing"},
+        {"session --files-root '' < /dev/null", "an empty root confines nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        int code = 0;
+        const std::string said =
+            testing_support::RunShell(std::string(INFORMULA_BIN_DIR) + "/informula " + c.command + " 2>&1", code);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    std::remove(big.c_str());
+}
+
+}  // namespace
+}  // namespace informula::cli

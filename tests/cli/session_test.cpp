@@ -105,6 +105,30 @@ TEST(Session, MalformedLineAnswersAnErrorAndTheSessionGoesOn) {
 using testing_support::RunBinary;
 
 // --files-root confines LoadFile to one folder, in a session (also after "new") and in eval.
+// A cut-off evaluation says why; a huge last error is answered cut with a marker, in its own answer and in
+// every later one, while the evaluator keeps the whole text.
+TEST(Session, CutsAreNamedAndHugeErrorsAnsweredShort) {
+    Session s(TextMode::Windows1252);
+    std::string nested;
+    for (int k = 0; k < 5000; ++k) nested += "(";
+    nested += "1";
+    for (int k = 0; k < 5000; ++k) nested += ")";
+    EXPECT_NE(s.Handle(R"j({"op":"eval","formula":")j" + nested + R"j("})j").find(R"j(,"cut":"depth"})j"),
+              std::string::npos);
+    EXPECT_EQ(s.Handle(R"j({"op":"eval","formula":"1"})j").find("\"cut\""), std::string::npos);
+
+    const std::string missing(100'000, 'X');  // [Variable no encontrada: XXX...]: over 64 KiB
+    const std::string first = s.Handle(R"j({"op":"eval","formula":")j" + missing + R"j("})j");
+    const std::string later = s.Handle(R"j({"op":"eval","formula":"2"})j");
+    for (const std::string& answer : {first, later}) {
+        const std::size_t at = answer.find("\"lastError\":");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(answer.find(" more bytes]\"", at), std::string::npos);
+        EXPECT_LT(answer.size() - at, std::size_t{66} << 10);
+    }
+    EXPECT_LT(later.size(), std::size_t{70} << 10);
+}
+
 TEST(Binary, FilesRootConfinesFileReads) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("informula_root_" + std::to_string(::getpid()));

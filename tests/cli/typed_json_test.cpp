@@ -52,8 +52,26 @@ TEST(TypedJson, NumberNatures) {
     EXPECT_EQ(WriteTypedJson(e, TextMode::Windows1252), "1000");
     const Value big = Parse("18446744073709551615");  // beyond 64 signed bits: decimal
     EXPECT_FALSE(big.AsNumber().integral);
-    // A decimal whose text form is not a JSON number travels as a string.
-    EXPECT_EQ(WriteTypedJson(Value(Number::Dec(1e25, 0)), TextMode::Windows1252), "\"" + std::string(20, '*') + "\"");
+    // A number leaves as its value, never as its display text (asterisks when its field is too narrow), and
+    // a small number written with an exponent keeps its places.
+    const struct {
+        const char* json;
+        const char* written;
+        int places;
+    } numbers[] = {
+        {"99999999999999999999", "100000000000000000000", 0},  // the nearest double, every digit
+        {"1e25", "10000000000000000905969664", 0},
+        {"1e-7", "0.0000001", 7},
+        {"-2.5E-3", "-0.0025", 4},
+        {"2.50e1", "25.0", 1},
+        {"1e-400", "0.000000000000000000000000000000", 30},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.json);
+        const Value v = Parse(c.json);
+        EXPECT_EQ(v.AsNumber().places, c.places);
+        EXPECT_EQ(WriteTypedJson(v, TextMode::Windows1252), c.written);
+    }
 }
 
 TEST(TypedJson, DuplicateKeysKeepFirstPositionAndLastValue) {

@@ -10,6 +10,8 @@ namespace informula::cli {
 
 // Largest file read by an @file argument, and longest session request line, unless told otherwise.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+// The largest --max-line a session takes: one line held whole, well inside the memory of a small machine.
+inline constexpr std::size_t kMaxLineLimit = std::size_t{1} << 30;
 
 // The whole content of a regular file of at most `cap` bytes. Anything else (a directory, a FIFO, a
 // device such as /dev/zero, a larger file) fails with a message in `error`.

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "bounded_input.h"
 #include "commands.h"
 #include "informula/version.h"
 #include "informula/barcode/picture/module_grid.h"
@@ -19,6 +21,11 @@ namespace {
 
 constexpr const char* kBytesHelp = "Strings carry bytes as code points U+0000..U+00FF";
 constexpr const char* kFilesRootHelp = "Let LoadFile and hb_MemoRead read only inside DIR";
+
+// An empty root would confine nothing while looking like a confinement: it is refused, not taken as none.
+const CLI::Validator kNamedRoot(
+    [](const std::string& root) { return root.empty() ? std::string("an empty root confines nothing: name a directory") : std::string(); },
+    "DIR");
 
 struct Command {
     CLI::App* app = nullptr;
@@ -33,7 +40,7 @@ Command AddEval(CLI::App& app, EvalRequest& request, bool& bytes) {
     sub->add_option("--vars", request.vars, "Variable table: JSON object, or @file");
     sub->add_option("--state", request.state, "Execution state: JSON object, or @file");
     sub->add_option("--options", request.options, "Evaluator options: JSON object, or @file");
-    sub->add_option("--files-root", request.files_root, kFilesRootHelp);
+    sub->add_option("--files-root", request.files_root, kFilesRootHelp)->check(kNamedRoot);
     sub->add_flag("--json", request.json, "Print a JSON result object instead of the display text");
     sub->add_flag("--strict", request.strict, "Exit 1 when the result is an error text or an error record");
     sub->add_flag("--bytes", bytes, kBytesHelp);
@@ -46,9 +53,11 @@ Command AddEval(CLI::App& app, EvalRequest& request, bool& bytes) {
 Command AddSession(CLI::App& app, SessionRequest& request, bool& bytes) {
     CLI::App* sub = app.add_subcommand("session", "Answer JSON Lines requests from stdin, one JSON line per request");
     sub->add_flag("--bytes", bytes, kBytesHelp);
-    sub->add_option("--files-root", request.files_root, kFilesRootHelp);
-    sub->add_option("--max-line", request.max_line, "Longest request line in bytes (longer ones answer an error)")
-        ->check(CLI::PositiveNumber)
+    sub->add_option("--files-root", request.files_root, kFilesRootHelp)->check(kNamedRoot);
+    sub->add_option("--max-line", request.max_line,
+                    "Longest request line in bytes (longer ones answer an error); at most " +
+                        std::to_string(kMaxLineLimit >> 20) + " MiB")
+        ->check(CLI::Range(std::size_t{1}, kMaxLineLimit))
         ->capture_default_str();
     sub->footer(kSessionOps);
     return {sub, [&request, &bytes] {
@@ -205,8 +214,17 @@ int RunCommandLine(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    for (const Command& c : commands)
-        if (c.app->parsed()) return c.run();
+    // Memory exhausted outside the places that answer it themselves ends the command with a message and a
+    // failure, never an abort.
+    for (const Command& c : commands) {
+        if (!c.app->parsed()) continue;
+        try {
+            return c.run();
+        } catch (const std::bad_alloc&) {
+            std::cerr << "informula " << c.app->get_name() << ": out of memory\n";
+            return 1;
+        }
+    }
     return 2;
 }
 

@@ -2,7 +2,6 @@
 
 #include "bounded_input.h"
 
-#include <sstream>
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/value_rules.h"
@@ -55,9 +54,10 @@ int RunEval(const EvalRequest& request, std::istream& in, std::ostream& out, std
     std::string error;
     std::string written = request.formula;
     if (written == "-") {
-        std::ostringstream all;
-        all << in.rdbuf();
-        written = all.str();
+        if (!ReadBoundedStream(in, kMaxInputBytes, "standard input", written, error)) {
+            err << "informula eval: FORMULA: " << error << "\n";
+            return 2;
+        }
         while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
     }
     std::optional<std::string> formula = FromUtf8(written, request.mode, error);
@@ -71,13 +71,17 @@ int RunEval(const EvalRequest& request, std::istream& in, std::ostream& out, std
     if (!request.state.empty()) evaluator->SetEstadoEjecucion(state);
     const Value result = evaluator->EvaluarFormula(Value(std::move(*formula)), vars);
     if (request.json)
-        out << ResultObject(result, evaluator->cLastError, request.mode) << "\n";
+        out << ResultObject(result, *evaluator, request.mode) << "\n";
     else if (result.IsHash() || result.IsArray())
         out << WriteTypedJson(result, request.mode) << "\n";
     else
         out << ToUtf8(ValueToDisplayText(result), request.mode) << "\n";
     const bool failed = !evaluator->cLastError.empty() || IsErrorRecord(result);
     evaluator->End();
+    if (!out.flush()) {
+        err << "informula eval: cannot write the result\n";
+        return 1;
+    }
     return request.strict && failed ? 1 : 0;
 }
 

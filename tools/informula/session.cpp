@@ -11,7 +11,29 @@
 
 namespace informula::cli {
 
-std::string ResultObject(const Value& result, const std::string& last_error, TextMode mode) {
+namespace {
+
+// Past this, a last error is cut with a marker in answers (the evaluator keeps the whole text): one huge
+// error would otherwise make every later answer as large.
+constexpr std::size_t kMaxAnsweredError = std::size_t{64} << 10;
+
+// Why an evaluation was cut off, as answers name it; nothing when it was not.
+std::string_view CutName(TEvaluadorFormulas::Corte corte) {
+    using Corte = TEvaluadorFormulas::Corte;
+    switch (corte) {
+        case Corte::Ninguno: return {};
+        case Corte::Profundidad: return "depth";
+        case Corte::Repeticiones:
+        case Corte::Trabajo: return "steps";
+        case Corte::Texto: return "bytes";
+        case Corte::Memoria: return "memory";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ResultObject(const Value& result, const TEvaluadorFormulas& evaluator, TextMode mode, bool evaluated) {
     std::string out = "{\"kind\":\"";
     out += result.KindCode();
     out += "\",\"text\":";
@@ -19,7 +41,21 @@ std::string ResultObject(const Value& result, const std::string& last_error, Tex
     out += ",\"display\":";
     AppendJsonString(out, ValueToDisplayText(result), mode);
     out += ",\"value\":" + WriteTypedJson(result, mode) + ",\"lastError\":";
-    AppendJsonString(out, last_error, mode);
+    const std::string& last_error = evaluator.cLastError;
+    if (last_error.size() <= kMaxAnsweredError) {
+        AppendJsonString(out, last_error, mode);
+    } else {
+        AppendJsonString(out,
+                         last_error.substr(0, kMaxAnsweredError) + " [... " +
+                             std::to_string(last_error.size() - kMaxAnsweredError) + " more bytes]",
+                         mode);
+    }
+    if (const std::string_view cut = evaluated ? CutName(evaluator.UltimoCorte()) : std::string_view();
+        !cut.empty()) {
+        out += ",\"cut\":\"";
+        out += cut;
+        out += '"';
+    }
     out += '}';
     return out;
 }
@@ -136,7 +172,7 @@ std::string Session::Evaluation(const std::string& op, const Value& request) {
         result = evaluator_->Evaluar(formula, vars);
     else
         result = Value(evaluator_->EvaluarTexto(formula, vars));
-    return ResultObject(result, evaluator_->cLastError, mode_);
+    return ResultObject(result, *evaluator_, mode_);
 }
 
 std::string Session::Call(const Value& request) {
@@ -147,7 +183,7 @@ std::string Session::Call(const Value& request) {
     std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator_->oFuncFormulas);
     if (!library) return ErrorObject("the evaluator has no function library (ended?)", mode_);
     const Value result = library->Ejecutar(name, args.IsNil() ? Value::NewArray() : args);
-    return ResultObject(result, evaluator_->cLastError, mode_);
+    return ResultObject(result, *evaluator_, mode_, false);
 }
 
 std::string Session::Accumulator(const Value& request) {
@@ -179,10 +215,10 @@ std::string Session::Barcode(const Value& request) {
     std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator_->oFuncFormulas);
     if (!library) return ErrorObject("the evaluator has no function library (ended?)", mode_);
     const Value record = library->Barcode(Field(request, "value"), Field(request, "type"), Field(request, "options"));
-    return ResultObject(record, evaluator_->cLastError, mode_);
+    return ResultObject(record, *evaluator_, mode_, false);
 }
 
-void Session::Run(std::istream& in, std::ostream& out, std::size_t max_line) {
+bool Session::Run(std::istream& in, std::ostream& out, std::size_t max_line) {
     std::string line;
     std::string answer;
     for (LineRead read; (read = ReadBoundedLine(in, max_line, line)) != LineRead::kEnd;) {
@@ -194,9 +230,10 @@ void Session::Run(std::istream& in, std::ostream& out, std::size_t max_line) {
             answer = Handle(line);
         }
         answer += '\n';
-        out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
+        // An answer that cannot be written is lost: the session stops rather than answer into nothing.
+        if (!out.write(answer.data(), static_cast<std::streamsize>(answer.size()))) return false;
     }
-    out.flush();
+    return static_cast<bool>(out.flush());
 }
 
 }  // namespace informula::cli

@@ -27,7 +27,8 @@ public:
     std::string Handle(std::string_view line);
     // Reads requests until end of input; answers each on its own line. A line longer than `max_line`
     // bytes is answered {"error": ...} without being held.
-    void Run(std::istream& in, std::ostream& out, std::size_t max_line = kMaxInputBytes);
+    // Returns false when an answer could not be written (a full disk, a closed pipe): the session stops.
+    bool Run(std::istream& in, std::ostream& out, std::size_t max_line = kMaxInputBytes);
 
 private:
     std::string HandleRequest(std::string_view line);
@@ -47,8 +48,10 @@ private:
 // Confines the file functions of the evaluator's library to `root` (nothing when `root` is empty).
 void ConfineFileReads(TEvaluadorFormulas& evaluator, const std::string& root);
 
-// {"kind":..., "text":..., "display":..., "value":..., "lastError":...}
-std::string ResultObject(const Value& result, const std::string& last_error, TextMode mode);
+// {"kind":..., "text":..., "display":..., "value":..., "lastError":...}, and "cut" (depth, steps, bytes or
+// memory) when `evaluated` and the evaluation was cut off; a last error past 64 KiB is cut with a marker.
+std::string ResultObject(const Value& result, const TEvaluadorFormulas& evaluator, TextMode mode,
+                         bool evaluated = true);
 // {"error": message}
 std::string ErrorObject(std::string_view message, TextMode mode);
 

@@ -40,7 +40,10 @@ int RunSession(const SessionRequest& request) {
     AnsweringInput requests(STDIN_FILENO, std::cout);
     std::istream in(&requests);
     Session session(request.mode, request.files_root);
-    session.Run(in, std::cout, request.max_line);
+    if (!session.Run(in, std::cout, request.max_line)) {
+        std::cerr << "informula session: cannot write the answers\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -1,7 +1,11 @@
 #include "typed_json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "informula/values.h"
@@ -12,6 +16,22 @@ namespace {
 
 // Deeper input is refused rather than risking the stack of a recursive consumer.
 constexpr std::size_t kMaxDepth = 512;
+
+// The places a number written with an exponent shows once written out: 1e-7 has 7, 2.50e1 has 1, 1e3 none.
+// A number too small for kMaxExponentPlaces of them is 0 to all of them anyway.
+int ExponentPlaces(std::string_view literal, std::size_t point, std::size_t exponent) {
+    constexpr int kMaxExponentPlaces = 30;
+    const int fraction = point == std::string::npos ? 0 : static_cast<int>(exponent - point - 1);
+    int power = 0;
+    const std::string_view digits = literal.substr(exponent + 1);
+    const bool negative = !digits.empty() && digits[0] == '-';
+    for (const char c : digits) {
+        if (c < '0' || c > '9') continue;
+        power = std::min(power * 10 + (c - '0'), 1000);
+    }
+    const int places = fraction + (negative ? power : -power);
+    return std::clamp(places, 0, kMaxExponentPlaces);
+}
 
 // Builds values straight from the parser's events, which also hand over the literal text of decimal
 // numbers (their places are part of the value).
@@ -28,8 +48,9 @@ public:
     }
     bool number_float(number_float_t v, const string_t& literal) override {
         const std::size_t point = literal.find('.');
-        const bool exponent = literal.find_first_of("eE") != std::string::npos;
-        if (exponent || point == std::string::npos) return Put(Value(Number::Dec(v, 0)));
+        const std::size_t exponent = literal.find_first_of("eE");
+        if (exponent != std::string::npos) return Put(Value(Number::Dec(v, ExponentPlaces(literal, point, exponent))));
+        if (point == std::string::npos) return Put(Value(Number::Dec(v, 0)));
         Number n = TextToNumber(literal);  // the engine's width rule for the same text
         n.integral = false;
         n.d = v;
@@ -220,10 +241,19 @@ void Write(std::string& out, const Value& v, TextMode mode, std::size_t depth) {
                 return;
             }
             const std::string text = TrimmedNumberText(n);
-            if (IsJsonNumber(text))
+            if (IsJsonNumber(text)) {
                 out += text;
+                return;
+            }
+            // A field too narrow for the number (its text is asterisks) still carries the number: the value
+            // written out in full with its places (every digit of a whole number past 64 bits).
+            char digits[400];
+            const auto written = std::to_chars(digits, digits + sizeof digits, n.d, std::chars_format::fixed,
+                                               std::max(n.places, 0));
+            if (written.ec == std::errc() && IsJsonNumber(std::string_view(digits, written.ptr)))
+                out.append(digits, written.ptr);
             else
-                AppendJsonString(out, text, mode);
+                AppendJsonString(out, text, mode);  // not a finite number: nothing JSON can carry
             return;
         }
         case Kind::Text: AppendJsonString(out, v.AsText(), mode); return;
