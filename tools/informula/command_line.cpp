@@ -50,7 +50,7 @@ Command AddSession(CLI::App& app, SessionRequest& request, bool& bytes) {
     sub->add_option("--max-line", request.max_line, "Longest request line in bytes (longer ones answer an error)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    sub->footer(kSessionOps);
+    sub->footer(SessionOps());
     return {sub, [&request, &bytes] {
                 request.mode = ModeOf(bytes);
                 return RunSession(request);
