@@ -361,6 +361,10 @@ const TBarcodeUtil::Simbologia* TBarcodeUtil::BuscarSimbologia(const Value& type
     return nullptr;
 }
 
+std::string TBarcodeUtil::ClavesDeOpciones() {
+    return barcode::KeyList(", ");
+}
+
 Value TBarcodeUtil::Crear(const Value& value, const Value& type) const {
     return Crear(value, type, Value());
 }

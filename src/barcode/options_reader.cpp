@@ -216,12 +216,15 @@ std::string ErrorText(const OptionsReading& reading) {
     std::string text(Text(reading.error));
     if (reading.error == Message::kOptionNotApplicable) text.append(reading.key).append(".");
     // The keys are named from the table, so a new key is listed without touching the message.
-    if (reading.error == Message::kOptionUnknown) {
-        constexpr std::size_t n = sizeof kKeys / sizeof kKeys[0];
-        for (std::size_t k = 0; k < n; ++k)
-            text.append(k == 0 ? "" : k + 1 == n ? " y " : ", ").append(kKeys[k].name);
-        text.append(".");
-    }
+    if (reading.error == Message::kOptionUnknown) text.append(KeyList(" y ")).append(".");
+    return text;
+}
+
+std::string KeyList(std::string_view last_separator) {
+    std::string text;
+    constexpr std::size_t n = sizeof kKeys / sizeof kKeys[0];
+    for (std::size_t k = 0; k < n; ++k)
+        text.append(k == 0 ? "" : k + 1 == n ? last_separator : ", ").append(kKeys[k].name);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "barcode/barcode_options.h"
 #include "barcode/messages.h"
@@ -61,5 +62,8 @@ OptionsReading ReadOptions(const Hash& options, std::uint32_t accepted);
 
 // The error text of a refused reading, as the record shows it.
 std::string ErrorText(const OptionsReading& reading);
+
+// Every option key in the table's order, joined by ", " and by `last_separator` before the last.
+std::string KeyList(std::string_view last_separator);
 
 }  // namespace informula::barcode

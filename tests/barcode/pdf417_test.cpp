@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -220,6 +221,35 @@ TEST(Pdf417Eci, ReadsAsWritten) {
 
     const std::string greek_cyrillic = "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u041A\u0438\u0440\u0438\u043B\u043B\u0438\u0446\u0430 \u20AC 10";
     EXPECT_EQ(ReadBoth(Record(greek_cyrillic, Options({{"utf8", true}}))).text, greek_cyrillic);
+}
+
+// The records as they are pinned, so that work on speed cannot change a module: FNV-1a over the rows.
+TEST(Pdf417Record, RecordsArePinned) {
+    const auto hash = [](const Array& rows) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const Value& row : rows.items)
+            for (const char c : row.AsText() + "\n") h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    };
+    std::string mixed;
+    while (mixed.size() < 400) mixed += "Factura 2024/000731: 15 x Tornillo (ref. AB-77), 12,50 EUR; caf\xE9 \x01\xFE. ";
+    const struct {
+        std::string text;
+        Value options;
+        std::uint64_t hash;
+    } cases[] = {
+        {"PDF417", Value(), 0x036bc7e688439f29ull},
+        {"Lot A-2024/07 qty=15 ref#88391", Value(), 0x54e4a0b85a9ff408ull},
+        {"INV-2024-000731|Cliente: Ferreteria Lopez S.L.|NIF B12345678|Total 1234.56 EUR|IBAN "
+         "ES7921000813610123456789|", Value(), 0x9b0098ce4f416ef1ull},
+        {mixed, Value(), 0xa2b1c3314505a208ull},
+        {mixed.substr(0, 120), Options({{"level", 5}, {"columns", 7}}), 0xff50eba240bd6674ull},
+        {mixed.substr(0, 90), Options({{"compact", true}, {"level", 1}}), 0x977cf6c1521243e2ull},
+        {"Precio: 5 \x80 " + std::string(60, '7'), Options({{"columns", 3}}), 0xf3c1fad8a75f4062ull},
+        {std::string(1850, 'A'), Value(), 0x37482e83d2f0ca20ull},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hash(Matrix(Record(c.text, c.options))), c.hash) << c.text.substr(0, 30);
 }
 
 TEST(Pdf417Errors, NameWhatAndWhy) {

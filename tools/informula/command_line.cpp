@@ -59,7 +59,7 @@ Command AddSession(CLI::App& app, SessionRequest& request, bool& bytes) {
                         std::to_string(kMaxLineLimit >> 20) + " MiB")
         ->check(CLI::Range(std::size_t{1}, kMaxLineLimit))
         ->capture_default_str();
-    sub->footer(kSessionOps);
+    sub->footer(SessionOps());
     return {sub, [&request, &bytes] {
                 request.mode = ModeOf(bytes);
                 return RunSession(request);

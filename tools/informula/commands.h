@@ -30,7 +30,7 @@ struct SessionRequest {
 };
 int RunSession(const SessionRequest& request);
 // What `session --help` lists: every op with its fields.
-extern const char* const kSessionOps;
+std::string SessionOps();
 
 // ---- barcode ----
 struct BarcodeRequest {

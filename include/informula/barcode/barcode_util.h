@@ -125,6 +125,9 @@ class TBarcodeUtil {
     // not.
     std::string NormalizarTipo(const Value& type) const;
 
+    // The keys an options hash may hold, comma-separated, in the order the unknown-key message names them.
+    static std::string ClavesDeOpciones();
+
   private:
     // One row per symbology: its names, the options it takes and how its record is made (barcode_util.cpp).
     struct Simbologia;

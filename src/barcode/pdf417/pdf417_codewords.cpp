@@ -1,5 +1,6 @@
 #include "barcode/pdf417/pdf417_codewords.h"
 
+#include <algorithm>
 #include <array>
 
 #include "barcode/pdf417/pdf417_tables.h"
@@ -48,7 +49,8 @@ static_assert(static_cast<long long>(EcCodewords(kMaxLevel)) * kPrime * kPrime +
 void AppendErrorCorrection(std::uint16_t* codewords, int n, int level) {
     const int k = EcCodewords(level);
     const std::uint16_t* g = kGenerators.coefficients.data() + kGenerators.offset[level];
-    std::array<std::int32_t, 513> reg{};  // the remainder, highest degree first, unreduced; reg[k] stays 0
+    std::array<std::int32_t, 513> reg;  // the remainder, highest degree first, unreduced; reg[k] stays 0
+    std::fill(reg.begin(), reg.begin() + k + 1, 0);
     for (int i = 0; i < n; ++i) {
         const std::int32_t feedback = (codewords[i] + reg[0]) % kPrime;
         for (int j = 0; j < k; ++j) reg[j] = reg[j + 1] + feedback * g[j];

@@ -130,11 +130,23 @@ void Relax(int* cost, std::uint16_t* back, int state, int value, std::uint16_t h
     }
 }
 
+// The tables a thread lends to each plan in turn; kept up to the size of the longest text that can
+// fit a symbol (some 2,700 digits: about 320 KB).
+thread_local std::vector<std::uint16_t> t_spare;
+
 std::uint16_t How(int source, Kind kind, bool via_latch = false) {
     return static_cast<std::uint16_t>(source | (via_latch ? kViaLatch : 0) | (kind << kKindShift));
 }
 
 }  // namespace
+
+Compaction::Compaction() {
+    buffer_.swap(t_spare);
+}
+
+Compaction::~Compaction() {
+    if (buffer_.capacity() > t_spare.capacity()) buffer_.swap(t_spare);
+}
 
 int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     text_ = bytes;
@@ -143,11 +155,12 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     const int fixed = eci ? 2 : 0;
     // The cheapest character, a digit, costs 15/44 of a codeword: a longer text fits no symbol.
     if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
-    // Only the entries on the traced path are read, and each of them was written.
+    // Only the entries on the traced path are used, and each of them was written for this text.
     // One block for the three: back pointers first, for their alignment.
     const std::size_t backs = static_cast<std::size_t>(n + 1) * kStates;
-    buffer_ = std::make_unique_for_overwrite<std::uint16_t[]>(backs + (static_cast<std::size_t>(n) * 4 + 1) / 2);
-    back_ = buffer_.get();
+    const std::size_t size = backs + (static_cast<std::size_t>(n) * 4 + 1) / 2;
+    if (buffer_.size() < size) buffer_.resize(size);
+    back_ = buffer_.data();
     entry_ = reinterpret_cast<std::uint8_t*>(back_ + backs);
     step_ = entry_ + static_cast<std::size_t>(n) * 3;
 

@@ -20,12 +20,19 @@
 
 #include <cstdint>
 #include <string_view>
-#include <memory>
+#include <vector>
 
 namespace informula::barcode::pdf417 {
 
 class Compaction {
   public:
+    // The tables of the plan are lent by the calling thread and given back, so that a thread encoding
+    // symbol after symbol allocates them once.
+    Compaction();
+    ~Compaction();
+    Compaction(const Compaction&) = delete;
+    Compaction& operator=(const Compaction&) = delete;
+
     // Plans the bytes, behind the ECI 26 designator when `eci`. Returns the number of data codewords of
     // the stream (the symbol's length descriptor and pads excluded), or -1 when it is more than `most`.
     int Plan(std::string_view bytes, bool eci, int most);
@@ -44,7 +51,7 @@ class Compaction {
     int count_ = 0;
     // Per position and state, how the state was reached (see the .cpp); per position, the state each
     // mode latch was taken from.
-    std::unique_ptr<std::uint16_t[]> buffer_;  // the three below in one block
+    std::vector<std::uint16_t> buffer_;  // the three below in one block
     std::uint16_t* back_ = nullptr;
     std::uint8_t* entry_ = nullptr;
     // The traced path: per character its mode, and in Text the kind and its sub-mode after it.

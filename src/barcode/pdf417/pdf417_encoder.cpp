@@ -61,14 +61,17 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     if (fit != Fit::kOk) return MakeArray();
     const int width = RowWidth(symbol);
     const int rows = symbol.size.rows;
-    std::vector<char> chars(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+    // The rows are drawn once into the thread's buffer, then each becomes its kRowHeight texts: one
+    // allocation per text, none besides.
+    thread_local std::vector<char> chars;
+    chars.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     RenderRows(symbol, chars.data(), width);
     auto array = std::make_shared<Array>();
     array->items.reserve(static_cast<std::size_t>(rows * kRowHeight));
     for (int r = 0; r < rows; ++r) {
-        std::string row(chars.data() + static_cast<std::ptrdiff_t>(r) * width, static_cast<std::size_t>(width));
-        for (int h = 1; h < kRowHeight; ++h) array->items.emplace_back(row);
-        array->items.emplace_back(std::move(row));
+        const std::string_view row(chars.data() + static_cast<std::ptrdiff_t>(r) * width,
+                                   static_cast<std::size_t>(width));
+        for (int h = 0; h < kRowHeight; ++h) array->items.emplace_back(std::string(row));
     }
     return array;
 }

@@ -18,8 +18,9 @@ struct Symbol {
     Size size;
     int level = 0;
     bool compact = false;
-    // Length descriptor, data, pads, then error correction: size.rows * size.columns codewords.
-    std::array<std::uint16_t, kMaxCodewords> codewords{};
+    // Length descriptor, data, pads, then error correction: size.rows * size.columns codewords, each
+    // written by Encode (the rest is left as it was, for speed).
+    std::array<std::uint16_t, kMaxCodewords> codewords;
 };
 
 // Encodes the bytes, behind the ECI 26 designator when `eci`, as the options say. kTooLong when no symbol
