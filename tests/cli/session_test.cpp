@@ -110,9 +110,9 @@ using testing_support::RunBinary;
 TEST(Session, CutsAreNamedAndHugeErrorsAnsweredShort) {
     Session s(TextMode::Windows1252);
     std::string nested;
-    for (int k = 0; k < 5000; ++k) nested += "(";
+    for (int k = 0; k < 3000; ++k) nested += "Upper(";
     nested += "1";
-    for (int k = 0; k < 5000; ++k) nested += ")";
+    for (int k = 0; k < 3000; ++k) nested += ")";
     EXPECT_NE(s.Handle(R"j({"op":"eval","formula":")j" + nested + R"j("})j").find(R"j(,"cut":"depth"})j"),
               std::string::npos);
     EXPECT_EQ(s.Handle(R"j({"op":"eval","formula":"1"})j").find("\"cut\""), std::string::npos);
