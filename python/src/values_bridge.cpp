@@ -59,11 +59,20 @@ Value FloatValue(double d) {
 namespace {
 
 Value DecimalValue(py::handle object) {
-    if (!py::bool_(object.attr("is_finite")())) throw py::value_error("not a finite decimal: " + std::string(py::str(object)));
+    py::str text = py::reinterpret_steal<py::str>(PyObject_Str(object.ptr()));
+    if (!text) throw py::error_already_set();
+    Py_ssize_t size = 0;
+    const char* chars = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (chars == nullptr) throw py::error_already_set();
+    std::string_view literal(chars, static_cast<std::size_t>(size));
+    // Only NaN, sNaN and Infinity spell letters beside an exponent's E.
+    if (literal.find_first_of("nN") != std::string_view::npos)
+        throw py::value_error("not a finite decimal: " + std::string(literal));
     // str() writes an exponent for very small or large numbers; the "f" format never does.
-    std::string literal = py::str(object);
-    if (literal.find_first_of("eE") != std::string::npos) literal = py::str("{:f}").format(object);
-    return Value(NumberOfLiteral(literal, std::strtod(literal.c_str(), nullptr)));
+    std::string formatted;
+    if (literal.find_first_of("eE") != std::string_view::npos) literal = formatted = py::str("{:f}").format(object);
+    if (std::optional<Number> n = report::CsvNumber(literal)) return Value(*n);
+    return Value(Number::Dec(std::strtod(std::string(literal).c_str(), nullptr), 0));
 }
 
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
