@@ -68,7 +68,5 @@ def _run_data_frame(report, frame):
     import pandas
     columns = [(str(name),) + _column(frame[name]) for name in frame.columns]
     names, data = report.run_columns(columns, len(frame))
-    # A column of whole numbers comes as an int64 array; any other keeps its cells as they are.
-    columns = {name: cells if hasattr(cells, "dtype") else pandas.Series(cells, dtype=object)
-               for name, cells in zip(names, data)}
-    return pandas.DataFrame(columns, columns=names)
+    # A column of whole numbers comes as an int64 array; any other as an object array of its cells.
+    return pandas.DataFrame(dict(zip(names, data)), columns=names, copy=False)

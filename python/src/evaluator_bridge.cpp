@@ -1,6 +1,7 @@
 // Evaluator (TEvaluadorFormulas) and call (TFuncFormulas) for Python.
 #include <pybind11/stl.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values.h"
+#include "informula/values/record_binder.h"
 #include "values_bridge.h"
 
 namespace informula::python {
@@ -45,8 +47,8 @@ class Evaluator {
     ~Evaluator() { ev_->End(); }
 
     py::object Evaluate(py::handle formula, py::handle variables, bool strict) {
-        const std::string text = ToEngineText(formula, "formula");
-        const Value result = ev_->Evaluar(Value(text), Variables(text, variables));
+        Formula& f = FormulaOf(formula);
+        const Value result = ev_->Evaluar(f.text, Bound(f, variables));
         if (strict) RaiseOnError(result);
         return values_.Of(result);
     }
@@ -132,6 +134,61 @@ class Evaluator {
         return Value(std::move(table));
     }
 
+    // A formula met lately, by its str: its engine text made once, and for a formula that reads only its
+    // record's fields, their names as str and a table of them filled afresh for each record.
+    struct Formula {
+        py::object source;
+        Value text;
+        std::vector<py::object> names;
+        std::unique_ptr<RecordBinder> binder;
+    };
+
+    Formula& FormulaOf(py::handle formula) {
+        // The same str object is the same text; another str of the same text is found by comparing.
+        for (Formula& f : formulas_)
+            if (f.source.ptr() == formula.ptr()) return f;
+        if (PyUnicode_Check(formula.ptr()))
+            for (Formula& f : formulas_)
+                if (f.source && PyUnicode_Compare(f.source.ptr(), formula.ptr()) == 0) return f;
+        Formula& f = formulas_[next_formula_];
+        next_formula_ = (next_formula_ + 1) % formulas_.size();
+        f = Formula{};
+        const std::string text = ToEngineText(formula, "formula");
+        if (const std::vector<py::object>* names = FieldsOf(text)) {
+            std::vector<std::string> fields;
+            for (const py::object& name : *names) {
+                fields.push_back(ToEngineText(name));
+                f.names.push_back(name);
+            }
+            f.binder = std::make_unique<RecordBinder>(MakeHash(), std::move(fields));
+        }
+        f.text = Value(text);
+        f.source = py::reinterpret_borrow<py::object>(formula);
+        return f;
+    }
+
+    // The variable table of a record as Variables makes it, the fields written into the formula's own
+    // table when it has one.
+    Value Bound(Formula& f, py::handle variables) {
+        if (!f.binder || !PyDict_Check(variables.ptr()) || PyDict_Size(variables.ptr()) <= 4)
+            return Variables(f.text.AsText(), variables);
+        // The table is the formula's again after an evaluation that kept it (a host function may).
+        if (f.binder->Table().use_count() != 1) {
+            std::vector<std::string> fields;
+            for (const py::object& name : f.names) fields.push_back(ToEngineText(name));
+            f.binder = std::make_unique<RecordBinder>(MakeHash(), std::move(fields));
+        }
+        for (std::size_t k = 0; k < f.names.size(); ++k) {
+            PyObject* value = PyDict_GetItemWithError(variables.ptr(), f.names[k].ptr());
+            if (value == nullptr) {
+                if (PyErr_Occurred()) throw py::error_already_set();
+                return ToValue(variables);
+            }
+            f.binder->Set(k, ToValue(value));
+        }
+        return Value(f.binder->Table());
+    }
+
     const std::vector<py::object>* FieldsOf(const std::string& formula) {
         auto known = fields_.find(formula);
         if (known == fields_.end()) {
@@ -139,7 +196,12 @@ class Evaluator {
             std::optional<std::vector<py::object>> names;
             if (std::optional<std::vector<std::string>> fields = ev_->CamposDeRegistro(formula)) {
                 names.emplace();
-                for (const std::string& f : *fields) names->push_back(ToPythonText(f));
+                for (const std::string& f : *fields) {
+                    // Interned, as the names a program writes are: a dict finds the same object at once.
+                    PyObject* name = ToPythonText(f).release().ptr();
+                    PyUnicode_InternInPlace(&name);
+                    names->push_back(py::reinterpret_steal<py::object>(name));
+                }
             }
             known = fields_.emplace(formula, std::move(names)).first;
         }
@@ -148,6 +210,8 @@ class Evaluator {
 
     std::shared_ptr<TEvaluadorFormulas> ev_;
     std::unordered_map<std::string, std::optional<std::vector<py::object>>> fields_;
+    std::array<Formula, 8> formulas_;
+    std::size_t next_formula_ = 0;
     PythonValues values_;
 };
 

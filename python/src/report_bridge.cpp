@@ -6,6 +6,7 @@
 #include "bridges.h"
 #include "commands.h"
 #include "informula/report/definition.h"
+#include "informula/report/record_stream.h"
 #include "informula/report/report_output.h"
 #include "informula/report/report_walk.h"
 #include "informula/report/run_report.h"
@@ -23,6 +24,155 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 struct Rows final : report::BandSink {
     std::vector<std::pair<report::BandRow, std::vector<Value>>> rows;
     void Row(const report::BandRow& row, const std::vector<Value>& values) override { rows.emplace_back(row, values); }
+};
+
+// A DataFrame's columns as records. The numeric columns are read from their arrays as the records are
+// made, without the interpreter's lock (the arrays are held, and nobody writes them meanwhile); the others
+// are converted first, with it. Every record has the keys of one shape, hashed and placed once.
+class FrameRecords {
+  public:
+    FrameRecords(const py::list& columns, std::size_t count) : count_(count) {
+        auto shape = MakeHash();
+        for (py::handle c : columns) {
+            py::tuple t = c.cast<py::tuple>();
+            const std::string name = ToEngineText(t[0], "column name");
+            if (!shape->Has(name)) shape->Set(name, Value());
+            Column col;
+            col.kind = KindOf(t[1].cast<std::string>());
+            col.place = PlaceOf(*shape, name);
+            if (col.kind == Kind::Object) {
+                py::list items = py::reinterpret_borrow<py::object>(t[2]).cast<py::list>();
+                if (static_cast<std::size_t>(items.size()) < count) throw py::value_error("a column shorter than the frame");
+                col.cells.reserve(count);
+                for (std::size_t k = 0; k < count; ++k) col.cells.push_back(ToValue(PyList_GET_ITEM(items.ptr(), k)));
+            } else {
+                col.array = ArrayOf(col.kind, py::reinterpret_borrow<py::object>(t[2]));
+                if (static_cast<std::size_t>(col.array.size()) < count)
+                    throw py::value_error("a column shorter than the frame");
+                col.data = col.array.data();
+            }
+            cols_.push_back(std::move(col));
+        }
+        shape_ = std::move(shape);
+    }
+
+    std::size_t Count() const noexcept { return count_; }
+    const Hash& Shape() const noexcept { return *shape_; }
+
+    // Record `k`'s values, in the shape's order, into `values` (sized to the shape).
+    void Fill(std::size_t k, std::span<Value> values) const {
+        for (const Column& c : cols_) values[c.place] = Cell(c, k);
+    }
+
+    ArrayPtr All() const {
+        auto rows = MakeArray();
+        rows->items.reserve(count_);
+        std::vector<Value> values(shape_->Len());
+        for (std::size_t k = 0; k < count_; ++k) {
+            Fill(k, values);
+            rows->items.emplace_back(std::make_shared<Hash>(*shape_, values));
+        }
+        return rows;
+    }
+
+  private:
+    enum class Kind { Int, Float, Bool, Datetime, Object };
+    struct Column {
+        Kind kind = Kind::Object;
+        std::size_t place = 0;
+        py::array array;
+        const void* data = nullptr;
+        std::vector<Value> cells;
+    };
+
+    static Kind KindOf(const std::string& kind) {
+        if (kind == "int") return Kind::Int;
+        if (kind == "float") return Kind::Float;
+        if (kind == "bool") return Kind::Bool;
+        if (kind == "datetime") return Kind::Datetime;
+        return Kind::Object;
+    }
+
+    static py::array ArrayOf(Kind kind, const py::object& data) {
+        constexpr int flags = py::array::c_style | py::array::forcecast;
+        switch (kind) {
+            case Kind::Float: return data.cast<py::array_t<double, flags>>();
+            case Kind::Bool: return data.cast<py::array_t<bool, flags>>();
+            default: return data.cast<py::array_t<std::int64_t, flags>>();
+        }
+    }
+
+    // The position of a key of the shape among its pairs.
+    static std::size_t PlaceOf(const Hash& shape, const std::string& name) {
+        std::size_t place = 0;
+        for (const Hash::Entry& e : shape) {
+            if (e.key.IsText() && e.key.AsText() == name) break;
+            ++place;
+        }
+        return place;
+    }
+
+    static Value Cell(const Column& c, std::size_t k) {
+        switch (c.kind) {
+            case Kind::Int: return Value(static_cast<const std::int64_t*>(c.data)[k]);
+            case Kind::Float: return FloatValue(static_cast<const double*>(c.data)[k]);
+            case Kind::Bool: return Value(static_cast<const bool*>(c.data)[k]);
+            case Kind::Datetime: {
+                const std::int64_t t = static_cast<const std::int64_t*>(c.data)[k];
+                if (t == std::numeric_limits<std::int64_t>::min()) return Value();  // NaT
+                std::int64_t day = t / kMillisPerDay, ms = t % kMillisPerDay;
+                if (ms < 0) ms += kMillisPerDay, --day;
+                return Value::Timestamp(day + kEpochDay, ms);
+            }
+            case Kind::Object: break;
+        }
+        return c.cells[k];
+    }
+
+    std::size_t count_;
+    std::vector<Column> cols_;
+    HashPtr shape_;
+};
+
+// The records of a frame a batch at a time, for a walk that holds only the records around the current
+// one; a table the walk let go is filled again with a later record, as the CSV reader's stream does.
+class FrameStream final : public report::RecordStream {
+  public:
+    explicit FrameStream(const FrameRecords& frame) : frame_(frame), values_(frame.Shape().Len()) {}
+
+    std::size_t Count() const noexcept override { return frame_.Count(); }
+
+    bool Next(std::vector<Value>& batch) override {
+        batch.clear();
+        const std::size_t end = std::min(frame_.Count(), next_ + kBatchRecords);
+        for (; next_ < end; ++next_) {
+            frame_.Fill(next_, values_);
+            if (!reuse_.empty()) {
+                HashPtr table = std::move(reuse_.back());
+                reuse_.pop_back();
+                if (table->Refill(frame_.Shape(), values_)) {
+                    batch.emplace_back(std::move(table));
+                    continue;
+                }
+            }
+            batch.emplace_back(std::make_shared<Hash>(frame_.Shape(), values_));
+        }
+        return !batch.empty();
+    }
+
+    void GiveBack(std::vector<Value> records) override {
+        for (const Value& record : records)
+            if (reuse_.size() < kReused && record.IsHash() && record.HashRef().use_count() == 1)
+                reuse_.push_back(record.HashRef());
+    }
+
+  private:
+    static constexpr std::size_t kBatchRecords = 4096;
+    static constexpr std::size_t kReused = 4 * kBatchRecords;
+    const FrameRecords& frame_;
+    std::vector<Value> values_;
+    std::vector<HashPtr> reuse_;
+    std::size_t next_ = 0;
 };
 
 class Report {
@@ -78,56 +228,20 @@ class Report {
     // A DataFrame's columns: (name, kind, data) with kind "int" (an int64 array), "float" (float64),
     // "bool", "datetime" (int64 milliseconds since 1970) or "object" (a list of Python values, None for a
     // missing cell), all of `count` rows. Answers the output's column names and their values, a column of
-    // whole numbers as an int64 array when every row has one.
+    // whole numbers as an int64 array when every row has one, any other as an object array.
     py::tuple RunColumns(const py::list& columns, std::size_t count) {
-        struct Column {
-            std::string name, kind;
-            py::object data;
-        };
-        std::vector<Column> cols;
-        for (py::handle c : columns) {
-            py::tuple t = c.cast<py::tuple>();
-            cols.push_back({ToEngineText(t[0], "column name"), t[1].cast<std::string>(), py::reinterpret_borrow<py::object>(t[2])});
-        }
-        auto rows = MakeArray();
-        rows->items.resize(count);
-        for (Value& row : rows->items) {
-            auto hash = MakeHash();
-            hash->Reserve(cols.size());
-            row = Value(std::move(hash));
-        }
-        for (const Column& c : cols) {
-            auto put = [&](std::size_t k, Value v) { rows->items[k].AsHash().Set(std::string_view(c.name), std::move(v)); };
-            if (c.kind == "int") {
-                auto a = c.data.cast<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>>();
-                const std::int64_t* p = a.data();
-                for (std::size_t k = 0; k < count; ++k) put(k, Value(p[k]));
-            } else if (c.kind == "float") {
-                auto a = c.data.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
-                const double* p = a.data();
-                for (std::size_t k = 0; k < count; ++k) put(k, FloatValue(p[k]));
-            } else if (c.kind == "bool") {
-                auto a = c.data.cast<py::array_t<bool, py::array::c_style | py::array::forcecast>>();
-                const bool* p = a.data();
-                for (std::size_t k = 0; k < count; ++k) put(k, Value(p[k]));
-            } else if (c.kind == "datetime") {
-                auto a = c.data.cast<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>>();
-                const std::int64_t* p = a.data();
-                for (std::size_t k = 0; k < count; ++k) {
-                    if (p[k] == std::numeric_limits<std::int64_t>::min()) {  // NaT
-                        put(k, Value());
-                        continue;
-                    }
-                    std::int64_t day = p[k] / kMillisPerDay, ms = p[k] % kMillisPerDay;
-                    if (ms < 0) ms += kMillisPerDay, --day;
-                    put(k, Value::Timestamp(day + kEpochDay, ms));
-                }
+        FrameRecords frame(columns, count);
+        Rows sink;
+        {
+            py::gil_scoped_release free;
+            if (report::WalksStreamed(definition_)) {
+                FrameStream stream(frame);
+                report::WalkReport(definition_, stream, sink);
             } else {
-                py::list items = c.data.cast<py::list>();
-                for (std::size_t k = 0; k < count; ++k) put(k, ToValue(items[k]));
+                report::WalkReport(definition_, frame.All(), sink);
             }
         }
-        return Columns(Walk(rows));
+        return Columns(sink);
     }
 
   private:
@@ -177,9 +291,14 @@ class Report {
                 data.append(a);
                 continue;
             }
-            py::list cells(height);
-            for (std::size_t r = 0; r < height; ++r)
-                cells[r] = at[c][r] ? values.Of(*at[c][r]) : py::none();
+            // Filled here rather than by numpy from a list, which asks every cell whether it is a sequence.
+            py::array cells(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(height)});
+            auto** p = static_cast<PyObject**>(cells.mutable_data());
+            for (std::size_t r = 0; r < height; ++r) {
+                py::object cell = at[c][r] ? values.Of(*at[c][r]) : py::none();
+                Py_XDECREF(p[r]);
+                p[r] = cell.release().ptr();
+            }
             data.append(cells);
         }
         return py::make_tuple(names, data);

@@ -2,6 +2,7 @@
 
 #include <datetime.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -22,6 +23,9 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 constexpr std::int64_t kEpochDay = 2440588;
 // The most distinct decimals or texts one converter keeps.
 constexpr std::size_t kMaxKept = 1 << 16;
+// The decimals one converter keeps, in as many slots, each holding the last decimal of its numbers.
+constexpr int kDecimalSlotBits = 12;
+constexpr std::size_t kDecimalSlots = std::size_t{1} << kDecimalSlotBits;
 
 PyObject* decimal_type = nullptr;
 
@@ -44,11 +48,10 @@ Number NumberOfLiteral(std::string_view literal, double value) {
 Value FloatValue(double d) {
     if (std::isnan(d)) return Value();
     char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 2, d, std::chars_format::fixed);
     if (ec != std::errc()) return Value(Number::Dec(d, 0));
-    std::string literal(buf, end);
-    if (literal.find('.') == std::string::npos) literal += ".0";
-    Number n = NumberOfLiteral(literal, d);
+    if (std::string_view(buf, end).find('.') == std::string_view::npos) *end++ = '.', *end++ = '0';
+    Number n = NumberOfLiteral(std::string_view(buf, end), d);
     if (n.integral) n = Number::Dec(d, 0);
     return Value(n);
 }
@@ -56,11 +59,20 @@ Value FloatValue(double d) {
 namespace {
 
 Value DecimalValue(py::handle object) {
-    if (!py::bool_(object.attr("is_finite")())) throw py::value_error("not a finite decimal: " + std::string(py::str(object)));
+    py::str text = py::reinterpret_steal<py::str>(PyObject_Str(object.ptr()));
+    if (!text) throw py::error_already_set();
+    Py_ssize_t size = 0;
+    const char* chars = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (chars == nullptr) throw py::error_already_set();
+    std::string_view literal(chars, static_cast<std::size_t>(size));
+    // Only NaN, sNaN and Infinity spell letters beside an exponent's E.
+    if (literal.find_first_of("nN") != std::string_view::npos)
+        throw py::value_error("not a finite decimal: " + std::string(literal));
     // str() writes an exponent for very small or large numbers; the "f" format never does.
-    std::string literal = py::str(object);
-    if (literal.find_first_of("eE") != std::string::npos) literal = py::str("{:f}").format(object);
-    return Value(NumberOfLiteral(literal, std::strtod(literal.c_str(), nullptr)));
+    std::string formatted;
+    if (literal.find_first_of("eE") != std::string_view::npos) literal = formatted = py::str("{:f}").format(object);
+    if (std::optional<Number> n = report::CsvNumber(literal)) return Value(*n);
+    return Value(Number::Dec(std::strtod(std::string(literal).c_str(), nullptr), 0));
 }
 
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
@@ -155,13 +167,17 @@ py::str ToPythonText(std::string_view text) {
 }
 
 py::object PythonValues::Decimal(const Number& n) {
-    std::string text = TrimmedNumberText(n);
+    // The text is the number's display form: its value, places and width decide it.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(n.d);
+    if (decimals_.empty()) decimals_.resize(kDecimalSlots);
+    const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^ static_cast<std::uint64_t>(n.width)) * 0x9E3779B97F4A7C15u;
+    KeptDecimal& slot = decimals_[mix >> (64 - kDecimalSlotBits)];
+    if (slot.bits == bits && slot.places == n.places && slot.width == n.width) return slot.decimal;
+    const std::string text = TrimmedNumberText(n);
     if (!report::CsvNumber(text)) return py::float_(n.d);  // no digits to show (NaN, infinity, overflow)
-    auto kept = decimals_.find(text);
-    if (kept != decimals_.end()) return kept->second;
     py::object d = py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
     if (!d) throw py::error_already_set();
-    if (decimals_.size() < kMaxKept) decimals_.emplace(std::move(text), d);
+    slot = KeptDecimal{bits, n.places, n.width, d};
     return d;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "informula/values/value.h"
 
@@ -39,7 +40,14 @@ class PythonValues {
   private:
     py::object Decimal(const Number& n);
     py::object Text(const std::string& text);
-    std::unordered_map<std::string, py::object> decimals_, texts_;
+    // The decimals made lately, by what their text is made of: a hit spares writing the text as well.
+    struct KeptDecimal {
+        std::uint64_t bits = 0;
+        int places = -1, width = 0;
+        py::object decimal;
+    };
+    std::vector<KeptDecimal> decimals_;
+    std::unordered_map<std::string, py::object> texts_;
 };
 
 // One value, without a cache.
