@@ -6,6 +6,7 @@
 #include <string>
 
 #include "barcode/aztec/aztec_encoder.h"
+#include "barcode/pin_hash.h"
 #include "barcode/reader.h"
 #include "barcode/samples.h"
 
@@ -155,12 +156,6 @@ TEST(Aztec, EciDesignatorReadsBackAsUtf8) {
 
 // The records as they are pinned, so that work on speed cannot change a module: FNV-1a over the rows.
 TEST(Aztec, RecordsArePinned) {
-    const auto hash = [](const Array& rows) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const Value& row : rows.items)
-            for (const char c : row.AsText() + "\n") h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
-    };
     std::string mixed;
     while (mixed.size() < 500) mixed += "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
     const struct {
@@ -177,7 +172,7 @@ TEST(Aztec, RecordsArePinned) {
         {std::string(300, '\xFF'), 60, 0x799ba6dca86406ddull},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hash(*EncodeStandard(c.text, Percent(c.ecc_percent))), c.hash) << c.text.size() << " bytes";
+        EXPECT_EQ(readback::RowsHash(*EncodeStandard(c.text, Percent(c.ecc_percent))), c.hash) << c.text.size() << " bytes";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "barcode/pin_hash.h"
 #include "common/value_helpers.h"
 
 #include <string>
@@ -300,10 +301,8 @@ TEST(BarcodeRecord, ClassicRecordsArePinned) {
     const std::string values[] = {"590123412345", "5901234123457", "5901234123458", "9638507", "96385074", "",
                                   "ABC-123", "0109501101530003\x1D" "10AB12", "Caf\xE9 1", "12345678901234567890",
                                   "https://example.com/informula?q=1", std::string(300, '7')};
-    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, 64 bits
-    const auto add = [&hash](std::string_view bytes) {
-        for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    };
+    readback::PinHash hash;
+    const auto add = [&hash](std::string_view bytes) { hash.Add(bytes); };
     for (const char* type : types)
         for (const std::string& value : values)
             for (const Value& options : {Value(), Value::NewHash()}) {
@@ -315,7 +314,7 @@ TEST(BarcodeRecord, ClassicRecordsArePinned) {
                     add(";");
                 }
             }
-    EXPECT_EQ(hash, 4451475826493592965ULL);
+    EXPECT_EQ(hash.value(), 4451475826493592965ULL);
 }
 
 TEST(BarcodeRecord, LargestTextsSucceed) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "barcode/pdf417/pdf417_compaction.h"
+#include "barcode/pin_hash.h"
 #include "barcode/reader.h"
 #include "barcode/samples.h"
 #include "informula/barcode/barcode_util.h"
@@ -225,12 +226,6 @@ TEST(Pdf417Eci, ReadsAsWritten) {
 
 // The records as they are pinned, so that work on speed cannot change a module: FNV-1a over the rows.
 TEST(Pdf417Record, RecordsArePinned) {
-    const auto hash = [](const Array& rows) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const Value& row : rows.items)
-            for (const char c : row.AsText() + "\n") h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
-    };
     std::string mixed;
     while (mixed.size() < 400) mixed += "Factura 2024/000731: 15 x Tornillo (ref. AB-77), 12,50 EUR; caf\xE9 \x01\xFE. ";
     const struct {
@@ -249,7 +244,7 @@ TEST(Pdf417Record, RecordsArePinned) {
         {std::string(1850, 'A'), Value(), 0x37482e83d2f0ca20ull},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hash(Matrix(Record(c.text, c.options))), c.hash) << c.text.substr(0, 30);
+        EXPECT_EQ(readback::RowsHash(Matrix(Record(c.text, c.options))), c.hash) << c.text.substr(0, 30);
 }
 
 TEST(Pdf417Errors, NameWhatAndWhy) {

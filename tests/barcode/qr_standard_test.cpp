@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "barcode/pin_hash.h"
 #include "barcode/reader.h"
 #include "barcode/samples.h"
 #include "informula/barcode/matrix_codes.h"
@@ -332,19 +333,15 @@ TEST(QrStandard, CapacitiesOfVersionFortyAtTheLimit) {
 // matrices of 300 texts hash to the value they had before the full standard was added.
 TEST(QrStandard, ClassicMatricesUnchanged) {
     std::mt19937 rng(1252);
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+    readback::PinHash h(1469598103934665603ull);  // the basis these pinned values were first taken with
     for (int i = 0; i < 300; ++i) {
         std::string text(static_cast<std::size_t>(rng() % 273), '\0');
         for (char& c : text) c = static_cast<char>(rng() & 0xFF);
         const ArrayPtr rows = KVNEXQRMATRIX(text);
-        for (const Value& row : rows->items) {
-            for (const char c : row.AsText()) mix(static_cast<unsigned char>(c));
-            mix('\n');
-        }
-        mix('|');
+        h.AddRows(*rows);
+        h.Add("|");
     }
-    EXPECT_EQ(h, 0xa747b0b84eb60d08ull);
+    EXPECT_EQ(h.value(), 0xa747b0b84eb60d08ull);
 }
 
 }  // namespace
