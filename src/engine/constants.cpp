@@ -7,6 +7,7 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "text_helpers.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -62,6 +63,11 @@ std::optional<bool> TEvaluadorFormulas::ValorBooleanoCondicion(std::string_view 
     for (std::string_view palabra : kFalso)
         if (normal == palabra) return false;
     return std::nullopt;
+}
+
+bool TEvaluadorFormulas::NombreLeidoAntesQueVariable(std::string_view cNombre) const {
+    const std::string_view t = TrimView(cNombre);
+    return !t.empty() && (engine::EsTextoNumerico(t) || ValorBooleanoCondicion(t).has_value() || EsConstante(t));
 }
 
 bool TEvaluadorFormulas::EsConstante(std::string_view cNombre) const {

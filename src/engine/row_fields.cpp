@@ -96,7 +96,7 @@ struct TEvaluadorFormulas::LectorCampos {
     // the record; a text that is none of these either names nothing or names a key no formula can spell.
     bool Atomo(std::string_view cParte, std::string_view t) {
         if ((t.front() == '"' || t.front() == '\'') && t.back() == t.front()) return true;
-        if (engine::EsTextoNumerico(t) || ValorBooleanoCondicion(t).has_value() || ev.EsConstante(t)) return true;
+        if (ev.NombreLeidoAntesQueVariable(t)) return true;
         if (!IsIdentifier(t) || IsFormulaVariableName(NormalizedText(t))) return false;
         Anotar(t);
         // The compiled plans ask the table for a name first as the part stands, blanks before it included.

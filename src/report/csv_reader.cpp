@@ -409,6 +409,7 @@ class CsvStream final : public RecordStream {
     }
 
     std::size_t Count() const noexcept override { return count_; }
+    const Hash* Shape() const noexcept override { return &header_.shape; }
 
     bool Next(std::vector<Value>& batch) override {
         if (maker_.joinable()) return queue_.Pop(batch);

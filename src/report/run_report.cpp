@@ -1,10 +1,35 @@
 // Running a report from its definition.
 #include "informula/report/run_report.h"
 
+#include "informula/engine/evaluador_formulas.h"
 #include "informula/report/data_reader.h"
 #include "informula/report/report_walk.h"
 
 namespace informula::report {
+
+namespace {
+
+// A column that formulas read as something else before the field (a number such as 2024, a truth word such
+// as T or SI, a constant such as NULL) cannot be read by its name: each is named once, before the report.
+void WarnShadowedColumns(const ReportRecords& records, const JsonCodec& json, std::ostream& err) {
+    const Hash* shape = nullptr;
+    if (records.stream)
+        shape = records.stream->Shape();
+    else if (records.rows && !records.rows->items.empty() && records.rows->items.front().IsHash())
+        shape = &records.rows->items.front().AsHash();
+    if (shape == nullptr) return;
+    const Value options = Value::NewHash();  // held by reference by the evaluator: it outlives it
+    const std::shared_ptr<TEvaluadorFormulas> ev = TEvaluadorFormulas::New(options);
+    ev->Create();
+    for (const auto& e : *shape) {
+        if (e.key.IsText() && ev->NombreLeidoAntesQueVariable(e.key.AsText()))
+            err << "informula run: warning: formulas read " << ToUtf8(e.key.AsText(), json.mode)
+                << " as a value of its own, not as the column of that name\n";
+    }
+    ev->End();
+}
+
+}  // namespace
 
 std::optional<ReportRecords> ReadReportRecords(const Definition& definition, std::string& data,
                                                const JsonCodec& json, std::string& error) {
@@ -41,6 +66,7 @@ int RunReport(const Definition& definition, OutputFormat format, std::string dat
         err << "informula run: " << error << "\n";
         return 2;
     }
+    WarnShadowedColumns(*records, json, err);
     const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, definition, json, out);
     WalkReport(definition, *records, *output, progress);
     output->Finish();

@@ -256,6 +256,31 @@ TEST(RunCommand, ColumnWays) {
     ev->End();
 }
 
+// A column that formulas read as something else before the field is named in a warning, once, and the
+// report still runs: its formula reads the truth word, the constant or the number.
+TEST(RunCommand, ColumnsFormulasCannotReadAreNamed) {
+    for (const char* name : {"w.csv", "w.jsonl"}) {
+        SCOPED_TRACE(name);
+        const std::string data = TempFile(
+            name, std::string(name).ends_with(".csv") ? "T,NULL,2024,X
+1,2,3,4
+5,6,7,8
+"
+                                                      : "{\"T\":1,\"NULL\":2,\"2024\":3,\"X\":4}\n");
+        int code = 0;
+        const std::string said = RunInformula("--data " + data + " --format csv --formula A=T --formula B=X", code);
+        EXPECT_EQ(code, 0);
+        for (const char* shadowed : {"T", "NULL", "2024"}) {
+            const std::string warning = std::string("warning: formulas read ") + shadowed + " as a value of its own";
+            EXPECT_NE(said.find(warning), std::string::npos) << said;
+            EXPECT_EQ(said.find(warning), said.rfind(warning));
+        }
+        EXPECT_EQ(said.find("formulas read X "), std::string::npos);
+        EXPECT_NE(said.find("A,B\ntrue,4\n"), std::string::npos) << said;
+        std::remove(data.c_str());
+    }
+}
+
 TEST(RunCommand, RefusedInputExitsTwoWithAMessage) {
     const struct {
         const char* name;  // a file of this content is the data, unless the arguments name one

@@ -219,6 +219,11 @@ public:
     TEvaluadorFormulas(TEvaluadorFormulas&&) = delete;
     TEvaluadorFormulas& operator=(TEvaluadorFormulas&&) = delete;
 
+    // Whether formulas read `cNombre` as something else before any variable of that name: a number (2024),
+    // a truth word (T, SI, NO...) or a constant (NULL, CRLF, the colours). A record field so named cannot be
+    // read by its name.
+    bool NombreLeidoAntesQueVariable(std::string_view cNombre) const;
+
 private:
     TEvaluadorFormulas();
     friend struct TEvaluadorFormulasTestPeer;

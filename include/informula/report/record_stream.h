@@ -14,6 +14,8 @@ class RecordStream {
     virtual ~RecordStream() = default;
     // How many records the stream hands over in all.
     virtual std::size_t Count() const noexcept = 0;
+    // The keys every record has, in their order, when the stream knows them before the first; else nullptr.
+    virtual const Hash* Shape() const noexcept { return nullptr; }
     // The next records (one or more) into `batch`, replacing what it held; false once all are handed over.
     virtual bool Next(std::vector<Value>& batch) = 0;
     // Records the taker is done with, for the stream to let go where it made them: memory is freed most
