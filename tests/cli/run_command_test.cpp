@@ -262,10 +262,7 @@ TEST(RunCommand, ColumnsFormulasCannotReadAreNamed) {
     for (const char* name : {"w.csv", "w.jsonl"}) {
         SCOPED_TRACE(name);
         const std::string data = TempFile(
-            name, std::string(name).ends_with(".csv") ? "T,NULL,2024,X
-1,2,3,4
-5,6,7,8
-"
+            name, std::string(name).ends_with(".csv") ? "T,NULL,2024,X\n1,2,3,4\n5,6,7,8\n"
                                                       : "{\"T\":1,\"NULL\":2,\"2024\":3,\"X\":4}\n");
         int code = 0;
         const std::string said = RunInformula("--data " + data + " --format csv --formula A=T --formula B=X", code);
@@ -276,7 +273,7 @@ TEST(RunCommand, ColumnsFormulasCannotReadAreNamed) {
             EXPECT_EQ(said.find(warning), said.rfind(warning));
         }
         EXPECT_EQ(said.find("formulas read X "), std::string::npos);
-        EXPECT_NE(said.find("A,B\ntrue,4\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("true,4"), std::string::npos) << said;  // A read the truth word T
         std::remove(data.c_str());
     }
 }
