@@ -2,9 +2,11 @@
 
 #include <datetime.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "informula/report/typed_cell.h"
 #include "informula/values.h"
@@ -75,6 +77,27 @@ Value DecimalValue(py::handle object) {
     return Value(Number::Dec(std::strtod(std::string(literal).c_str(), nullptr), 0));
 }
 
+// The decimals read lately, by object: a Decimal is immutable, so while a slot holds one (a reference
+// kept) its value stays the one read. Records handed over again and again (a list of dicts evaluated per
+// row, a column of a few prices) repeat the same objects. Touched only with the interpreter's lock held.
+constexpr int kReadSlotBits = 12;
+struct ReadDecimal {
+    PyObject* object = nullptr;
+    Value value;
+};
+std::array<ReadDecimal, std::size_t{1} << kReadSlotBits> read_decimals;
+
+Value KnownDecimalValue(PyObject* o) {
+    const auto at = reinterpret_cast<std::uintptr_t>(o);
+    ReadDecimal& slot = read_decimals[((at >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kReadSlotBits)];
+    if (slot.object == o) return slot.value;
+    Value value = DecimalValue(o);
+    Py_INCREF(o);
+    Py_XDECREF(std::exchange(slot.object, o));
+    slot.value = value;
+    return value;
+}
+
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
     std::int64_t day = days_since_epoch_ms / kMillisPerDay, ms = days_since_epoch_ms % kMillisPerDay;
     if (ms < 0) {
@@ -105,6 +128,7 @@ Value ToValueAt(py::handle object, int depth) {
     }
     if (PyFloat_Check(o)) return FloatValue(PyFloat_AS_DOUBLE(o));
     if (PyUnicode_Check(o)) return Value(ToEngineText(object));
+    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type)) return KnownDecimalValue(o);
     if (PyDateTime_Check(o)) {
         if (TypeName(object) == "NaTType") return Value();
         const std::int64_t day = JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
