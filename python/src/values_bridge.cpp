@@ -25,9 +25,6 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 constexpr std::int64_t kEpochDay = 2440588;
 // The most distinct decimals or texts one converter keeps.
 constexpr std::size_t kMaxKept = 1 << 16;
-// The decimals one converter keeps, in as many slots, each holding the last decimal of its numbers.
-constexpr int kDecimalSlotBits = 12;
-constexpr std::size_t kDecimalSlots = std::size_t{1} << kDecimalSlotBits;
 
 PyObject* decimal_type = nullptr;
 
@@ -193,12 +190,17 @@ py::str ToPythonText(std::string_view text) {
 py::object PythonValues::Decimal(const Number& n) {
     // The text is the number's display form: its value, places and width decide it.
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(n.d);
-    if (decimals_.empty()) decimals_.resize(kDecimalSlots);
+    if (decimals_.empty()) decimals_.resize(std::size_t{1} << slot_bits_);
     const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^ static_cast<std::uint64_t>(n.width)) * 0x9E3779B97F4A7C15u;
-    KeptDecimal& slot = decimals_[mix >> (64 - kDecimalSlotBits)];
+    KeptDecimal& slot = decimals_[mix >> (64 - slot_bits_)];
     if (slot.bits == bits && slot.places == n.places && slot.width == n.width) return slot.decimal;
     const std::string text = TrimmedNumberText(n);
-    if (!report::CsvNumber(text)) return py::float_(n.d);  // no digits to show (NaN, infinity, overflow)
+    // No digits to show (NaN, infinity, overflow): anything but a sign, digits and a point, or a long
+    // text the data files' reading refuses.
+    const bool plain = text.find_first_not_of("-.0123456789") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos &&
+                       (text.size() <= 24 || report::CsvNumber(text));
+    if (!plain) return py::float_(n.d);
     py::object d = py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
     if (!d) throw py::error_already_set();
     slot = KeptDecimal{bits, n.places, n.width, d};
