@@ -215,6 +215,61 @@ class Evaluator {
     PythonValues values_;
 };
 
+// evaluate, called straight from the interpreter's vector call: a call per record is mostly the cost of
+// reaching the engine, and pybind11's dispatcher (its overloads, its keyword table) would be most of it.
+PyTypeObject* evaluator_type = nullptr;
+
+PyObject* FastEvaluate(PyObject* self, PyObject* const* args, Py_ssize_t nargsf, PyObject* kwnames) {
+    try {
+        if (!PyObject_TypeCheck(self, evaluator_type)) throw py::type_error("evaluate needs an Evaluator");
+        auto* inst = reinterpret_cast<py::detail::instance*>(self);
+        py::detail::value_and_holder vh = inst->get_value_and_holder();
+        if (!vh.holder_constructed()) throw py::type_error("the Evaluator was not initialised");
+        const Py_ssize_t given = PyVectorcall_NARGS(nargsf);
+        if (given > 2) throw py::type_error("evaluate takes at most 2 positional arguments");
+        PyObject* formula = given > 0 ? args[0] : nullptr;
+        PyObject* variables = given > 1 ? args[1] : Py_None;
+        bool strict = false;
+        const Py_ssize_t named = kwnames == nullptr ? 0 : PyTuple_GET_SIZE(kwnames);
+        for (Py_ssize_t k = 0; k < named; ++k) {
+            PyObject* name = PyTuple_GET_ITEM(kwnames, k);
+            PyObject* value = args[given + k];
+            if (PyUnicode_CompareWithASCIIString(name, "strict") == 0) {
+                const int truth = PyObject_IsTrue(value);
+                if (truth < 0) throw py::error_already_set();
+                strict = truth == 1;
+            } else if (PyUnicode_CompareWithASCIIString(name, "formula") == 0 && formula == nullptr) {
+                formula = value;
+            } else if (PyUnicode_CompareWithASCIIString(name, "variables") == 0 && given < 2) {
+                variables = value;
+            } else {
+                throw py::type_error("evaluate got an unexpected or repeated keyword argument '" +
+                                     std::string(py::str(name)) + "'");
+            }
+        }
+        if (formula == nullptr) throw py::type_error("evaluate missing required argument 'formula'");
+        return vh.value_ptr<Evaluator>()->Evaluate(formula, variables, strict).release().ptr();
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (const py::builtin_exception& e) {
+        e.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+    return nullptr;
+}
+
+PyMethodDef fast_evaluate = {
+    "evaluate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FastEvaluate)),
+    METH_FASTCALL | METH_KEYWORDS,
+    R"(evaluate($self, /, formula, variables=None, *, strict=False)
+--
+
+The formula's value against a dict of variables. A failure is a value, the engine's bracketed
+text; with strict=True it raises FormulaError carrying that text.)"};
+
 py::object Call(py::handle name, py::args args) {
     thread_local std::shared_ptr<TFuncFormulas> library = [] {
         auto lib = TFuncFormulas::New();
@@ -240,14 +295,10 @@ void BindEvaluator(py::module_& m) {
                    (p.plan.IsNil() ? " interpreted>" : " compiled>");
         });
 
-    py::class_<Evaluator>(m, "Evaluator", R"(The formula engine. One thread at a time: give each thread its own.
+    py::class_<Evaluator> evaluator(m, "Evaluator", R"(The formula engine. One thread at a time: give each thread its own.
 
-options: a dict of the engine's options (or None).)")
-        .def(py::init<py::object>(), py::arg("options") = py::none())
-        .def("evaluate", &Evaluator::Evaluate, py::arg("formula"), py::arg("variables") = py::none(),
-             py::kw_only(), py::arg("strict") = false,
-             R"(The formula's value against a dict of variables. A failure is a value, the engine's bracketed
-text; with strict=True it raises FormulaError carrying that text.)")
+options: a dict of the engine's options (or None).)");
+    evaluator.def(py::init<py::object>(), py::arg("options") = py::none())
         .def("text", &Evaluator::Text, py::arg("formula"), py::arg("variables") = py::none(),
              "The formula's value as a report prints it (logicals as true/false).")
         .def("condition", &Evaluator::Condition, py::arg("formula"), py::arg("variables") = py::none(),
@@ -263,6 +314,10 @@ formula, and an exception inside it becomes the engine's failure text.)")
         .def("compile", &Evaluator::Compile, py::arg("formula"), "The formula compiled once, for evaluate_plan.")
         .def("evaluate_plan", &Evaluator::EvaluatePlan, py::arg("plan"), py::arg("variables") = py::none(),
              py::kw_only(), py::arg("strict") = false, "evaluate for a formula compiled by this Evaluator.");
+    evaluator_type = reinterpret_cast<PyTypeObject*>(evaluator.ptr());
+    py::object method = py::reinterpret_steal<py::object>(PyDescr_NewMethod(evaluator_type, &fast_evaluate));
+    if (!method) throw py::error_already_set();
+    evaluator.attr("evaluate") = method;
 
     m.def("call", &Call, py::arg("name"),
           R"(Calls the function library by name with Python values: call("Left", "informula", 4) == "info".

@@ -3,6 +3,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <bit>
+
 #include "bridges.h"
 #include "commands.h"
 #include "informula/report/definition.h"
@@ -24,6 +26,27 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 struct Rows final : report::BandSink {
     std::vector<std::pair<report::BandRow, std::vector<Value>>> rows;
     void Row(const report::BandRow& row, const std::vector<Value>& values) override { rows.emplace_back(row, values); }
+};
+
+// The band rows laid out as the output's columns as they come, for a DataFrame: each row adds one value to
+// every column, nil where its band has no such column, and the marks first when the rows are marked.
+struct ColumnRows final : report::BandSink {
+    explicit ColumnRows(const report::OutputColumns& out) : output(out), columns(out.names().size()) {}
+
+    void Row(const report::BandRow& row, const std::vector<Value>& values) override {
+        for (std::vector<Value>& column : columns) column.emplace_back();
+        const std::size_t r = columns.empty() ? 0 : columns[0].size() - 1;
+        if (output.marked()) {
+            columns[0][r] = Value(std::string(report::BandName(row.band)));
+            const std::string_view group = output.GroupName(row);
+            if (!group.empty()) columns[1][r] = Value(std::string(group));
+        }
+        const std::vector<std::size_t>& places = output.Places(row);
+        for (std::size_t k = 0; k < values.size(); ++k) columns[places[k]][r] = values[k];
+    }
+
+    const report::OutputColumns& output;
+    std::vector<std::vector<Value>> columns;
 };
 
 // A DataFrame's columns as records. The numeric columns are read from their arrays as the records are
@@ -83,7 +106,12 @@ class FrameRecords {
         py::array array;
         const void* data = nullptr;
         std::vector<Value> cells;
+        // A float column's values read lately, by their bits: a column of prices repeats a few thousand
+        // values, each read (written out and parsed) once.
+        mutable std::vector<std::pair<std::uint64_t, Value>> floats;
     };
+    static constexpr int kFloatSlotBits = 14;
+    static constexpr std::uint64_t kQuietNaN = 0x7FF8'0000'0000'0000u;
 
     static Kind KindOf(const std::string& kind) {
         if (kind == "int") return Kind::Int;
@@ -115,7 +143,15 @@ class FrameRecords {
     static Value Cell(const Column& c, std::size_t k) {
         switch (c.kind) {
             case Kind::Int: return Value(static_cast<const std::int64_t*>(c.data)[k]);
-            case Kind::Float: return FloatValue(static_cast<const double*>(c.data)[k]);
+            case Kind::Float: {
+                const double d = static_cast<const double*>(c.data)[k];
+                const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+                // Empty slots hold a NaN, whose value (nil) they hold too.
+                if (c.floats.empty()) c.floats.assign(std::size_t{1} << kFloatSlotBits, {kQuietNaN, Value()});
+                auto& [kept, value] = c.floats[(bits * 0x9E3779B97F4A7C15u) >> (64 - kFloatSlotBits)];
+                if (kept != bits) kept = bits, value = FloatValue(d);
+                return value;
+            }
             case Kind::Bool: return Value(static_cast<const bool*>(c.data)[k]);
             case Kind::Datetime: {
                 const std::int64_t t = static_cast<const std::int64_t*>(c.data)[k];
@@ -231,7 +267,8 @@ class Report {
     // whole numbers as an int64 array when every row has one, any other as an object array.
     py::tuple RunColumns(const py::list& columns, std::size_t count) {
         FrameRecords frame(columns, count);
-        Rows sink;
+        const report::OutputColumns output(definition_);
+        ColumnRows sink(output);
         {
             py::gil_scoped_release free;
             if (report::WalksStreamed(definition_)) {
@@ -260,34 +297,19 @@ class Report {
         return out;
     }
 
-    py::tuple Columns(const Rows& sink) {
-        const report::OutputColumns columns(definition_);
-        const std::size_t width = columns.names().size(), height = sink.rows.size();
-        // Each output column: the value of every row at it, or none where the row's band has no such column.
-        std::vector<std::vector<const Value*>> at(width, std::vector<const Value*>(height, nullptr));
-        std::vector<Value> marks;
-        if (columns.marked()) marks.reserve(2 * height);
-        for (std::size_t r = 0; r < height; ++r) {
-            const auto& [row, cells] = sink.rows[r];
-            if (columns.marked()) {
-                marks.emplace_back(std::string(report::BandName(row.band)));
-                const std::string_view group = columns.GroupName(row);
-                marks.push_back(group.empty() ? Value() : Value(std::string(group)));
-            }
-            const std::vector<std::size_t>& places = columns.Places(row);
-            for (std::size_t k = 0; k < cells.size(); ++k) at[places[k]][r] = &cells[k];
-        }
-        if (columns.marked())
-            for (std::size_t r = 0; r < height; ++r) at[0][r] = &marks[2 * r], at[1][r] = &marks[2 * r + 1];
-        PythonValues values;
+    static py::tuple Columns(const ColumnRows& sink) {
+        // Many cells of a long column repeat a value (a price, a running total's steps): the converter keeps
+        // as many decimals as a frame of this length may use again.
+        PythonValues values(17);
         py::list names, data;
-        for (std::size_t c = 0; c < width; ++c) {
-            names.append(ToPythonText(columns.names()[c]));
-            const bool whole = std::all_of(at[c].begin(), at[c].end(), [](const Value* v) { return v && v->IsInt(); });
-            if (whole) {
+        for (std::size_t c = 0; c < sink.columns.size(); ++c) {
+            const std::vector<Value>& column = sink.columns[c];
+            const std::size_t height = column.size();
+            names.append(ToPythonText(sink.output.names()[c]));
+            if (std::all_of(column.begin(), column.end(), [](const Value& v) { return v.IsInt(); })) {
                 py::array_t<std::int64_t> a(static_cast<py::ssize_t>(height));
                 std::int64_t* p = a.mutable_data();
-                for (std::size_t r = 0; r < height; ++r) p[r] = at[c][r]->AsNumber().i;
+                for (std::size_t r = 0; r < height; ++r) p[r] = column[r].AsNumber().i;
                 data.append(a);
                 continue;
             }
@@ -295,7 +317,7 @@ class Report {
             py::array cells(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(height)});
             auto** p = static_cast<PyObject**>(cells.mutable_data());
             for (std::size_t r = 0; r < height; ++r) {
-                py::object cell = at[c][r] ? values.Of(*at[c][r]) : py::none();
+                py::object cell = values.Of(column[r]);
                 Py_XDECREF(p[r]);
                 p[r] = cell.release().ptr();
             }

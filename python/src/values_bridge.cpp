@@ -2,9 +2,11 @@
 
 #include <datetime.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "informula/report/typed_cell.h"
 #include "informula/values.h"
@@ -23,9 +25,6 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 constexpr std::int64_t kEpochDay = 2440588;
 // The most distinct decimals or texts one converter keeps.
 constexpr std::size_t kMaxKept = 1 << 16;
-// The decimals one converter keeps, in as many slots, each holding the last decimal of its numbers.
-constexpr int kDecimalSlotBits = 12;
-constexpr std::size_t kDecimalSlots = std::size_t{1} << kDecimalSlotBits;
 
 PyObject* decimal_type = nullptr;
 
@@ -75,6 +74,27 @@ Value DecimalValue(py::handle object) {
     return Value(Number::Dec(std::strtod(std::string(literal).c_str(), nullptr), 0));
 }
 
+// The decimals read lately, by object: a Decimal is immutable, so while a slot holds one (a reference
+// kept) its value stays the one read. Records handed over again and again (a list of dicts evaluated per
+// row, a column of a few prices) repeat the same objects. Touched only with the interpreter's lock held.
+constexpr int kReadSlotBits = 12;
+struct ReadDecimal {
+    PyObject* object = nullptr;
+    Value value;
+};
+std::array<ReadDecimal, std::size_t{1} << kReadSlotBits> read_decimals;
+
+Value KnownDecimalValue(PyObject* o) {
+    const auto at = reinterpret_cast<std::uintptr_t>(o);
+    ReadDecimal& slot = read_decimals[((at >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kReadSlotBits)];
+    if (slot.object == o) return slot.value;
+    Value value = DecimalValue(o);
+    Py_INCREF(o);
+    Py_XDECREF(std::exchange(slot.object, o));
+    slot.value = value;
+    return value;
+}
+
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
     std::int64_t day = days_since_epoch_ms / kMillisPerDay, ms = days_since_epoch_ms % kMillisPerDay;
     if (ms < 0) {
@@ -105,6 +125,7 @@ Value ToValueAt(py::handle object, int depth) {
     }
     if (PyFloat_Check(o)) return FloatValue(PyFloat_AS_DOUBLE(o));
     if (PyUnicode_Check(o)) return Value(ToEngineText(object));
+    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type)) return KnownDecimalValue(o);
     if (PyDateTime_Check(o)) {
         if (TypeName(object) == "NaTType") return Value();
         const std::int64_t day = JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
@@ -169,12 +190,17 @@ py::str ToPythonText(std::string_view text) {
 py::object PythonValues::Decimal(const Number& n) {
     // The text is the number's display form: its value, places and width decide it.
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(n.d);
-    if (decimals_.empty()) decimals_.resize(kDecimalSlots);
+    if (decimals_.empty()) decimals_.resize(std::size_t{1} << slot_bits_);
     const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^ static_cast<std::uint64_t>(n.width)) * 0x9E3779B97F4A7C15u;
-    KeptDecimal& slot = decimals_[mix >> (64 - kDecimalSlotBits)];
+    KeptDecimal& slot = decimals_[mix >> (64 - slot_bits_)];
     if (slot.bits == bits && slot.places == n.places && slot.width == n.width) return slot.decimal;
     const std::string text = TrimmedNumberText(n);
-    if (!report::CsvNumber(text)) return py::float_(n.d);  // no digits to show (NaN, infinity, overflow)
+    // No digits to show (NaN, infinity, overflow): anything but a sign, digits and a point, or a long
+    // text the data files' reading refuses.
+    const bool plain = text.find_first_not_of("-.0123456789") == std::string::npos &&
+                       text.find_first_of("0123456789") != std::string::npos &&
+                       (text.size() <= 24 || report::CsvNumber(text));
+    if (!plain) return py::float_(n.d);
     py::object d = py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
     if (!d) throw py::error_already_set();
     slot = KeptDecimal{bits, n.places, n.width, d};

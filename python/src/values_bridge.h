@@ -35,6 +35,8 @@ py::str ToPythonText(std::string_view text);
 // converter keeps the decimals and texts it made, up to a bound, and hands out the same immutable object.
 class PythonValues {
   public:
+    // Keeps up to 2^slot_bits decimals.
+    explicit PythonValues(int slot_bits = 12) : slot_bits_(slot_bits) {}
     py::object Of(const Value& value, int depth = 0);
 
   private:
@@ -46,6 +48,7 @@ class PythonValues {
         int places = -1, width = 0;
         py::object decimal;
     };
+    int slot_bits_;
     std::vector<KeptDecimal> decimals_;
     std::unordered_map<std::string, py::object> texts_;
 };
