@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "barcode/pdf417/pdf417_tables.h"
 
@@ -112,22 +113,105 @@ constexpr TextMoves BuildTextMoves(unsigned in) {
     return table;
 }
 
-constexpr std::array<TextMoves, 1 << kSubModes> BuildAllTextMoves() {
-    std::array<TextMoves, 1 << kSubModes> all{};
-    for (unsigned in = 0; in < all.size(); ++in) all[in] = BuildTextMoves(in);
+// The same moves gathered by the state they lead to, in the order the states and moves above list them,
+// so that taking the first cheapest of a target's candidates picks what relaxing the moves one after
+// another would.
+struct Candidate {
+    std::uint8_t from;
+    std::uint8_t cost;
+    std::uint16_t how;
+};
+constexpr int kMostCandidates = 2 * kSubModes + 4;
+struct TextTargets {
+    std::array<int, kByte> count{};
+    std::array<std::array<Candidate, kMostCandidates>, kByte> candidates{};
+};
+
+constexpr TextTargets BuildTextTargets(unsigned in) {
+    const TextMoves moves = BuildTextMoves(in);
+    TextTargets targets;
+    for (int s = kText; s < kByte; ++s) {
+        for (int m = 0; m < moves.rows[s].count; ++m) {
+            const TextMove& move = moves.rows[s].moves[m];
+            targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s), move.cost,
+                                                                      move.how};
+        }
+    }
+    return targets;
+}
+
+constexpr std::array<TextTargets, 1 << kSubModes> BuildAllTextTargets() {
+    std::array<TextTargets, 1 << kSubModes> all{};
+    for (unsigned in = 0; in < all.size(); ++in) all[in] = BuildTextTargets(in);
     return all;
 }
-constexpr std::array<TextMoves, 1 << kSubModes> kTextMoves = BuildAllTextMoves();
+constexpr std::array<TextTargets, 1 << kSubModes> kTextTargets = BuildAllTextTargets();
+
+// One Text step per set of sub-modes, its candidates unrolled at compile time and chosen without
+// branches: which move wins changes from character to character, so a branch on it is mispredicted
+// about as often as taken. `from` holds the Text costs before the character (state kText already the
+// cheaper of itself and the latch into Text, `via` saying which).
+template <unsigned In, int Target, std::size_t... J>
+void TakeCheapest(const int* from, std::uint16_t via, int* next, std::uint16_t* back, std::index_sequence<J...>) {
+    int best = kInf;
+    std::uint16_t how = 0;
+    [[maybe_unused]] const auto take = [&](const Candidate& c) {
+        const int value = from[c.from] + c.cost;
+        const std::uint16_t with = static_cast<std::uint16_t>(c.how | (c.from == kText ? via : 0));
+        const bool better = value < best;
+        best = better ? value : best;
+        how = better ? with : how;
+    };
+    (take(kTextTargets[In].candidates[Target][J]), ...);
+    next[Target] = best;
+    back[Target] = how;
+}
+
+template <unsigned In, std::size_t... Target>
+void TextStep(const int* from, std::uint16_t via, int* next, std::uint16_t* back, std::index_sequence<Target...>) {
+    (TakeCheapest<In, static_cast<int>(Target)>(
+         from, via, next, back, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
+     ...);
+}
+
+using TextStepFn = void (*)(const int*, std::uint16_t, int*, std::uint16_t*);
+template <unsigned In>
+void TextStepOf(const int* from, std::uint16_t via, int* next, std::uint16_t* back) {
+    TextStep<In>(from, via, next, back, std::make_index_sequence<kByte>{});
+}
+template <std::size_t... In>
+constexpr std::array<TextStepFn, sizeof...(In)> BuildTextSteps(std::index_sequence<In...>) {
+    return {&TextStepOf<static_cast<unsigned>(In)>...};
+}
+constexpr std::array<TextStepFn, 1 << kSubModes> kTextSteps =
+    BuildTextSteps(std::make_index_sequence<1 << kSubModes>{});
+
+// Per length of a digit run modulo 44, the cost of one more digit and the state before it.
+constexpr std::array<int, kGroupDigits> kNumericStep = [] {
+    std::array<int, kGroupDigits> step{};
+    for (int r = 0; r < kGroupDigits; ++r) step[static_cast<std::size_t>(r)] = r == 0 || (r + 1) % 3 == 0 ? 1 : 0;
+    return step;
+}();
+constexpr std::array<std::uint16_t, kGroupDigits> kNumericFrom = [] {
+    std::array<std::uint16_t, kGroupDigits> from{};
+    for (int r = 0; r < kGroupDigits; ++r)
+        from[static_cast<std::size_t>((r + 1) % kGroupDigits)] = static_cast<std::uint16_t>(kNumeric + r);
+    return from;
+}();
 
 constexpr bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-void Relax(int* cost, std::uint16_t* back, int state, int value, std::uint16_t how) {
-    if (value < cost[state]) {
-        cost[state] = value;
-        back[state] = how;
-    }
+// The cheapest of a run of states and the first state that has it, unrolled.
+template <int First, std::size_t... S>
+void Cheapest(const int* cost, int& best, int& at, std::index_sequence<S...>) {
+    const auto take = [&](int s) {
+        const bool better = cost[s] < best;
+        best = better ? cost[s] : best;
+        at = better ? s : at;
+    };
+    (take(First + static_cast<int>(S)), ...);
 }
 
 // The tables a thread lends to each plan in turn; kept up to the size of the longest text that can
@@ -170,17 +254,16 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     // Numeric states stand only inside a run of digits: after k digits, lengths 1 to k (mod 44).
     int digits = 0;
     for (int i = 0; i < n; ++i) {
-        const int live_numeric = std::min(digits, kGroupDigits);
-        const auto numeric_live = [&](int r) { return live_numeric == kGroupDigits || (r >= 1 && r <= live_numeric); };
         // The mode latches at this position: 900 to Text (Alpha), 901/924 to Byte, 902 to Numeric.
         int best_text = kInf, best_byte = kInf, best_numeric = kInf;
         int from_text = 0, from_byte = 0, from_numeric = 0;
-        for (int s = kText; s < kByte; ++s)
-            if (cost[s] < best_text) best_text = cost[s], from_text = s;
-        for (int s = kByte; s < kNumeric; ++s)
-            if (cost[s] < best_byte) best_byte = cost[s], from_byte = s;
-        for (int r = live_numeric == kGroupDigits ? 0 : 1; r <= live_numeric && r < kGroupDigits; ++r)
-            if (cost[kNumeric + r] < best_numeric) best_numeric = cost[kNumeric + r], from_numeric = kNumeric + r;
+        Cheapest<kText>(cost, best_text, from_text, std::make_index_sequence<kByte - kText>{});
+        Cheapest<kByte>(cost, best_byte, from_byte, std::make_index_sequence<kNumeric - kByte>{});
+        for (int r = 0, last = std::min(digits, kGroupDigits - 1); digits > 0 && r <= last; ++r) {
+            const bool better = cost[kNumeric + r] < best_numeric;
+            best_numeric = better ? cost[kNumeric + r] : best_numeric;
+            from_numeric = better ? kNumeric + r : from_numeric;
+        }
         if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
         std::uint8_t* entry = entry_ + 3 * i;
         const int latch_text = std::min(best_byte, best_numeric) + 1;
@@ -190,49 +273,44 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         const int latch_numeric = std::min(best_text, best_byte) + 1;
         entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? from_text : from_byte);
 
-        int next[kStates];
-        std::fill(next, next + kNumeric, kInf);
+        // Every Text and Byte state is written: one out of reach costs kInf or more and never wins.
+        int next[kNumeric];
         std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kStates;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
 
-        // Text: the moves of each state for a character of these sub-modes.
-        const TextMoves& moves = kTextMoves[kSubModesOf[c]];
-        for (int s = kText; s < kByte; ++s) {
-            int from = cost[s];
-            std::uint16_t via = 0;
-            if (s == kText && latch_text < from) {
-                from = latch_text;
-                via = kViaLatch;
-            }
-            if (from >= kInf) continue;
-            const TextMoves::Row& row = moves.rows[s];
-            for (int m = 0; m < row.count; ++m) {
-                const TextMove& move = row.moves[m];
-                Relax(next, back, move.to, from + move.cost, static_cast<std::uint16_t>(move.how | via));
-            }
-        }
+        // Text: the step of a character of these sub-modes, from Alpha through the latch when cheaper.
+        const bool latched = latch_text < cost[kText];
+        cost[kText] = latched ? latch_text : cost[kText];
+        kTextSteps[kSubModesOf[c]](cost, latched ? kViaLatch : 0, next, back);
         // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
-        Relax(next, back, kByte + 1, latch_byte + 1, How(kByte + 1, kDirect, true));
-        Relax(next, back, kByte + 1, cost[kByte] + 1, How(kByte, kDirect));
-        for (int m = 1; m < kGroupBytes - 1; ++m) Relax(next, back, kByte + m + 1, cost[kByte + m] + 1, How(kByte + m, kDirect));
-        Relax(next, back, kByte, cost[kByte + kGroupBytes - 1], How(kByte + kGroupBytes - 1, kDirect));
+        const bool byte_latched = latch_byte <= cost[kByte];
+        next[kByte + 1] = (byte_latched ? latch_byte : cost[kByte]) + 1;
+        back[kByte + 1] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
+        for (int m = 1; m < kGroupBytes - 1; ++m) {
+            next[kByte + m + 1] = cost[kByte + m] + 1;
+            back[kByte + m + 1] = How(kByte + m, kDirect);
+        }
+        next[kByte] = cost[kByte + kGroupBytes - 1];
+        back[kByte] = How(kByte + kGroupBytes - 1, kDirect);
         // Numeric: a group of g digits takes g / 3 + 1 codewords, so the first digit of a group costs
-        // one, and so does every third after it but the 45th.
+        // one, and so does every third after it but the 45th. The lengths the run has reached move on in
+        // place; the others cost kInf, so they never win.
         if (IsDigit(c)) {
-            std::fill(next + kNumeric, next + kStates, kInf);
-            Relax(next, back, kNumeric + 1, latch_numeric + 1, How(kNumeric + 1, kDirect, true));
-            if (numeric_live(0)) Relax(next, back, kNumeric + 1, cost[kNumeric] + 1, How(kNumeric, kDirect));
-            for (int r = 1; r < kGroupDigits; ++r) {
-                if (!numeric_live(r)) break;
-                const int to = (r + 1) % kGroupDigits;
-                const int step = (r + 1) % 3 == 0 ? 1 : 0;
-                Relax(next, back, kNumeric + to, cost[kNumeric + r] + step, How(kNumeric + r, kDirect));
-            }
+            const int wrap = cost[kNumeric + kGroupDigits - 1] + kNumericStep[kGroupDigits - 1];
+            for (int r = std::min(digits, kGroupDigits - 2); r >= 0; --r)
+                cost[kNumeric + r + 1] = cost[kNumeric + r] + kNumericStep[static_cast<std::size_t>(r)];
+            cost[kNumeric] = wrap;
+            std::copy(kNumericFrom.begin(), kNumericFrom.end(), back + kNumeric);
+            const int latched = latch_numeric + 1;
+            const bool better = latched <= cost[kNumeric + 1];
+            cost[kNumeric + 1] = better ? latched : cost[kNumeric + 1];
+            back[kNumeric + 1] = better ? How(kNumeric + 1, kDirect, true) : back[kNumeric + 1];
             ++digits;
-        } else {
+        } else if (digits > 0) {
+            std::fill(cost + kNumeric, cost + kNumeric + std::min(digits + 1, kGroupDigits), kInf);
             digits = 0;
         }
-        std::copy(next, next + (digits > 0 ? kStates : kNumeric), cost);
+        std::copy(next, next + kNumeric, cost);
     }
     int best = kInf, state = 0;
     for (int s = 0; s < (digits > 0 ? kStates : kNumeric); ++s)

@@ -71,7 +71,8 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     for (int r = 0; r < rows; ++r) {
         const std::string_view row(chars.data() + static_cast<std::ptrdiff_t>(r) * width,
                                    static_cast<std::size_t>(width));
-        for (int h = 0; h < kRowHeight; ++h) array->items.emplace_back(std::string(row));
+        const Value& first = array->items.emplace_back(std::string(row));
+        for (int h = 1; h < kRowHeight; ++h) array->items.emplace_back(first.AsText());
     }
     return array;
 }
