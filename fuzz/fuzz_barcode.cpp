@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "input_lines.h"
 #include "informula/barcode.h"
@@ -121,6 +123,15 @@ void CheckRecord(const Value& record, std::string_view content, bool full) {
             CheckDataMatrix(matrix->ArrayRef(), texto->AsText());
         return;
     }
+    if (const Value* matrix = h.Find("matriz")) {
+        // The other matrix symbologies (PDF417, Aztec, Micro QR): rows of modules, all of one length.
+        if (!matrix->IsArray() || matrix->AsArray().Len() == 0) Fail("matrix record without matrix", content);
+        const std::vector<Value>& rows = matrix->AsArray().items;
+        for (const Value& row : rows)
+            if (!row.IsText() || !IsModuleText(row.AsText()) || row.AsText().size() != rows[0].AsText().size())
+                Fail("matrix rows of modules, all of one length", content);
+        return;
+    }
     const Value* bits = h.Find("bits");
     if (!bits || !bits->IsText() || !IsModuleText(bits->AsText())) Fail("linear record without module string", content);
     const std::size_t modules = bits->AsText().size();
@@ -130,7 +141,7 @@ void CheckRecord(const Value& record, std::string_view content, bool full) {
         Fail("Code 128 shape", content);
 }
 
-// Three bytes of options: every key, in range or out of it, and now and then a key the symbology does
+// Four bytes of options: every key, in range or out of it, and now and then a key the symbology does
 // not take, so that the errors are reached as well as the encoders.
 Value OptionsOf(const std::uint8_t* bytes) {
     static constexpr const char* kLevels[] = {"L", "M", "Q", "H", "X"};
@@ -148,6 +159,11 @@ Value OptionsOf(const std::uint8_t* bytes) {
     if (c & 32) options->Set("addon", Value(kAddons[b % 4]));
     if (c & 64) options->Set("check", Value(true));
     if (c & 128) options->Set(b & 1 ? "fullascii" : "bearer", Value(true));
+    const std::uint8_t d = bytes[3];
+    if (d & 1) options->Set("level", Value(static_cast<int>(d >> 4) - 2));  // -2, -1 and 9 on are out of range
+    if (d & 2) options->Set("columns", Value(static_cast<int>(d >> 3) % 34));  // 0, 31 on are out of range
+    if (d & 4) options->Set(d & 8 ? "compact" : "utf8", Value(true));
+    if (d & 64) options->Set("eccpercent", Value(static_cast<int>(b) % 100));  // 0-4 and 96 on are out of range
     return Value(std::move(options));
 }
 
@@ -156,20 +172,21 @@ Value OptionsOf(const std::uint8_t* bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || informula::fuzz::OverCap(size, kMaxInputBytes)) return 0;
     const std::uint8_t selector = data[0];
-    const bool full = (selector & 0x40) != 0 && size >= 4;
+    const bool full = (selector & 0x40) != 0 && size >= 5;
     const Value options = full ? OptionsOf(data + 1) : Value();
-    const std::size_t skip = full ? 4 : 1;
+    const std::size_t skip = full ? 5 : 1;
     const std::string_view content(reinterpret_cast<const char*>(data + skip), size - skip);
 
     // Spellings a host might use; NormalizarTipo accepts them all.
-    static constexpr std::string_view kTypes[] = {"EAN13",  "ean-8",   "Code 128", "GS1-128", "Data Matrix", "QR-Code",
-                                                  "UPC-A",  "UPC-E",   "Code 39",  "Codabar", "ITF",         "ITF-14"};
+    static constexpr std::string_view kTypes[] = {"EAN13",   "ean-8",  "Code 128", "GS1-128", "Data Matrix",
+                                                  "QR-Code", "UPC-A",  "UPC-E",    "Code 39", "Codabar",
+                                                  "ITF",     "ITF-14", "PDF417",   "Aztec",   "Micro QR"};
     const TBarcodeUtil util = TBarcodeUtil::New();
     const int kind = selector & 7;
     Value record;
     if (full) {
-        // With options, a fourth selector bit reaches the linear types beyond the classic six.
-        record = util.Crear(Value(content), Value(kTypes[(kind | (selector >> 3 & 1) << 3) % 12]), options);
+        // With options, a fourth selector bit reaches the types beyond the classic six.
+        record = util.Crear(Value(content), Value(kTypes[(kind | (selector >> 3 & 1) << 3) % std::size(kTypes)]), options);
     } else if (kind < 6) {
         record = util.Crear(Value(content), Value(kTypes[kind]));
     } else if (kind == 6) {
