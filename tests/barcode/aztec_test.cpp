@@ -49,7 +49,7 @@ TEST(Aztec, TextsOfEveryCharacterSetReadBack) {
         "0123456789012345678901234567890",
         "lower case then UPPER then 12.345,67 digits",
         "a. b, c: d\r\ne\r\n:-) [x] {y} ~ @ \\ ^ _ ` | \x7f",
-        std::string("\x00\x01\x1b\x1f mixed controls", 21),
+        std::string("\x00\x01\x1b\x1f mixed controls", 19),
         "caf\xE9 cr\xE8me br\xFBl\xE9" "e",
         std::string(40, '\xFF') + "tail",
         "https://example.com/path?query=1&x=%20#frag",
