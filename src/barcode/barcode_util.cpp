@@ -369,6 +369,15 @@ Value TBarcodeUtil::Crear(const Value& value, const Value& type) const {
     return Crear(value, type, Value());
 }
 
+std::string TBarcodeUtil::ComprobarOpciones(const Value& type, const Value& options) const {
+    const Simbologia* row = BuscarSimbologia(type);
+    if (row == nullptr) return std::string(barcode::Text(Message::kUnsupportedType));
+    if (options.IsNil()) return std::string();
+    if (!options.IsHash()) return std::string(barcode::Text(Message::kOptionsNotHash));
+    const barcode::OptionsReading reading = barcode::ReadOptions(options.AsHash(), row->option_keys);
+    return reading.ok() ? std::string() : barcode::ErrorText(reading);
+}
+
 Value TBarcodeUtil::Crear(const Value& value, const Value& type, const Value& options) const {
     const Simbologia* row = BuscarSimbologia(type);
     if (row == nullptr) return Error(barcode::Text(Message::kUnsupportedType));

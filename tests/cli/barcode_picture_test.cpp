@@ -675,42 +675,44 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
     }
 }
 
-TEST(BarcodeErrors, ErrorRecordsExitOneWithTheirMessage) {
+// A value the symbology cannot encode exits 1; a type or a flag it refuses is a usage error and exits 2.
+TEST(BarcodeErrors, ErrorRecordsExitWithTheirMessage) {
     const std::string file = TempPath("never.png");
     const struct {
         std::string args;
         const char* message;
+        int code = 1;
     } cases[] = {
         {"--type ean13 12", "EAN-13 debe contener 12 o 13 digitos."},
         {"--type ean13 4006381333932 --format svg", "Digito de control EAN-13 no valido."},
-        {"--type pdf418 x", "Tipo de codigo de barras no soportado."},
-        {"--type pdf417 --level 9 x", "La opcion level admite de 0 a 8."},
-        {"--type qr --columns 3 x", "Opcion no aplicable a este tipo de codigo: columns."},
+        {"--type pdf418 x", "Tipo de codigo de barras no soportado.", 2},
+        {"--type pdf417 --level 9 x", "La opcion level admite de 0 a 8.", 2},
+        {"--type qr --columns 3 x", "Opcion no aplicable a este tipo de codigo: columns.", 2},
         {"--type pdf417 --columns 1 " + std::string(1000, 'A'), "El contenido no cabe en un PDF417 con las columnas "
                                                                 "elegidas: hasta 90 filas y 928 codewords."},
         {"--type code128 " + Quote("\xC3\xB1"), "CODE128 admite caracteres ASCII imprimibles."},
         {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
-        {"--ecc X x", "La opcion ecc admite L, M, Q o H."},
-        {"--type ean13 --ecc M 400638133393", "Opcion no aplicable a este tipo de codigo: ecc."},
-        {"--type aztec --ecc-percent 99 x", "La opcion eccpercent admite de 5 a 95."},
+        {"--ecc X x", "La opcion ecc admite L, M, Q o H.", 2},
+        {"--type ean13 --ecc M 400638133393", "Opcion no aplicable a este tipo de codigo: ecc.", 2},
+        {"--type aztec --ecc-percent 99 x", "La opcion eccpercent admite de 5 a 95.", 2},
         {"--type aztec " + std::string(4000, 'x'),
          "El contenido no cabe en un Aztec de 151x151 (32 capas) con la correccion elegida."},
         {"--type microqr " + std::string(36, '7'), "El contenido no cabe en un Micro QR M4 con el nivel de correccion "
                                                     "elegido: hasta 35 digitos, 21 alfanumericos o 15 bytes (M4-L)."},
         {"--type microqr " + Quote("\xE2\x82\xAC 5"), "Micro QR no admite ECI: el texto debe estar en ISO-8859-1."},
         {"--type datamatrix --size 9x9 x", "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
-                                           "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
+                                           "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48.", 2},
         {"--type gs1-128 --ai '(01)09501101530004'", "Digito de control no valido en el AI GS1 01."},
         {"--type upce 04210010526", "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o "
                                     "200 el producto debe ir de 00000 a 00999."},
-        {"--type ean13 --addon 123 590123412345", "La opcion addon admite un texto de 2 o 5 digitos."},
-        {"--type code39 --bearer ABC", "Opcion no aplicable a este tipo de codigo: bearer."},
+        {"--type ean13 --addon 123 590123412345", "La opcion addon admite un texto de 2 o 5 digitos.", 2},
+        {"--type code39 --bearer ABC", "Opcion no aplicable a este tipo de codigo: bearer.", 2},
         {"--type itf14 154001412887", "ITF-14 debe contener 13 o 14 digitos."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome o = RunBarcode(c.args);
-        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.code, c.code);
         EXPECT_EQ(o.err, std::string("informula barcode: ") + c.message + "\n");
         EXPECT_EQ(o.out, "");
     }

@@ -221,7 +221,14 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         err << "informula barcode: VALUE: " << error << "\n";
         return 2;
     }
-    const Value record = TBarcodeUtil::New().Crear(Value(*value), Value(request.type), options);
+    // A type or a flag the symbology refuses (unknown, not its own, out of range) is a usage error, as any
+    // other bad flag; what the value itself cannot be encoded as is the symbol's own error below.
+    const TBarcodeUtil util = TBarcodeUtil::New();
+    if (const std::string refused = util.ComprobarOpciones(Value(request.type), options); !refused.empty()) {
+        err << "informula barcode: " << ToUtf8(refused, request.mode) << "\n";
+        return 2;
+    }
+    const Value record = util.Crear(Value(*value), Value(request.type), options);
     if (const Value* message = record.IsHash() ? record.AsHash().Find("error") : nullptr; message != nullptr) {
         // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
         if (request.format == "json") WriteTo(request, record, std_out, error);

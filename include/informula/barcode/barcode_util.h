@@ -127,6 +127,9 @@ class TBarcodeUtil {
 
     // The keys an options hash may hold, comma-separated, in the order the unknown-key message names them.
     static std::string ClavesDeOpciones();
+    // The error text Crear would answer for `type` and `options` before it reads the value (an unknown
+    // type, an option it does not take or out of its range); empty when they are fine.
+    std::string ComprobarOpciones(const Value& type, const Value& options) const;
 
   private:
     // One row per symbology: its names, the options it takes and how its record is made (barcode_util.cpp).
