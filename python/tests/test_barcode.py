@@ -1,6 +1,6 @@
 """Barcodes made from Python and read back by a real reader (zxing-cpp)."""
 import io
-import threading
+from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 import zxingcpp
@@ -45,15 +45,10 @@ def test_an_error_record_raises_its_message():
 
 
 def test_barcodes_in_threads_are_the_same():
-    expected = [informula.barcode(f"item {n}", "QR").matrix for n in range(50)]
-    results = [None] * 4
+    def work(_=None):
+        return [informula.barcode(f"item {n}", "QR").matrix for n in range(50)]
 
-    def run(k):
-        results[k] = [informula.barcode(f"item {n}", "QR").matrix for n in range(50)]
-
-    threads = [threading.Thread(target=run, args=(k,)) for k in range(4)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    expected = work()
+    with ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(work, range(4)))
     assert all(r == expected for r in results)

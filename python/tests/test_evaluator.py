@@ -1,5 +1,5 @@
 """The engine from Python: the README's C++ example redone, host functions, strictness, plans and threads."""
-import threading
+from concurrent.futures import ThreadPoolExecutor
 from decimal import Decimal
 
 import pytest
@@ -75,19 +75,11 @@ def test_four_threads_one_evaluator_each_give_the_single_thread_results():
                 "Round(PRECIO / 3, 2)", "Left(FAMILIA, 1) == 'A' .AND. CANTIDAD > 20"]
     records = [{"FAMILIA": "AB"[n % 2], "PRECIO": Decimal(n) / 4, "CANTIDAD": n % 50} for n in range(2000)]
 
-    def work():
+    def work(_=None):
         ev = informula.Evaluator()
         return [ev.evaluate(f, r) for r in records for f in formulas]
 
     expected = work()
-    results = [None] * 4
-
-    def run(k):
-        results[k] = work()
-
-    threads = [threading.Thread(target=run, args=(k,)) for k in range(4)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    with ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(work, range(4)))
     assert all(r == expected for r in results)
