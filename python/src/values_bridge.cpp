@@ -2,12 +2,14 @@
 
 #include <datetime.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "decimal_layout.h"
 #include "informula/report/typed_cell.h"
 #include "informula/values.h"
 #include "informula/values/dates.h"
@@ -57,7 +59,34 @@ Value FloatValue(double d) {
 
 namespace {
 
+// A finite Decimal of one digit word and no positive exponent, spelled as str() and the "f" format spell
+// it (-0.50, 0.0000001, 12): the text the path below reads, written from the number's fields.
+std::optional<Value> PlainDecimalValue(PyObject* object) {
+    const std::optional<DecimalParts> parts = ReadDecimal(object);
+    if (!parts || parts->exponent > 0 || parts->exponent < -40) return std::nullopt;
+    char digits[24];
+    const auto [digits_end, ec] = std::to_chars(digits, digits + sizeof digits, parts->coefficient);
+    const auto count = static_cast<std::int64_t>(digits_end - digits);
+    const std::int64_t places = -parts->exponent;
+    char text[80];
+    char* p = text;
+    if (parts->negative) *p++ = '-';
+    if (count <= places) {
+        *p++ = '0';
+        *p++ = '.';
+        for (std::int64_t z = count; z < places; ++z) *p++ = '0';
+        p = std::copy(digits, digits_end, p);
+    } else {
+        p = std::copy(digits, digits_end - places, p);
+        if (places > 0) *p++ = '.', p = std::copy(digits_end - places, digits_end, p);
+    }
+    if (std::optional<Number> n = report::CsvNumber(std::string_view(text, static_cast<std::size_t>(p - text))))
+        return Value(*n);
+    return std::nullopt;
+}
+
 Value DecimalValue(py::handle object) {
+    if (std::optional<Value> plain = PlainDecimalValue(object.ptr())) return std::move(*plain);
     py::str text = py::reinterpret_steal<py::str>(PyObject_Str(object.ptr()));
     if (!text) throw py::error_already_set();
     Py_ssize_t size = 0;
@@ -194,6 +223,12 @@ py::object PythonValues::Decimal(const Number& n) {
     const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^ static_cast<std::uint64_t>(n.width)) * 0x9E3779B97F4A7C15u;
     KeptDecimal& slot = decimals_[mix >> (64 - slot_bits_)];
     if (slot.bits == bits && slot.places == n.places && slot.width == n.width) return slot.decimal;
+    if (const std::optional<ScaledDecimal> scaled = ShortScaledDecimal(n))
+        if (PyObject* made = NewDecimal(scaled->negative, scaled->coefficient, -scaled->places)) {
+            py::object d = py::reinterpret_steal<py::object>(made);
+            slot = KeptDecimal{bits, n.places, n.width, d};
+            return d;
+        }
     const std::string text = TrimmedNumberText(n);
     // No digits to show (NaN, infinity, overflow): anything but a sign, digits and a point, or a long
     // text the data files' reading refuses.
@@ -272,6 +307,7 @@ void InitValuesBridge() {
     PyDateTime_IMPORT;
     if (PyDateTimeAPI == nullptr) throw py::error_already_set();
     decimal_type = py::object(py::module_::import("decimal").attr("Decimal")).release().ptr();
+    InitDecimalLayout(decimal_type);
 }
 
 }  // namespace informula::python

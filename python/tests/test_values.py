@@ -1,5 +1,6 @@
 """Values both ways: every kind, places kept, dates, nested containers, and the refusals."""
 import datetime
+import random
 import re
 from decimal import Decimal
 
@@ -46,6 +47,27 @@ def test_value_round_trip(given, expected):
     assert got == expected and type(got) is type(expected)
     if isinstance(expected, Decimal):
         assert str(got) == str(expected)  # the places are kept
+
+
+def test_decimals_keep_digits_and_places_both_ways():
+    # Decimals are read from and made into their fields where the interpreter's layout allows; every
+    # digit, place and sign must come out as the engine's own text of the same number says.
+    rng = random.Random(7)
+    cases = ["-0.000", "0E-3", "0.0000001", "99999999999999999999.5", "0.1234567890123456789", "1E+2"]
+    for _ in range(3000):
+        coefficient = rng.randrange(0, 10 ** rng.randrange(1, 20))
+        cases.append(f"{rng.choice(['', '-'])}{coefficient}E-{rng.randrange(0, 25)}")
+    for case in cases:
+        given = Decimal(case)
+        for formula in ("X", "X * 1", "X + 0.001"):
+            got = ev.evaluate(formula, {"X": given})
+            text = ev.text(formula, {"X": given})
+            if not re.fullmatch(r"-?\d+(\.\d+)?", text):
+                continue  # past the display width: asterisks, and the Decimal carries the value
+            if isinstance(got, Decimal) and got != got.to_integral_value():
+                assert f"{got:f}" == text, (case, formula)
+            else:  # a whole value's text drops its places
+                assert got == Decimal(text), (case, formula)
 
 
 def test_dict_order_is_kept():

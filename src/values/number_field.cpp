@@ -187,34 +187,43 @@ constexpr int kMaxDefaultWidth = 90;
 // k steps, far below a digit. So the walk rounds up exactly when the tail past the last place is at least a
 // half, or is a 4 followed by nines; a tail within 0.3 of a whole unit (measured on the scaled product, whose
 // own error is below 0.07 there) is neither, and the text is the number rounded to its places.
-bool detail::ShortDecimalText(const Number& n, std::string& out) {
+std::optional<ScaledDecimal> ShortScaledDecimal(const Number& n) noexcept {
     static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
                                               100000000, 1000000000};
-    if (n.integral || n.places < 1 || n.places > 9) return false;
+    if (n.integral || n.places < 1 || n.places > 9) return std::nullopt;
     const double magnitude = std::fabs(n.d);
     const double scaled = magnitude * kScale[n.places];
-    if (!(scaled < 1e15) || std::trunc(n.d) == n.d) return false;  // NaN fails the first test
+    if (!(scaled < 1e15) || std::trunc(n.d) == n.d) return std::nullopt;  // NaN fails the first test
     const double nearest = std::round(scaled);
-    if (std::fabs(scaled - nearest) >= 0.3) return false;
+    if (std::fabs(scaled - nearest) >= 0.3) return std::nullopt;
     const auto k = static_cast<std::uint64_t>(nearest);
-    const std::uint64_t unit = kUnit[n.places];
     const bool minus = n.d < 0 && k != 0;  // -0.004 in two places shows 0.00
+    std::uint64_t whole = k / kUnit[n.places];
+    int integer_chars = minus ? 1 : 0;
+    do {
+        ++integer_chars;
+        whole /= 10;
+    } while (whole != 0);
+    if (integer_chars > std::min(n.width, kMaxDefaultWidth)) return std::nullopt;  // the field overflows: asterisks
+    return ScaledDecimal{k, n.places, minus};
+}
 
+bool detail::ShortDecimalText(const Number& n, std::string& out) {
+    const std::optional<ScaledDecimal> scaled = ShortScaledDecimal(n);
+    if (!scaled) return false;
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
-    std::uint64_t fraction = k % unit;
-    for (int d = 0; d < n.places; ++d, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+    std::uint64_t fraction = scaled->coefficient;
+    for (int d = 0; d < scaled->places; ++d, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
     *--p = '.';
-    std::uint64_t whole = k / unit;
+    std::uint64_t whole = fraction;
     do {
         *--p = static_cast<char>('0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
-    const auto integer_chars = static_cast<int>(end - p) - n.places - 1 + (minus ? 1 : 0);
-    if (integer_chars > std::min(n.width, kMaxDefaultWidth)) return false;  // the field overflows: asterisks
-    if (minus) *--p = '-';
+    if (scaled->negative) *--p = '-';
     out.assign(p, end);
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,16 @@ namespace informula {
 // number that does not fit gives `size` asterisks. Decimal numbers take at most 16 significant digits,
 // produced by repeated double divisions and multiplications and rounded half away from zero.
 std::string NumberField(const Number& n, int size, int decimals);
+
+// A decimal number as the digits its default text shows, 12.50 in 2 places as 1250 and 2, when that is
+// provably the text TrimmedNumberText writes without writing it: the number is not whole, has 1 to 9 places
+// and lies well away from a rounding half at its last place. nullopt otherwise.
+struct ScaledDecimal {
+    std::uint64_t coefficient = 0;
+    int places = 0;
+    bool negative = false;
+};
+std::optional<ScaledDecimal> ShortScaledDecimal(const Number& n) noexcept;
 
 // Field of width W (<= 0 means 10) with D decimals (< 1 means 0).
 std::string FixedNumberText(const Number& n, int width, int decimals = 0);
