@@ -87,7 +87,7 @@ bool RelativeToRoot(const fs::path& path, const fs::path& root, std::string& rel
         if (!relative.empty()) relative += '/';
         relative += p->string();
     }
-    if (relative.empty()) relative = ".";
+    if (relative.empty()) relative.push_back('.');
     return true;
 }
 

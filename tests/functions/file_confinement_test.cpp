@@ -76,7 +76,7 @@ class FileConfinement : public ::testing::Test {
 
     std::string Load(const std::string& path) {
         const Value v = lib_->LoadFile(path, "none");
-        return v.IsText() ? v.AsText() : "<" + Describe(v) + ">";
+        return v.IsText() ? v.AsText() : Describe(v);
     }
 
     static std::size_t OpenDescriptors() {
@@ -177,13 +177,15 @@ bool Exchange(const char* a, const char* b) {
 }
 
 // A thread swaps, inside the root, a symbolic link between a file inside and one outside (by a relative
-// and by an absolute target), and a folder between a real one inside and a link to a folder outside,
-// while this one reads through them as fast as it can. No read may ever return the outside content.
+// and by an absolute target), a folder between a real one inside and a link to a folder outside, and
+// makes a link again and again leading in and out, while this one reads through them as fast as it can.
+// No read may ever return the outside content.
 TEST_F(FileConfinement, SwappedLinksNeverLeadOutside) {
     fs::create_symlink("inside.txt", "root/rel");
     fs::create_symlink("../outside/secret.txt", "root/rel_swap");
     fs::create_symlink("inside.txt", "root/abs");
-    fs::create_symlink((dir_ / "outside/secret.txt").string(), "root/abs_swap");
+    const std::string secret = (dir_ / "outside/secret.txt").string();
+    fs::create_symlink(secret, "root/abs_swap");
     fs::create_directories("root/dir");
     Write("root/dir/f.txt", "inside-f");
     fs::create_symlink("../outside", "root/dir_swap");
@@ -198,14 +200,19 @@ TEST_F(FileConfinement, SwappedLinksNeverLeadOutside) {
         std::atomic<bool> stop{false};
         std::atomic<long> swaps{0};
         std::thread swapper([&] {
-            while (!stop.load(std::memory_order_relaxed))
+            for (bool out = true; !stop.load(std::memory_order_relaxed); out = !out) {
                 for (const auto& [a, b] : pairs)
                     if (Exchange(a.c_str(), b.c_str())) swaps.fetch_add(1, std::memory_order_relaxed);
+                // And one link made again in two steps, so that for a moment it is missing.
+                std::error_code ec;
+                fs::remove("root/gap", ec);
+                fs::create_symlink(out ? secret : "inside.txt", "root/gap", ec);
+            }
         });
         long calls = 0, inside = 0, escapes = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < end) {
-            for (const char* path : {"rel", "abs", "dir/f.txt"}) {
+            for (const char* path : {"rel", "abs", "dir/f.txt", "gap"}) {
                 const std::string got = Load(path);
                 ++calls;
                 if (got.find("SECRET") != std::string::npos) ++escapes;
