@@ -101,7 +101,7 @@ public:
         if (root_ == nullptr) return funclib::OpenByName(path, flags);
         if (path.front() != '/') return funclib::OpenBeneath(root_->dir.get(), path, flags, root_->way);
         std::string relative;
-        if (!RelativeToRoot(fs::path(path), root_path_, relative)) {
+        if (!RelativeToRoot(fs::path(path), fs::path(root_path_), relative)) {
             errno = EXDEV;
             return funclib::FileDescriptor();
         }
@@ -110,7 +110,7 @@ public:
 
 private:
     const funclib::RootDirectory* root_;
-    fs::path root_path_;
+    const std::string& root_path_;
 };
 
 bool IsFileWithinCap(int fd) noexcept {
