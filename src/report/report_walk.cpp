@@ -9,6 +9,7 @@
 #include "column_evaluator.h"
 #include "execution_state.h"
 #include "informula/engine/variables.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "informula/values/value_rules.h"
@@ -154,7 +155,8 @@ class Walk {
   public:
     // With a stream, the records are the stream's, and `rows` is what the engine's options hold (see
     // WalkReport below).
-    Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink, RecordStream* stream = nullptr)
+    Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink, RecordStream* stream = nullptr,
+         const WalkOptions& options = {})
         : d_(definition),
           records_(rows->items),
           count_(stream != nullptr ? stream->Count() : rows->items.size()),
@@ -163,6 +165,9 @@ class Walk {
           ev_(TEvaluadorFormulas::New(options_)),
           current_options_(&options_.AsHash()) {
         ev_->Create();
+        if (!options.files_root.empty())
+            if (const std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(ev_->oFuncFormulas))
+                library->SetFilesRoot(options.files_root);
         if (stream != nullptr) window_.emplace(*stream);
         // How a column is computed depends on the rows' keys only, and a stream's rows, from one CSV file,
         // all have the same keys in the same order, as no rows at all do.
@@ -338,8 +343,9 @@ class Walk {
 
 }  // namespace
 
-void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress) {
-    Walk walk(definition, rows, sink);
+void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress,
+                const WalkOptions& options) {
+    Walk walk(definition, rows, sink, nullptr, options);
     walk.Run(progress);
 }
 
@@ -350,13 +356,14 @@ bool WalksStreamed(const Definition& definition) {
     return Walk(definition, MakeArray(), none).Streams();
 }
 
-void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink, WalkProgress* progress) {
+void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink, WalkProgress* progress,
+                const WalkOptions& options) {
     if (!WalksStreamed(definition)) {
         auto rows = MakeArray();
         rows->items.reserve(records.Count());
         for (std::vector<Value> batch; records.Next(batch);)
             std::move(batch.begin(), batch.end(), std::back_inserter(rows->items));
-        WalkReport(definition, rows, sink, progress);
+        WalkReport(definition, rows, sink, progress, options);
         return;
     }
     // The engine sizes its allowance of repeated evaluations by the rows in its options, and spends it only
@@ -365,7 +372,7 @@ void WalkReport(const Definition& definition, RecordStream& records, BandSink& s
     // as many nils as there are records (40 bytes each), for the others nothing.
     auto rows = MakeArray();
     if (MayNestRepeats(definition)) rows->items.resize(records.Count());
-    Walk walk(definition, rows, sink, &records);
+    Walk walk(definition, rows, sink, &records, options);
     walk.Run(progress);
 }
 

@@ -47,15 +47,16 @@ std::optional<ReportRecords> ReadReportRecords(const Definition& definition, std
     return records;
 }
 
-void WalkReport(const Definition& definition, ReportRecords& records, BandSink& sink, WalkProgress* progress) {
+void WalkReport(const Definition& definition, ReportRecords& records, BandSink& sink, WalkProgress* progress,
+                const WalkOptions& options) {
     if (records.stream)
-        WalkReport(definition, *records.stream, sink, progress);
+        WalkReport(definition, *records.stream, sink, progress, options);
     else
-        WalkReport(definition, records.rows, sink, progress);
+        WalkReport(definition, records.rows, sink, progress, options);
 }
 
 int RunReport(const Definition& definition, OutputFormat format, std::string data, const JsonCodec& json,
-              std::ostream& out, std::ostream& err, WalkProgress* progress) {
+              std::ostream& out, std::ostream& err, WalkProgress* progress, const WalkOptions& options) {
     if (const std::string problem = CheckDefinition(definition); !problem.empty()) {
         err << "informula run: " << ToUtf8(problem, json.mode) << "\n";
         return 2;
@@ -68,7 +69,7 @@ int RunReport(const Definition& definition, OutputFormat format, std::string dat
     }
     WarnShadowedColumns(*records, json, err);
     const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, definition, json, out);
-    WalkReport(definition, *records, *output, progress);
+    WalkReport(definition, *records, *output, progress, options);
     output->Finish();
     return 0;
 }

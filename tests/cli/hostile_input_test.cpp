@@ -134,6 +134,7 @@ TEST(ToolOutput, BoundsOfTheCommandLine) {
         {"session --max-line 1073741825 < /dev/null", "--max-line"},
         {"eval --files-root '' 'LoadFile(\"/etc/hostname\")'", "an empty root confines nothing"},
         {"session --files-root '' < /dev/null", "an empty root confines nothing"},
+        {"run --files-root '' --formula X=1 --data /dev/null", "an empty root confines nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

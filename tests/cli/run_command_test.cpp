@@ -278,6 +278,34 @@ TEST(RunCommand, ColumnsFormulasCannotReadAreNamed) {
     }
 }
 
+// --files-root confines LoadFile in the walk's evaluator, streamed (no groups) and holding every record
+// (with one): a path inside the root is read, one leading outside gives the default.
+TEST(RunCommand, FilesRootConfinesLoadFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = testing_support::TempPath("run_root");
+    fs::create_directories(root);
+    std::ofstream(root / "inside.txt") << "in";
+    const std::string outside = TempFile("outside.txt", "out");
+    const std::string data = TempFile("paths.csv", "G,P\n1,inside.txt\n1,../" +
+                                                       fs::path(outside).filename().string() + "\n2," + outside +
+                                                       "\n");
+    for (const char* group : {"", " --group G"}) {
+        SCOPED_TRACE(group);
+        int code = -1;
+        EXPECT_EQ(RunInformula("--data " + data + " --formula \"X=LoadFile(P, 'none')\" --format csv" +
+                                   " --files-root " + root.string() + group,
+                               code),
+                  "X\r\nin\r\nnone\r\nnone\r\n");
+        EXPECT_EQ(code, 0);
+    }
+    int code = -1;
+    EXPECT_EQ(RunInformula("--data " + data + " --formula \"X=LoadFile(P, 'none')\" --format csv", code),
+              "X\r\nnone\r\nnone\r\nout\r\n");  // unconfined: the absolute path is read
+    fs::remove_all(root);
+    std::remove(outside.c_str());
+    std::remove(data.c_str());
+}
+
 TEST(RunCommand, RefusedInputExitsTwoWithAMessage) {
     const struct {
         const char* name;  // a file of this content is the data, unless the arguments name one

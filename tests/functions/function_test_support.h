@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
+#include <memory>
+
+#include "functions/beneath_open.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values.h"
 
@@ -25,6 +30,15 @@ struct TFuncFormulasTestPeer {
     static std::int64_t LongitudTexto(std::string_view t) { return TFuncFormulas::LongitudTexto(t); }
     static std::string SubTexto(std::string_view t, std::int64_t start, std::optional<std::int64_t> count) {
         return TFuncFormulas::SubTexto(t, start, count);
+    }
+    // Paths beneath the library's files root resolved `way` from now on (the library itself takes the
+    // kernel's where it has it). Nothing changes while no root is set.
+    static void ResolveFilesBy(TFuncFormulas& lib, funclib::Beneath way) {
+        if (!lib.filesRootDir_) return;
+        auto root = std::make_shared<funclib::RootDirectory>();
+        root->dir = funclib::FileDescriptor(::fcntl(lib.filesRootDir_->dir.get(), F_DUPFD_CLOEXEC, 0));
+        root->way = way;
+        lib.filesRootDir_ = std::move(root);
     }
 };
 

@@ -20,12 +20,17 @@ namespace informula::cli {
 namespace {
 
 constexpr const char* kBytesHelp = "Strings carry bytes as code points U+0000..U+00FF";
-constexpr const char* kFilesRootHelp = "Let LoadFile and hb_MemoRead read only inside DIR";
 
-// An empty root would confine nothing while looking like a confinement: it is refused, not taken as none.
-const CLI::Validator kNamedRoot(
-    [](const std::string& root) { return root.empty() ? std::string("an empty root confines nothing: name a directory") : std::string(); },
-    "DIR");
+// --files-root, the same on every command that evaluates formulas. An empty root would confine nothing while
+// looking like a confinement: it is refused, not taken as none.
+void AddFilesRoot(CLI::App* sub, std::string& root) {
+    static const CLI::Validator named_root(
+        [](const std::string& dir) {
+            return dir.empty() ? std::string("an empty root confines nothing: name a directory") : std::string();
+        },
+        "DIR");
+    sub->add_option("--files-root", root, "Let LoadFile and hb_MemoRead read only inside DIR")->check(named_root);
+}
 
 struct Command {
     CLI::App* app = nullptr;
@@ -40,7 +45,7 @@ Command AddEval(CLI::App& app, EvalRequest& request, bool& bytes) {
     sub->add_option("--vars", request.vars, "Variable table: JSON object, or @file");
     sub->add_option("--state", request.state, "Execution state: JSON object, or @file");
     sub->add_option("--options", request.options, "Evaluator options: JSON object, or @file");
-    sub->add_option("--files-root", request.files_root, kFilesRootHelp)->check(kNamedRoot);
+    AddFilesRoot(sub, request.files_root);
     sub->add_flag("--json", request.json, "Print a JSON result object instead of the display text");
     sub->add_flag("--strict", request.strict, "Exit 1 when the result is an error text or an error record");
     sub->add_flag("--bytes", bytes, kBytesHelp);
@@ -53,7 +58,7 @@ Command AddEval(CLI::App& app, EvalRequest& request, bool& bytes) {
 Command AddSession(CLI::App& app, SessionRequest& request, bool& bytes) {
     CLI::App* sub = app.add_subcommand("session", "Answer JSON Lines requests from stdin, one JSON line per request");
     sub->add_flag("--bytes", bytes, kBytesHelp);
-    sub->add_option("--files-root", request.files_root, kFilesRootHelp)->check(kNamedRoot);
+    AddFilesRoot(sub, request.files_root);
     sub->add_option("--max-line", request.max_line,
                     "Longest request line in bytes (longer ones answer an error); at most " +
                         std::to_string(kMaxLineLimit >> 20) + " MiB")
@@ -161,6 +166,7 @@ Command AddRun(CLI::App& app, RunOptions& options) {
         ->check(CLI::IsMember({"table", "csv", "json", "html"}));
     sub->add_option("-o,--output", request.output, "Write to FILE instead of stdout");
     sub->add_flag("-q,--quiet", request.quiet, "No progress line on the terminal during a long run");
+    AddFilesRoot(sub, request.files_root);
     sub->add_flag("--bytes", options.bytes, kBytesHelp);
     sub->footer(kRunHelp);
     return {sub, [sub, &options] {

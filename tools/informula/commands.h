@@ -73,6 +73,7 @@ struct RunRequest {
     std::string format = "table";
     std::string output;                      // a file to write; "" for stdout
     bool quiet = false;                      // no progress line, even on a terminal
+    std::string files_root;                  // confines LoadFile/hb_MemoRead to this folder ("" = not confined)
     TextMode mode = TextMode::Windows1252;
 };
 // `in` is read when the data is "-"; `out` is written when no output file is named.

@@ -159,8 +159,9 @@ int RunReportCommand(const RunRequest& args, std::istream& in, std::ostream& out
     std::ostream& sink = args.output.empty() ? out : file;
     std::optional<TerminalProgress> progress;
     if (!args.quiet && ::isatty(STDERR_FILENO) && &err == &std::cerr) progress.emplace(err);
+    const report::WalkOptions walk{.files_root = args.files_root};
     const int code = report::RunReport(*definition, format, std::move(data), ToolJsonCodec(args.mode), sink, err,
-                                       progress ? &*progress : nullptr);
+                                       progress ? &*progress : nullptr, walk);
     progress.reset();
     sink.flush();
     if (code == 0 && !sink) {

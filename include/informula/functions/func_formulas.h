@@ -48,6 +48,10 @@
 
 namespace informula {
 
+namespace funclib {
+struct RootDirectory;  // the folder file reads are confined to, held open (src/functions/beneath_open.h)
+}
+
 struct TFuncFormulasTestPeer;  // the unit tests' door to the private helpers
 
 class TFuncFormulas final : public Object {
@@ -96,9 +100,13 @@ public:
     // ---- files ----
     // LoadFile and hb_MemoRead read the path a formula names. By default any path the process can open
     // is read (relative to the current directory, with the fallback folder "public"). A host that takes
-    // formulas from others confines the reads to one folder: once set, a path that resolves outside
-    // `dir` (after following "..", symbolic links included) counts as missing. The empty text lifts
-    // the confinement. Init and End keep the setting.
+    // formulas from others confines the reads to one folder: once set, paths are taken relative to `dir`
+    // (an absolute one only where it names a place inside it), and a path that resolves outside it
+    // (after following "..", symbolic links included) counts as missing. The folder is opened here, once,
+    // and every path is resolved beneath that descriptor by the kernel (Linux 5.6 and later), or else name
+    // by name refusing symbolic links, so a link or folder swapped while a read runs cannot lead it
+    // outside. A `dir` that is no directory refuses every read. The empty text lifts the confinement.
+    // Init and End keep the setting; a copy of the library shares the open folder.
     void SetFilesRoot(std::string_view dir);
     const std::string& FilesRoot() const noexcept { return cFilesRoot_; }
 
@@ -173,6 +181,7 @@ private:
     friend struct TFuncFormulasTestPeer;
 
     std::string cFilesRoot_;  // "" or the folder file reads are confined to (canonical, see SetFilesRoot)
+    std::shared_ptr<const funclib::RootDirectory> filesRootDir_;  // that folder's descriptor, when confined
     std::unordered_map<std::string, HostFunction> hostFunctions_;  // by upper-case name
     std::size_t nBytesPictures_ = 0;  // estimated bytes held by hTransformPlanCache
 
@@ -187,7 +196,6 @@ private:
 
     // ---- other functions' helpers (declared in class order; built with their functions) ----
     std::int64_t NormalizarComponenteColor(const Value& xValor);
-    std::string ResolverRutaFichero(const Value& cRuta);
     // Dates are day numbers here; 0 is the empty date.
     std::int64_t FechaDesdeValor(const Value& x);
     std::int64_t FechaDesdeTextoSerial(std::string_view cTexto);

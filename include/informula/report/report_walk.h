@@ -43,6 +43,13 @@ class WalkProgress {
     virtual void Walked(std::size_t records, std::size_t total) = 0;
 };
 
+// What a walk is given beyond its definition, records and sink.
+struct WalkOptions {
+    // The folder that LoadFile and hb_MemoRead are confined to in the walk's evaluator ("": not confined;
+    // see TFuncFormulas::SetFilesRoot). A host that takes definitions or data from others names one.
+    std::string files_root;
+};
+
 // Walks `rows` (hashes, in report order) through the bands of `definition`, which must pass
 // CheckDefinition. One evaluator does the walk; its option "aRegistrosDetalleRuntime" holds the rows (for
 // a footer the rows of its group, for the detail with DetailSums::Group those of the innermost group).
@@ -63,7 +70,7 @@ class WalkProgress {
 // Next and the page lists reach around the current one); beyond them one page number a record. A
 // definition that WalksStreamed can be walked over a RecordStream instead, below.
 void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink,
-                WalkProgress* progress = nullptr);
+                WalkProgress* progress = nullptr, const WalkOptions& options = {});
 
 // Whether `definition` walks its records in order without holding them all: it has no groups, and every
 // Sum of the detail and the summary is carried as a running total (none is left to the engine's Sum).
@@ -73,7 +80,7 @@ bool WalksStreamed(const Definition& definition);
 // the current record, the one before it and the one after (and the stream's batches in flight) are held;
 // any other takes every record of the stream first.
 void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink,
-                WalkProgress* progress = nullptr);
+                WalkProgress* progress = nullptr, const WalkOptions& options = {});
 
 // The key text under which the engine's PageBy and TotalPagesBy look a record's group up: the expression's
 // value as text ("true" or "false" for a logical, "" for nil); when the expression names a variable the

@@ -27,12 +27,13 @@ std::optional<ReportRecords> ReadReportRecords(const Definition& definition, std
                                                const JsonCodec& json, std::string& error);
 // WalkReport over whichever form the records came in.
 void WalkReport(const Definition& definition, ReportRecords& records, BandSink& sink,
-                WalkProgress* progress = nullptr);
+                WalkProgress* progress = nullptr, const WalkOptions& options = {});
 
 // Runs `definition` over `data`, the content of its data file (let go once its records are read). 0 when
 // every band row was written (a formula's error text is a value like any other); 2, with a message on
 // `err` and nothing on `out`, when the definition or the data is not valid.
 int RunReport(const Definition& definition, OutputFormat format, std::string data, const JsonCodec& json,
-              std::ostream& out, std::ostream& err, WalkProgress* progress = nullptr);
+              std::ostream& out, std::ostream& err, WalkProgress* progress = nullptr,
+              const WalkOptions& options = {});
 
 }  // namespace informula::report
