@@ -57,11 +57,8 @@ def _column(series):
         return "bool", series.to_numpy(dtype=bool)
     if kind == "M" and getattr(series.dtype, "tz", None) is None:
         return "datetime", series.to_numpy(dtype="datetime64[ms]").view(numpy.int64)
-    return "object", [None if _missing(v) else v for v in series.tolist()]
-
-
-def _missing(value):
-    return value is None or (isinstance(value, float) and value != value) or type(value).__name__ == "NaTType"
+    # Missing cells (None, NaN, NaT) are read as nil by the module itself.
+    return "object", series.tolist()
 
 
 def _run_data_frame(report, frame):

@@ -8,6 +8,7 @@
 #include "bridges.h"
 #include "commands.h"
 #include "informula/report/definition.h"
+#include "informula/report/read_ahead_stream.h"
 #include "informula/report/record_stream.h"
 #include "informula/report/report_output.h"
 #include "informula/report/report_walk.h"
@@ -170,22 +171,26 @@ class FrameRecords {
     HashPtr shape_;
 };
 
-// The records of a frame a batch at a time, for a walk that holds only the records around the current
-// one; a table the walk let go is filled again with a later record, as the CSV reader's stream does.
-class FrameStream final : public report::RecordStream {
+// The records of a frame a batch at a time, made on a thread of their own while the walk takes those made
+// before (the frame's arrays are held, and nobody writes them meanwhile), for a walk that holds only the
+// records around the current one.
+class FrameStream final : public report::ReadAheadStream {
   public:
-    explicit FrameStream(const FrameRecords& frame) : frame_(frame), values_(frame.Shape().Len()) {}
+    explicit FrameStream(const FrameRecords& frame) : frame_(frame), values_(frame.Shape().Len()) { StartMaking(); }
+    ~FrameStream() override { StopMaking(); }
 
     std::size_t Count() const noexcept override { return frame_.Count(); }
+    const Hash* Shape() const noexcept override { return &frame_.Shape(); }
 
-    bool Next(std::vector<Value>& batch) override {
-        batch.clear();
+  private:
+    bool Make(std::vector<Value>& batch, std::vector<HashPtr>& reuse) override {
         const std::size_t end = std::min(frame_.Count(), next_ + kBatchRecords);
+        batch.reserve(end - next_);
         for (; next_ < end; ++next_) {
             frame_.Fill(next_, values_);
-            if (!reuse_.empty()) {
-                HashPtr table = std::move(reuse_.back());
-                reuse_.pop_back();
+            if (!reuse.empty()) {
+                HashPtr table = std::move(reuse.back());
+                reuse.pop_back();
                 if (table->Refill(frame_.Shape(), values_)) {
                     batch.emplace_back(std::move(table));
                     continue;
@@ -196,18 +201,9 @@ class FrameStream final : public report::RecordStream {
         return !batch.empty();
     }
 
-    void GiveBack(std::vector<Value> records) override {
-        for (const Value& record : records)
-            if (reuse_.size() < kReused && record.IsHash() && record.HashRef().use_count() == 1)
-                reuse_.push_back(record.HashRef());
-    }
-
-  private:
     static constexpr std::size_t kBatchRecords = 4096;
-    static constexpr std::size_t kReused = 4 * kBatchRecords;
     const FrameRecords& frame_;
     std::vector<Value> values_;
-    std::vector<HashPtr> reuse_;
     std::size_t next_ = 0;
 };
 

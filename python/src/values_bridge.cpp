@@ -103,21 +103,24 @@ Value DecimalValue(py::handle object) {
     return Value(Number::Dec(std::strtod(std::string(literal).c_str(), nullptr), 0));
 }
 
-// The decimals read lately, by object: a Decimal is immutable, so while a slot holds one (a reference
-// kept) its value stays the one read. Records handed over again and again (a list of dicts evaluated per
-// row, a column of a few prices) repeat the same objects. Touched only with the interpreter's lock held.
+// The decimals and short texts read lately, by object: both are immutable, so while a slot holds one (a
+// reference kept) its value stays the one read. Records handed over again and again (a list of dicts
+// evaluated per row, a column of a few prices or family names) repeat the same objects. Touched only with
+// the interpreter's lock held.
 constexpr int kReadSlotBits = 12;
-struct ReadDecimal {
+constexpr Py_ssize_t kMaxKeptText = 64;
+struct ReadObject {
     PyObject* object = nullptr;
     Value value;
 };
-std::array<ReadDecimal, std::size_t{1} << kReadSlotBits> read_decimals;
+std::array<ReadObject, std::size_t{1} << kReadSlotBits> read_objects;
 
-Value KnownDecimalValue(PyObject* o) {
+template <class Convert>
+Value KnownValue(PyObject* o, Convert convert) {
     const auto at = reinterpret_cast<std::uintptr_t>(o);
-    ReadDecimal& slot = read_decimals[((at >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kReadSlotBits)];
+    ReadObject& slot = read_objects[((at >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kReadSlotBits)];
     if (slot.object == o) return slot.value;
-    Value value = DecimalValue(o);
+    Value value = convert(o);
     Py_INCREF(o);
     Py_XDECREF(std::exchange(slot.object, o));
     slot.value = value;
@@ -153,8 +156,12 @@ Value ToValueAt(py::handle object, int depth) {
         return Value(static_cast<std::int64_t>(v));
     }
     if (PyFloat_Check(o)) return FloatValue(PyFloat_AS_DOUBLE(o));
-    if (PyUnicode_Check(o)) return Value(ToEngineText(object));
-    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type)) return KnownDecimalValue(o);
+    if (PyUnicode_Check(o)) {
+        const auto text = [](PyObject* s) { return Value(ToEngineText(s)); };
+        return PyUnicode_GET_LENGTH(o) <= kMaxKeptText ? KnownValue(o, text) : text(o);
+    }
+    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type))
+        return KnownValue(o, [](PyObject* d) { return DecimalValue(d); });
     if (PyDateTime_Check(o)) {
         if (TypeName(object) == "NaTType") return Value();
         const std::int64_t day = JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
@@ -188,6 +195,7 @@ Value ToValueAt(py::handle object, int depth) {
             return FloatValue(d);
         }
     }
+    if (TypeName(object) == "NAType" && TypeModule(object).starts_with("pandas")) return Value();  // pandas.NA
     if (PyBytes_Check(o) || PyByteArray_Check(o))
         throw py::type_error("bytes have no engine value: decode them to str first");
     throw py::type_error("no engine value for a " + TypeName(object));

@@ -6,6 +6,7 @@ import subprocess
 from decimal import Decimal
 
 import pandas
+import pytest
 
 import informula
 
@@ -39,8 +40,16 @@ def informula_run(definition, csv_path, tmp_path):
     return path, [json.loads(line, parse_float=Decimal) for line in out.splitlines()]
 
 
-def test_a_data_frame_runs_as_its_csv_runs(tmp_path):
-    data = frame()
+# No groups: the walk holds only the records around the current one, while the frame's next records are
+# made on a thread of their own; enough rows for many batches and tables filled again.
+STREAMED = {"detail": {"N": "RecNo()", "A": "IIF(CANTIDAD > 10, PRECIO, 0)", "B": "Upper(NOMBRE)",
+                       "C": "Sum(PRECIO)", "ANTES": "Previous(NOMBRE)"}}
+
+
+@pytest.mark.parametrize("definition, rows", [(DEFINITION, 300), (STREAMED, 30_000)])
+def test_a_data_frame_runs_as_its_csv_runs(tmp_path, definition, rows):
+    DEFINITION = definition  # noqa: N806  (the test's definition)
+    data = frame(rows)
     csv_path = tmp_path / "data.csv"
     data.to_csv(csv_path, index=False)
     path, expected = informula_run(DEFINITION, csv_path, tmp_path)
@@ -55,7 +64,17 @@ def test_a_data_frame_runs_as_its_csv_runs(tmp_path):
     records = report.run(data.to_dict("records"))
     assert records == informula.Report(str(path)).run()  # the definition's own data, read as the tool reads it
     assert records == expected
-    assert records[0]["ALTA"] == "01/01/2026"
+    if "ALTA" in DEFINITION["detail"]:
+        assert records[0]["ALTA"] == "01/01/2026"
+
+
+def test_missing_cells_of_a_frame_are_nil():
+    data = pandas.DataFrame({"X": ["a", None, float("nan"), pandas.NA, pandas.NaT],
+                             "N": pandas.array([1, None, 3, None, 5], dtype="Int64")})
+    got = informula.Report({"detail": {"X": "X", "N": "N", "VACIO": "Empty(X)"}}).run(data)
+    assert got["X"].tolist()[0] == "a" and all(v is None for v in got["X"].tolist()[1:])
+    assert got["N"].tolist()[::2] == [1, 3, 5] and all(v is None for v in got["N"].tolist()[1::2])
+    assert got["VACIO"].tolist() == [False, True, True, True, True]
 
 
 def test_records_of_any_iterable_and_a_bad_definition():
