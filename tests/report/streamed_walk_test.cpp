@@ -8,6 +8,7 @@
 
 #include "informula/report/csv_reader.h"
 #include "informula/report/data_reader.h"
+#include "informula/report/read_ahead_stream.h"
 #include "informula/report/report_output.h"
 #include "informula/report/report_walk.h"
 #include "informula/report/run_report.h"
@@ -177,6 +178,79 @@ TEST(StreamedWalk, AStreamLeftUnreadStopsItsReader) {
                       static_cast<std::int64_t>(batch.size() * taken));
         }
         records.reset();
+    }
+}
+
+// Records made ahead on a thread: `count` of them, numbered from 1, in batches of `batch_size`; Make throws
+// std::bad_alloc instead of the batch after `fail_after` batches.
+class Numbered final : public ReadAheadStream {
+  public:
+    Numbered(std::size_t count, std::size_t batch_size, std::size_t fail_after = SIZE_MAX)
+        : count_(count), batch_size_(batch_size), fail_after_(fail_after) {
+        shape_.Set("ID", Value());
+        shape_.Set("X", Value());
+        StartMaking();
+    }
+    ~Numbered() override { StopMaking(); }
+    std::size_t Count() const noexcept override { return count_; }
+    const Hash* Shape() const noexcept override { return &shape_; }
+    std::size_t refilled = 0;  // read once the stream is stopped
+
+  private:
+    bool Make(std::vector<Value>& batch, std::vector<HashPtr>& reuse) override {
+        if (made_batches_++ == fail_after_) throw std::bad_alloc();
+        for (std::size_t k = 0; k < batch_size_ && next_ <= count_; ++k, ++next_) {
+            std::vector<Value> values{Value(static_cast<std::int64_t>(next_)), Value(std::to_string(next_ % 7))};
+            if (!reuse.empty()) {
+                HashPtr table = std::move(reuse.back());
+                reuse.pop_back();
+                if (table->Refill(shape_, values)) {
+                    ++refilled;
+                    batch.emplace_back(std::move(table));
+                    continue;
+                }
+            }
+            batch.emplace_back(std::make_shared<Hash>(shape_, values));
+        }
+        return !batch.empty();
+    }
+
+    Hash shape_;
+    std::size_t count_, batch_size_, fail_after_, made_batches_ = 0, next_ = 1;
+};
+
+// A walk over records made ahead writes what a walk over the same records held whole writes, with the
+// tables it let go filled again; what the maker throws reaches the walk after the batches made before it.
+TEST(StreamedWalk, ReadAheadStreamsWalkAsRecordsHeldWhole) {
+    const Definition d = Report(0, {{"N", "RecNo()"}, {"S", "Sum(ID)"}, {"P", "Previous(X) + X"}}, {{"T", "Sum(ID)"}});
+    std::ostringstream whole_out, ahead_out;
+    auto rows = MakeArray();
+    for (std::int64_t id = 1; id <= 20'000; ++id) {
+        auto row = MakeHash();
+        row->Set("ID", Value(id));
+        row->Set("X", Value(std::to_string(id % 7)));
+        rows->Append(Value(std::move(row)));
+    }
+    {
+        const std::unique_ptr<ReportOutput> whole = MakeReportOutput(OutputFormat::Csv, d, ToolCodec(), whole_out);
+        WalkReport(d, rows, *whole);
+        whole->Finish();
+    }
+    Numbered ahead(20'000, 1000);
+    const std::unique_ptr<ReportOutput> out = MakeReportOutput(OutputFormat::Csv, d, ToolCodec(), ahead_out);
+    WalkReport(d, ahead, *out);
+    out->Finish();
+    EXPECT_EQ(ahead_out.str(), whole_out.str());
+    EXPECT_GT(ahead.refilled, 0u);
+
+    Numbered failing(20'000, 1000, 3);
+    std::vector<Value> batch;
+    std::size_t taken = 0;
+    try {
+        while (failing.Next(batch)) taken += batch.size();
+        ADD_FAILURE() << "the maker's failure was lost";
+    } catch (const std::bad_alloc&) {
+        EXPECT_EQ(taken, 3000u);
     }
 }
 
