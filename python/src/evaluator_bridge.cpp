@@ -184,7 +184,10 @@ class Evaluator {
                 if (PyErr_Occurred()) throw py::error_already_set();
                 return ToValue(variables);
             }
-            f.binder->Set(k, ToValue(value));
+            if (const Value* known = KeptValue(value))
+                f.binder->Set(k, *known);  // assigned in place: a text reuses the room of the one before
+            else
+                f.binder->Set(k, ToValue(value));
         }
         return Value(f.binder->Table());
     }

@@ -116,16 +116,19 @@ struct ReadObject {
 std::array<ReadObject, std::size_t{1} << kReadSlotBits> read_objects;
 
 template <class Convert>
-Value KnownValue(PyObject* o, Convert convert) {
+const Value& KnownValue(PyObject* o, Convert convert) {
     const auto at = reinterpret_cast<std::uintptr_t>(o);
     ReadObject& slot = read_objects[((at >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kReadSlotBits)];
     if (slot.object == o) return slot.value;
     Value value = convert(o);
     Py_INCREF(o);
     Py_XDECREF(std::exchange(slot.object, o));
-    slot.value = value;
-    return value;
+    slot.value = std::move(value);
+    return slot.value;
 }
+
+Value TextValue(PyObject* s) { return Value(ToEngineText(s)); }
+Value DecimalObjectValue(PyObject* d) { return DecimalValue(d); }
 
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
     std::int64_t day = days_since_epoch_ms / kMillisPerDay, ms = days_since_epoch_ms % kMillisPerDay;
@@ -156,12 +159,8 @@ Value ToValueAt(py::handle object, int depth) {
         return Value(static_cast<std::int64_t>(v));
     }
     if (PyFloat_Check(o)) return FloatValue(PyFloat_AS_DOUBLE(o));
-    if (PyUnicode_Check(o)) {
-        const auto text = [](PyObject* s) { return Value(ToEngineText(s)); };
-        return PyUnicode_GET_LENGTH(o) <= kMaxKeptText ? KnownValue(o, text) : text(o);
-    }
-    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type))
-        return KnownValue(o, [](PyObject* d) { return DecimalValue(d); });
+    if (const Value* known = KeptValue(o)) return *known;
+    if (PyUnicode_Check(o)) return TextValue(o);
     if (PyDateTime_Check(o)) {
         if (TypeName(object) == "NaTType") return Value();
         const std::int64_t day = JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
@@ -202,6 +201,12 @@ Value ToValueAt(py::handle object, int depth) {
 }
 
 }  // namespace
+
+const Value* KeptValue(PyObject* o) {
+    if (PyUnicode_CheckExact(o) && PyUnicode_GET_LENGTH(o) <= kMaxKeptText) return &KnownValue(o, TextValue);
+    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type)) return &KnownValue(o, DecimalObjectValue);
+    return nullptr;
+}
 
 Value ToValue(py::handle object) { return ToValueAt(object, 0); }
 

@@ -23,6 +23,9 @@ inline constexpr int kMaxDepth = 512;
 // The Python object as an engine value. Raises ValueError for a text with a character Windows-1252 lacks
 // (naming it), an int beyond 64 bits or nesting past kMaxDepth; TypeError for a kind with no engine value.
 Value ToValue(py::handle object);
+// The value of a short str or a Decimal, read once and kept while the object lives on (both are
+// immutable): a record's cells met again are not read again. nullptr for any other kind.
+const Value* KeptValue(PyObject* object);
 // A float as the decimal its shortest exact spelling writes, as a data file's cell of that spelling reads:
 // 12.5 has 1 place, 3.0 has 1. NaN, pandas' missing value, is nil.
 Value FloatValue(double d);
