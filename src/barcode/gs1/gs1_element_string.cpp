@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "barcode/gs1/gs1_ai_table.h"
+#include "barcode/gs1/gs1_check_digit.h"
 
 namespace informula::barcode::gs1 {
 namespace {
@@ -62,17 +63,6 @@ bool ValidDate(std::string_view yymmdd) {
     return month >= 1 && month <= 12 && TwoDigits(yymmdd, 4) <= 31;
 }
 
-// GS1 mod-10: weights 3 and 1 alternate from the digit next to the check digit leftwards.
-bool ValidCheckDigit(std::string_view digits) {
-    int sum = 0;
-    int weight = 3;
-    for (std::size_t k = digits.size() - 1; k-- > 0;) {
-        sum += (digits[k] - '0') * weight;
-        weight = 4 - weight;
-    }
-    return (10 - sum % 10) % 10 == digits.back() - '0';
-}
-
 bool LengthFits(const AiRow& row, std::size_t length) {
     const auto n = static_cast<int>(length);
     return (n >= row.MinLength() && n <= row.MaxLength()) ||
@@ -103,7 +93,7 @@ Message CheckValue(const AiRow& row, std::string_view value) {
         if (row.fields[k].rule == Rule::kDate && !parts[k].empty() && !ValidDate(parts[k]))
             return Message::kGs1Format;
     for (int k = 0; k < n; ++k)
-        if (row.fields[k].rule == Rule::kCheckDigit && !ValidCheckDigit(parts[k])) return Message::kGs1CheckDigit;
+        if (row.fields[k].rule == Rule::kCheckDigit && !EndsInGs1CheckDigit(parts[k])) return Message::kGs1CheckDigit;
     return Message::kCount;
 }
 

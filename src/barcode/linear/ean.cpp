@@ -7,16 +7,6 @@
 namespace informula::barcode {
 namespace {
 
-int WeightedCheckDigit(std::string_view digits, int count, int first_weight) {
-    int sum = 0;
-    int weight = first_weight;
-    for (int i = 0; i < count; ++i) {
-        sum += (digits[i] - '0') * weight;
-        weight = 4 - weight;  // 1 <-> 3
-    }
-    return (10 - sum % 10) % 10;
-}
-
 char* Put(char* out, const char* modules, std::size_t n) {
     std::memcpy(out, modules, n);
     return out + n;
@@ -24,22 +14,12 @@ char* Put(char* out, const char* modules, std::size_t n) {
 
 }  // namespace
 
-int Gs1CheckDigit(std::string_view digits) {
-    int sum = 0;
-    int weight = 3;
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        sum += (digits[i] - '0') * weight;
-        weight = 4 - weight;
-    }
-    return (10 - sum % 10) % 10;
-}
-
 int Ean13CheckDigit(std::string_view digits) {
-    return WeightedCheckDigit(digits, 12, 1);
+    return Gs1CheckDigit(digits.substr(0, 12));
 }
 
 int Ean8CheckDigit(std::string_view digits) {
-    return WeightedCheckDigit(digits, 7, 3);
+    return Gs1CheckDigit(digits.substr(0, 7));
 }
 
 void Ean13Modules(std::string_view digits, char* out) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "barcode/gs1/gs1_check_digit.h"
 #include "barcode/linear/linear_symbol.h"
 
 namespace informula::barcode {
@@ -16,15 +17,10 @@ inline constexpr int kEan13QuietLeft = 11;
 inline constexpr int kEan13QuietRight = 7;
 inline constexpr int kEan8Quiet = 7;
 
-// The GS1 modulo 10 check digit of all the characters (ASCII digits): weights 3 and 1 alternately from the
-// right, then (10 - sum mod 10) mod 10. UPC-A, ITF-14 and ITF's optional check digit use it.
-int Gs1CheckDigit(std::string_view digits);
-
-// Check digit of the first 12 characters (ASCII digits): weights 1 and 3 alternately from the left,
-// then (10 - sum mod 10) mod 10.
+// The GS1 check digit of the first 12 characters (ASCII digits).
 int Ean13CheckDigit(std::string_view digits);
 
-// Check digit of the first 7 characters (ASCII digits): weights 3 and 1 alternately from the left.
+// The GS1 check digit of the first 7 characters (ASCII digits).
 int Ean8CheckDigit(std::string_view digits);
 
 // Writes the 95 modules of 13 ASCII digits: start guard, digits 2 to 7 in the sets the leading digit
