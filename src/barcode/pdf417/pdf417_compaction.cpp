@@ -38,6 +38,11 @@ enum Kind : std::uint8_t {
 // mode latch taken at this position (entry_ names the state it was taken from), the kind above it.
 constexpr std::uint16_t kViaLatch = 1u << 6;
 constexpr int kKindShift = 7;
+// Per position, the back pointers kept: one per Text state, then the one of the Byte and of the Numeric
+// length after the run's first character (the others always come from the length before).
+constexpr int kBackByte = kByte;
+constexpr int kBackNumeric = kByte + 1;
+constexpr int kBackStride = kByte + 2;
 
 // The latch values from one sub-mode to another, shortest first (Lower and Punctuation reach Alpha
 // through Mixed, and the others through Alpha). ISO/IEC 15438:2015, 5.4.1.2, Figure 7.
@@ -147,12 +152,26 @@ constexpr std::array<TextTargets, 1 << kSubModes> BuildAllTextTargets() {
 }
 constexpr std::array<TextTargets, 1 << kSubModes> kTextTargets = BuildAllTextTargets();
 
+// The cheapest of some states and the first that has it (0 when none is below kInf).
+struct Cheapest {
+    int cost = kInf;
+    int state = 0;
+    void Take(int value, int s) {
+        const bool better = value < cost;
+        cost = better ? value : cost;
+        state = better ? s : state;
+    }
+};
+
 // One Text step per set of sub-modes, its candidates unrolled at compile time and chosen without
 // branches: which move wins changes from character to character, so a branch on it is mispredicted
 // about as often as taken. `from` holds the Text costs before the character (state kText already the
-// cheaper of itself and the latch into Text, `via` saying which).
+// cheaper of itself and the latch into Text, `via` saying which); they are read into locals first, so
+// that the writes to `next` and `back` cannot make the compiler read them again. Returns the cheapest
+// of the new Text states, which the mode latches at the next position start from.
 template <unsigned In, int Target, std::size_t... J>
-void TakeCheapest(const int* from, std::uint16_t via, int* next, std::uint16_t* back, std::index_sequence<J...>) {
+void TakeCheapest(const int (&from)[kByte], std::uint16_t via, int* next, std::uint16_t* back, Cheapest& text,
+                  std::index_sequence<J...>) {
     int best = kInf;
     std::uint16_t how = 0;
     [[maybe_unused]] const auto take = [&](const Candidate& c) {
@@ -165,19 +184,25 @@ void TakeCheapest(const int* from, std::uint16_t via, int* next, std::uint16_t* 
     (take(kTextTargets[In].candidates[Target][J]), ...);
     next[Target] = best;
     back[Target] = how;
+    text.Take(best, Target);
 }
 
 template <unsigned In, std::size_t... Target>
-void TextStep(const int* from, std::uint16_t via, int* next, std::uint16_t* back, std::index_sequence<Target...>) {
+Cheapest TextStep(const int* cost, std::uint16_t via, int* next, std::uint16_t* back,
+                  std::index_sequence<Target...>) {
+    const int from[kByte] = {cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6], cost[7]};
+    Cheapest text;
     (TakeCheapest<In, static_cast<int>(Target)>(
-         from, via, next, back, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
+         from, via, next, back, text,
+         std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
      ...);
+    return text;
 }
 
-using TextStepFn = void (*)(const int*, std::uint16_t, int*, std::uint16_t*);
+using TextStepFn = Cheapest (*)(const int*, std::uint16_t, int*, std::uint16_t*);
 template <unsigned In>
-void TextStepOf(const int* from, std::uint16_t via, int* next, std::uint16_t* back) {
-    TextStep<In>(from, via, next, back, std::make_index_sequence<kByte>{});
+Cheapest TextStepOf(const int* from, std::uint16_t via, int* next, std::uint16_t* back) {
+    return TextStep<In>(from, via, next, back, std::make_index_sequence<kByte>{});
 }
 template <std::size_t... In>
 constexpr std::array<TextStepFn, sizeof...(In)> BuildTextSteps(std::index_sequence<In...>) {
@@ -192,26 +217,8 @@ constexpr std::array<int, kGroupDigits> kNumericStep = [] {
     for (int r = 0; r < kGroupDigits; ++r) step[static_cast<std::size_t>(r)] = r == 0 || (r + 1) % 3 == 0 ? 1 : 0;
     return step;
 }();
-constexpr std::array<std::uint16_t, kGroupDigits> kNumericFrom = [] {
-    std::array<std::uint16_t, kGroupDigits> from{};
-    for (int r = 0; r < kGroupDigits; ++r)
-        from[static_cast<std::size_t>((r + 1) % kGroupDigits)] = static_cast<std::uint16_t>(kNumeric + r);
-    return from;
-}();
-
 constexpr bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
-}
-
-// The cheapest of a run of states and the first state that has it, unrolled.
-template <int First, std::size_t... S>
-void Cheapest(const int* cost, int& best, int& at, std::index_sequence<S...>) {
-    const auto take = [&](int s) {
-        const bool better = cost[s] < best;
-        best = better ? cost[s] : best;
-        at = better ? s : at;
-    };
-    (take(First + static_cast<int>(S)), ...);
 }
 
 // The tables a thread lends to each plan in turn; kept up to the size of the longest text that can
@@ -241,7 +248,7 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
     // Only the entries on the traced path are used, and each of them was written for this text.
     // One block for the three: back pointers first, for their alignment.
-    const std::size_t backs = static_cast<std::size_t>(n + 1) * kStates;
+    const std::size_t backs = static_cast<std::size_t>(n + 1) * kBackStride;
     const std::size_t size = backs + (static_cast<std::size_t>(n) * 4 + 1) / 2;
     if (buffer_.size() < size) buffer_.resize(size);
     back_ = buffer_.data();
@@ -251,47 +258,46 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     int cost[kStates];
     std::fill(cost, cost + kStates, kInf);
     cost[kText] = fixed;  // the decoder starts in Text, Alpha
+    // The cheapest Text and Byte states, carried from each step to the next.
+    Cheapest text, byte;
+    text.Take(fixed, kText);
     // Numeric states stand only inside a run of digits: after k digits, lengths 1 to k (mod 44).
     int digits = 0;
     for (int i = 0; i < n; ++i) {
         // The mode latches at this position: 900 to Text (Alpha), 901/924 to Byte, 902 to Numeric.
-        int best_text = kInf, best_byte = kInf, best_numeric = kInf;
-        int from_text = 0, from_byte = 0, from_numeric = 0;
-        Cheapest<kText>(cost, best_text, from_text, std::make_index_sequence<kByte - kText>{});
-        Cheapest<kByte>(cost, best_byte, from_byte, std::make_index_sequence<kNumeric - kByte>{});
-        for (int r = 0, last = std::min(digits, kGroupDigits - 1); digits > 0 && r <= last; ++r) {
-            const bool better = cost[kNumeric + r] < best_numeric;
-            best_numeric = better ? cost[kNumeric + r] : best_numeric;
-            from_numeric = better ? kNumeric + r : from_numeric;
-        }
+        Cheapest numeric;
+        for (int r = 0, last = std::min(digits, kGroupDigits - 1); digits > 0 && r <= last; ++r)
+            numeric.Take(cost[kNumeric + r], kNumeric + r);
+        const int best_text = text.cost, best_byte = byte.cost, best_numeric = numeric.cost;
         if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
         std::uint8_t* entry = entry_ + 3 * i;
         const int latch_text = std::min(best_byte, best_numeric) + 1;
-        entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? from_byte : from_numeric);
+        entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? byte.state : numeric.state);
         const int latch_byte = std::min(best_text, best_numeric) + 1;
-        entry[kFamilyByte] = static_cast<std::uint8_t>(best_text <= best_numeric ? from_text : from_numeric);
+        entry[kFamilyByte] = static_cast<std::uint8_t>(best_text <= best_numeric ? text.state : numeric.state);
         const int latch_numeric = std::min(best_text, best_byte) + 1;
-        entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? from_text : from_byte);
+        entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? text.state : byte.state);
 
         // Every Text and Byte state is written: one out of reach costs kInf or more and never wins.
-        int next[kNumeric];
-        std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kStates;
+        std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kBackStride;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
 
         // Text: the step of a character of these sub-modes, from Alpha through the latch when cheaper.
         const bool latched = latch_text < cost[kText];
         cost[kText] = latched ? latch_text : cost[kText];
-        kTextSteps[kSubModesOf[c]](cost, latched ? kViaLatch : 0, next, back);
+        int next_text[kByte];
+        text = kTextSteps[kSubModesOf[c]](cost, latched ? kViaLatch : 0, next_text, back);
         // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
         const bool byte_latched = latch_byte <= cost[kByte];
-        next[kByte + 1] = (byte_latched ? latch_byte : cost[kByte]) + 1;
-        back[kByte + 1] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
-        for (int m = 1; m < kGroupBytes - 1; ++m) {
-            next[kByte + m + 1] = cost[kByte + m] + 1;
-            back[kByte + m + 1] = How(kByte + m, kDirect);
+        back[kBackByte] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
+        const int run[kGroupBytes] = {cost[kByte + kGroupBytes - 1], (byte_latched ? latch_byte : cost[kByte]) + 1,
+                                      cost[kByte + 1] + 1, cost[kByte + 2] + 1, cost[kByte + 3] + 1,
+                                      cost[kByte + 4] + 1};
+        byte = Cheapest();
+        for (int m = 0; m < kGroupBytes; ++m) {
+            cost[kByte + m] = run[m];
+            byte.Take(run[m], kByte + m);
         }
-        next[kByte] = cost[kByte + kGroupBytes - 1];
-        back[kByte] = How(kByte + kGroupBytes - 1, kDirect);
         // Numeric: a group of g digits takes g / 3 + 1 codewords, so the first digit of a group costs
         // one, and so does every third after it but the 45th. The lengths the run has reached move on in
         // place; the others cost kInf, so they never win.
@@ -300,17 +306,16 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
             for (int r = std::min(digits, kGroupDigits - 2); r >= 0; --r)
                 cost[kNumeric + r + 1] = cost[kNumeric + r] + kNumericStep[static_cast<std::size_t>(r)];
             cost[kNumeric] = wrap;
-            std::copy(kNumericFrom.begin(), kNumericFrom.end(), back + kNumeric);
             const int latched = latch_numeric + 1;
             const bool better = latched <= cost[kNumeric + 1];
             cost[kNumeric + 1] = better ? latched : cost[kNumeric + 1];
-            back[kNumeric + 1] = better ? How(kNumeric + 1, kDirect, true) : back[kNumeric + 1];
+            back[kBackNumeric] = better ? How(kNumeric + 1, kDirect, true) : How(kNumeric, kDirect);
             ++digits;
         } else if (digits > 0) {
             std::fill(cost + kNumeric, cost + kNumeric + std::min(digits + 1, kGroupDigits), kInf);
             digits = 0;
         }
-        std::copy(next, next + kNumeric, cost);
+        std::copy(next_text, next_text + kByte, cost);
     }
     int best = kInf, state = 0;
     for (int s = 0; s < (digits > 0 ? kStates : kNumeric); ++s)
@@ -323,8 +328,18 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
 
 void Compaction::Trace(int state) {
     for (int i = static_cast<int>(text_.size()) - 1; i >= 0; --i) {
-        const std::uint16_t how = back_[static_cast<std::size_t>(i + 1) * kStates + static_cast<std::size_t>(state)];
+        const std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kBackStride;
         const Family family = FamilyOf(state);
+        // In a Byte or Numeric run only the length after its first character may have come by a latch;
+        // every other length comes from the one before it.
+        std::uint16_t how;
+        if (family == kFamilyText)
+            how = back[state];
+        else if (family == kFamilyByte)
+            how = state == kByte + 1 ? back[kBackByte] : How(kByte + (state - kByte + kGroupBytes - 1) % kGroupBytes, kDirect);
+        else
+            how = state == kNumeric + 1 ? back[kBackNumeric]
+                                        : How(kNumeric + (state - kNumeric + kGroupDigits - 1) % kGroupDigits, kDirect);
         const Kind kind = static_cast<Kind>(how >> kKindShift);
         step_[static_cast<std::size_t>(i)] =
             Step(family, kind, family == kFamilyText ? (state - kText) / 2 : 0);

@@ -66,14 +66,17 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     thread_local std::vector<char> chars;
     chars.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     RenderRows(symbol, chars.data(), width);
-    auto array = std::make_shared<Array>();
-    array->items.reserve(static_cast<std::size_t>(rows * kRowHeight));
+    thread_local std::vector<std::string> texts;
+    texts.clear();
+    texts.reserve(static_cast<std::size_t>(rows * kRowHeight));
     for (int r = 0; r < rows; ++r) {
         const std::string_view row(chars.data() + static_cast<std::ptrdiff_t>(r) * width,
                                    static_cast<std::size_t>(width));
-        const Value& first = array->items.emplace_back(std::string(row));
-        for (int h = 1; h < kRowHeight; ++h) array->items.emplace_back(first.AsText());
+        for (int h = 0; h < kRowHeight; ++h) texts.emplace_back(row);
     }
+    auto array = std::make_shared<Array>();
+    array->items.reserve(texts.size());
+    for (std::string& t : texts) array->items.emplace_back(std::move(t));
     return array;
 }
 
