@@ -132,14 +132,25 @@ struct TextTargets {
     std::array<std::array<Candidate, kMostCandidates>, kByte> candidates{};
 };
 
+// A move is left out when an earlier move from the same state to the same state costs no more, or a
+// later one less: it could never be the first cheapest (a Byte shift, say, where the character has a
+// value of the sub-mode in force).
 constexpr TextTargets BuildTextTargets(unsigned in) {
     const TextMoves moves = BuildTextMoves(in);
     TextTargets targets;
     for (int s = kText; s < kByte; ++s) {
-        for (int m = 0; m < moves.rows[s].count; ++m) {
-            const TextMove& move = moves.rows[s].moves[m];
-            targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s), move.cost,
-                                                                      move.how};
+        const TextMoves::Row& row = moves.rows[s];
+        for (int m = 0; m < row.count; ++m) {
+            const TextMove& move = row.moves[m];
+            bool beaten = false;
+            for (int o = 0; o < row.count; ++o) {
+                const TextMove& other = row.moves[o];
+                if (o != m && other.to == move.to && (other.cost < move.cost || (other.cost == move.cost && o < m)))
+                    beaten = true;
+            }
+            if (!beaten)
+                targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s), move.cost,
+                                                                          move.how};
         }
     }
     return targets;
@@ -184,7 +195,7 @@ void TakeCheapest(const int (&from)[kByte], std::uint16_t via, int* next, std::u
     (take(kTextTargets[In].candidates[Target][J]), ...);
     next[Target] = best;
     back[Target] = how;
-    text.Take(best, Target);
+    if constexpr (sizeof...(J) > 0) text.Take(best, Target);  // a state out of reach never wins
 }
 
 template <unsigned In, std::size_t... Target>
