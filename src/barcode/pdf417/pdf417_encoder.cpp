@@ -62,7 +62,9 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     const int width = RowWidth(symbol);
     const int rows = symbol.size.rows;
     // The rows are drawn once into the thread's buffer, then each becomes its kRowHeight texts: one
-    // allocation per text, none besides.
+    // allocation per text, none besides. The texts are made before the array's block, the one large
+    // request: the small blocks a previous symbol's rows freed are then taken back as they are, rather
+    // than merged first (which a large request has the allocator do) and split again.
     thread_local std::vector<char> chars;
     chars.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     RenderRows(symbol, chars.data(), width);
