@@ -451,15 +451,22 @@ int Compaction::WriteDigits(int start, int end, std::uint16_t* out) const {
     int w = 0;
     out[w++] = kLatchNumeric;
     // Each group of up to 44 digits, with a 1 put before it, is written in base 900, g / 3 + 1 digits.
+    // The digits are taken three at a time (the one or two left over first), each limb then multiplied
+    // by 1000 with a carry of at most 1001: every step stays below 10^6.
     for (int i = start; i < end; i += kGroupDigits) {
         const int g = std::min(kGroupDigits, end - i);
         const int limbs = g / 3 + 1;
         std::array<int, 16> value{};  // base 900, least significant first
         value[0] = 1;
-        for (int k = 0; k < g; ++k) {
-            int carry = text_[static_cast<std::size_t>(i + k)] - '0';
+        for (int k = 0; k < g;) {
+            const int take = k == 0 && g % 3 != 0 ? g % 3 : 3;
+            int carry = 0, scale = 1;
+            for (const int stop = k + take; k < stop; ++k) {
+                carry = carry * 10 + (text_[static_cast<std::size_t>(i + k)] - '0');
+                scale *= 10;
+            }
             for (int l = 0; l < limbs; ++l) {
-                const int v = value[static_cast<std::size_t>(l)] * 10 + carry;
+                const int v = value[static_cast<std::size_t>(l)] * scale + carry;
                 value[static_cast<std::size_t>(l)] = v % 900;
                 carry = v / 900;
             }
