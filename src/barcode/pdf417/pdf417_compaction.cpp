@@ -38,11 +38,13 @@ enum Kind : std::uint8_t {
 // mode latch taken at this position (entry_ names the state it was taken from), the kind above it.
 constexpr std::uint16_t kViaLatch = 1u << 6;
 constexpr int kKindShift = 7;
-// Per position, the back pointers kept: one per Text state, then the one of the Byte and of the Numeric
-// length after the run's first character (the others always come from the length before).
-constexpr int kBackByte = kByte;
-constexpr int kBackNumeric = kByte + 1;
-constexpr int kBackStride = kByte + 2;
+// Per position, the back pointers kept: the one of the Byte and of the Numeric length after the run's
+// first character (the others always come from the length before), and whether the Text step started
+// Alpha from the latch. A Text state's own is found again when traced, from the Text costs kept.
+constexpr int kBackByte = 0;
+constexpr int kBackNumeric = 1;
+constexpr int kBackTextVia = 2;
+constexpr int kBackStride = 3;
 
 // The latch values from one sub-mode to another, shortest first (Lower and Punctuation reach Alpha
 // through Mixed, and the others through Alpha). ISO/IEC 15438:2015, 5.4.1.2, Figure 7.
@@ -174,15 +176,38 @@ struct Cheapest {
     }
 };
 
-// One Text step per set of sub-modes, its candidates unrolled at compile time and chosen without
+// One Text step per set of sub-modes, its candidates unrolled at compile time and taken without
 // branches: which move wins changes from character to character, so a branch on it is mispredicted
-// about as often as taken. `from` holds the Text costs before the character (state kText already the
-// cheaper of itself and the latch into Text, `via` saying which); they are read into locals first, so
-// that the writes to `next` and `back` cannot make the compiler read them again. Returns the cheapest
-// of the new Text states, which the mode latches at the next position start from.
+// about as often as taken. `cost` holds the Text costs before the character (state kText already the
+// cheaper of itself and the latch into Text); they are read into locals first, so that the writes to
+// `next` cannot make the compiler read them again. Only the costs are worked out: the move that gave a
+// state on the traced path is found then (kFirstCheapest). Returns the cheapest of the new Text states,
+// which the mode latches at the next position start from.
 template <unsigned In, int Target, std::size_t... J>
-void TakeCheapest(const int (&from)[kByte], std::uint16_t via, int* next, std::uint16_t* back, Cheapest& text,
-                  std::index_sequence<J...>) {
+[[gnu::always_inline]] inline void TakeCheapest(const int (&from)[kByte], int* next, Cheapest& text,
+                                                std::index_sequence<J...>) {
+    int best = kInf;
+    (..., (best = std::min(best, from[kTextTargets[In].candidates[Target][J].from] +
+                                     kTextTargets[In].candidates[Target][J].cost)));
+    next[Target] = best;
+    if constexpr (sizeof...(J) > 0) text.Take(best, Target);  // a state out of reach never wins
+}
+
+template <unsigned In, std::size_t... Target>
+Cheapest TextStep(const int* cost, int* next, std::int32_t* kept, std::index_sequence<Target...>) {
+    const int from[kByte] = {cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6], cost[7]};
+    for (int s = 0; s < kByte; ++s) kept[s] = from[s];
+    Cheapest text;
+    (TakeCheapest<In, static_cast<int>(Target)>(
+         from, next, text, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
+     ...);
+    return text;
+}
+
+// The first of a Text state's moves that gives its cost, as the candidates are listed and as TextStep
+// took them: the back pointer of the state, with `via` when it starts from kText.
+template <unsigned In, int Target, std::size_t... J>
+std::uint16_t FirstCheapest(const std::int32_t* from, std::uint16_t via, std::index_sequence<J...>) {
     int best = kInf;
     std::uint16_t how = 0;
     [[maybe_unused]] const auto take = [&](const Candidate& c) {
@@ -193,27 +218,30 @@ void TakeCheapest(const int (&from)[kByte], std::uint16_t via, int* next, std::u
         how = better ? with : how;
     };
     (take(kTextTargets[In].candidates[Target][J]), ...);
-    next[Target] = best;
-    back[Target] = how;
-    if constexpr (sizeof...(J) > 0) text.Take(best, Target);  // a state out of reach never wins
+    return how;
 }
 
+using FirstCheapestFn = std::uint16_t (*)(const std::int32_t*, std::uint16_t);
+template <unsigned In, int Target>
+std::uint16_t FirstCheapestOf(const std::int32_t* from, std::uint16_t via) {
+    return FirstCheapest<In, Target>(
+        from, via, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{});
+}
 template <unsigned In, std::size_t... Target>
-Cheapest TextStep(const int* cost, std::uint16_t via, int* next, std::uint16_t* back,
-                  std::index_sequence<Target...>) {
-    const int from[kByte] = {cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6], cost[7]};
-    Cheapest text;
-    (TakeCheapest<In, static_cast<int>(Target)>(
-         from, via, next, back, text,
-         std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
-     ...);
-    return text;
+constexpr std::array<FirstCheapestFn, kByte> BuildFirstCheapestOf(std::index_sequence<Target...>) {
+    return {&FirstCheapestOf<In, static_cast<int>(Target)>...};
 }
+template <std::size_t... In>
+constexpr std::array<std::array<FirstCheapestFn, kByte>, sizeof...(In)> BuildFirstCheapest(std::index_sequence<In...>) {
+    return {BuildFirstCheapestOf<static_cast<unsigned>(In)>(std::make_index_sequence<kByte>{})...};
+}
+constexpr std::array<std::array<FirstCheapestFn, kByte>, 1 << kSubModes> kFirstCheapest =
+    BuildFirstCheapest(std::make_index_sequence<1 << kSubModes>{});
 
-using TextStepFn = Cheapest (*)(const int*, std::uint16_t, int*, std::uint16_t*);
+using TextStepFn = Cheapest (*)(const int*, int*, std::int32_t*);
 template <unsigned In>
-Cheapest TextStepOf(const int* from, std::uint16_t via, int* next, std::uint16_t* back) {
-    return TextStep<In>(from, via, next, back, std::make_index_sequence<kByte>{});
+Cheapest TextStepOf(const int* cost, int* next, std::int32_t* kept) {
+    return TextStep<In>(cost, next, kept, std::make_index_sequence<kByte>{});
 }
 template <std::size_t... In>
 constexpr std::array<TextStepFn, sizeof...(In)> BuildTextSteps(std::index_sequence<In...>) {
@@ -234,7 +262,7 @@ constexpr bool IsDigit(unsigned char c) {
 
 // The tables a thread lends to each plan in turn; kept up to the size of the longest text that can
 // fit a symbol (some 2,700 digits: about 320 KB).
-thread_local std::vector<std::uint16_t> t_spare;
+thread_local std::vector<std::int32_t> t_spare;
 
 std::uint16_t How(int source, Kind kind, bool via_latch = false) {
     return static_cast<std::uint16_t>(source | (via_latch ? kViaLatch : 0) | (kind << kKindShift));
@@ -258,11 +286,13 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     // The cheapest character, a digit, costs 15/44 of a codeword: a longer text fits no symbol.
     if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
     // Only the entries on the traced path are used, and each of them was written for this text.
-    // One block for the three: back pointers first, for their alignment.
+    // One block for the four, in the order of their alignment.
+    const std::size_t costs = static_cast<std::size_t>(n) * kByte;
     const std::size_t backs = static_cast<std::size_t>(n + 1) * kBackStride;
-    const std::size_t size = backs + (static_cast<std::size_t>(n) * 4 + 1) / 2;
+    const std::size_t size = costs + (backs * 2 + static_cast<std::size_t>(n) * 4 + 3) / 4;
     if (buffer_.size() < size) buffer_.resize(size);
-    back_ = buffer_.data();
+    text_costs_ = buffer_.data();
+    back_ = reinterpret_cast<std::uint16_t*>(text_costs_ + costs);
     entry_ = reinterpret_cast<std::uint8_t*>(back_ + backs);
     step_ = entry_ + static_cast<std::size_t>(n) * 3;
 
@@ -296,8 +326,9 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         // Text: the step of a character of these sub-modes, from Alpha through the latch when cheaper.
         const bool latched = latch_text < cost[kText];
         cost[kText] = latched ? latch_text : cost[kText];
+        back[kBackTextVia] = latched ? kViaLatch : 0;
         int next_text[kByte];
-        text = kTextSteps[kSubModesOf[c]](cost, latched ? kViaLatch : 0, next_text, back);
+        text = kTextSteps[kSubModesOf[c]](cost, next_text, text_costs_ + static_cast<std::size_t>(i) * kByte);
         // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
         const bool byte_latched = latch_byte <= cost[kByte];
         back[kBackByte] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
@@ -345,7 +376,9 @@ void Compaction::Trace(int state) {
         // every other length comes from the one before it.
         std::uint16_t how;
         if (family == kFamilyText)
-            how = back[state];
+            how = kFirstCheapest[kSubModesOf[static_cast<unsigned char>(text_[static_cast<std::size_t>(i)])]]
+                                [static_cast<std::size_t>(state)](text_costs_ + static_cast<std::size_t>(i) * kByte,
+                                                                  back[kBackTextVia]);
         else if (family == kFamilyByte)
             how = state == kByte + 1 ? back[kBackByte] : How(kByte + (state - kByte + kGroupBytes - 1) % kGroupBytes, kDirect);
         else
