@@ -261,7 +261,7 @@ constexpr bool IsDigit(unsigned char c) {
 }
 
 // The tables a thread lends to each plan in turn; kept up to the size of the longest text that can
-// fit a symbol (some 2,700 digits: about 320 KB).
+// fit a symbol (some 2,700 digits: about 115 KB).
 thread_local std::vector<std::int32_t> t_spare;
 
 std::uint16_t How(int source, Kind kind, bool via_latch = false) {
