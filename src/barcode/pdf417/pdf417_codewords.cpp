@@ -1,6 +1,5 @@
 #include "barcode/pdf417/pdf417_codewords.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
