@@ -180,7 +180,7 @@ struct Cheapest {
 // branches: which move wins changes from character to character, so a branch on it is mispredicted
 // about as often as taken. `cost` holds the Text costs before the character (state kText already the
 // cheaper of itself and the latch into Text); they are read into locals first, so that the writes to
-// `next` cannot make the compiler read them again. Only the costs are worked out: the move that gave a
+// `next` cannot make the compiler read them again, and kept for the trace at `kept`. Only the costs are worked out: the move that gave a
 // state on the traced path is found then (kFirstCheapest). Returns the cheapest of the new Text states,
 // which the mode latches at the next position start from.
 template <unsigned In, int Target, std::size_t... J>
@@ -250,7 +250,7 @@ constexpr std::array<TextStepFn, sizeof...(In)> BuildTextSteps(std::index_sequen
 constexpr std::array<TextStepFn, 1 << kSubModes> kTextSteps =
     BuildTextSteps(std::make_index_sequence<1 << kSubModes>{});
 
-// Per length of a digit run modulo 44, the cost of one more digit and the state before it.
+// Per length of a digit run modulo 44, the cost of one more digit.
 constexpr std::array<int, kGroupDigits> kNumericStep = [] {
     std::array<int, kGroupDigits> step{};
     for (int r = 0; r < kGroupDigits; ++r) step[static_cast<std::size_t>(r)] = r == 0 || (r + 1) % 3 == 0 ? 1 : 0;
