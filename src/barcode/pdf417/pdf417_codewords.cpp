@@ -1,7 +1,7 @@
 #include "barcode/pdf417/pdf417_codewords.h"
 
-#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "barcode/pdf417/pdf417_tables.h"
 
@@ -44,18 +44,30 @@ static_assert(kGenerators.coefficients[0] == 12 && kGenerators.coefficients[1] =
 // k of them at most, each below 929^2, so the cells need no reduction on the way.
 static_assert(static_cast<long long>(EcCodewords(kMaxLevel)) * kPrime * kPrime + kPrime < (1LL << 31));
 
+// K error-correction codewords after codewords[0..n), K fixed at compile time so that the register
+// moves in whole vectors, without a loop to find how many.
+template <int K>
+void AppendErrorCorrection(std::uint16_t* codewords, int n, const std::uint16_t* g) {
+    std::array<std::int32_t, K + 1> reg{};  // the remainder, highest degree first, unreduced; reg[K] stays 0
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t feedback = (codewords[i] + reg[0]) % kPrime;
+        for (int j = 0; j < K; ++j) reg[j] = reg[j + 1] + feedback * g[j];
+    }
+    for (int j = 0; j < K; ++j) codewords[n + j] = static_cast<std::uint16_t>((kPrime - reg[j] % kPrime) % kPrime);
+}
+
+using AppendFn = void (*)(std::uint16_t*, int, const std::uint16_t*);
+template <int... Level>
+constexpr std::array<AppendFn, sizeof...(Level)> BuildAppends(std::integer_sequence<int, Level...>) {
+    return {&AppendErrorCorrection<EcCodewords(Level)>...};
+}
+constexpr std::array<AppendFn, kMaxLevel + 1> kAppends = BuildAppends(std::make_integer_sequence<int, kMaxLevel + 1>{});
+
 }  // namespace
 
 void AppendErrorCorrection(std::uint16_t* codewords, int n, int level) {
-    const int k = EcCodewords(level);
-    const std::uint16_t* g = kGenerators.coefficients.data() + kGenerators.offset[level];
-    std::array<std::int32_t, 513> reg;  // the remainder, highest degree first, unreduced; reg[k] stays 0
-    std::fill(reg.begin(), reg.begin() + k + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        const std::int32_t feedback = (codewords[i] + reg[0]) % kPrime;
-        for (int j = 0; j < k; ++j) reg[j] = reg[j + 1] + feedback * g[j];
-    }
-    for (int j = 0; j < k; ++j) codewords[n + j] = static_cast<std::uint16_t>((kPrime - reg[j] % kPrime) % kPrime);
+    kAppends[static_cast<std::size_t>(level)](codewords, n,
+                                              kGenerators.coefficients.data() + kGenerators.offset[level]);
 }
 
 }  // namespace informula::barcode::pdf417

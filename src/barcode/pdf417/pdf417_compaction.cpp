@@ -38,6 +38,13 @@ enum Kind : std::uint8_t {
 // mode latch taken at this position (entry_ names the state it was taken from), the kind above it.
 constexpr std::uint16_t kViaLatch = 1u << 6;
 constexpr int kKindShift = 7;
+// Per position, the back pointers kept: the one of the Byte and of the Numeric length after the run's
+// first character (the others always come from the length before), and whether the Text step started
+// Alpha from the latch. A Text state's own is found again when traced, from the Text costs kept.
+constexpr int kBackByte = 0;
+constexpr int kBackNumeric = 1;
+constexpr int kBackTextVia = 2;
+constexpr int kBackStride = 3;
 
 // The latch values from one sub-mode to another, shortest first (Lower and Punctuation reach Alpha
 // through Mixed, and the others through Alpha). ISO/IEC 15438:2015, 5.4.1.2, Figure 7.
@@ -127,14 +134,25 @@ struct TextTargets {
     std::array<std::array<Candidate, kMostCandidates>, kByte> candidates{};
 };
 
+// A move is left out when an earlier move from the same state to the same state costs no more, or a
+// later one less: it could never be the first cheapest (a Byte shift, say, where the character has a
+// value of the sub-mode in force).
 constexpr TextTargets BuildTextTargets(unsigned in) {
     const TextMoves moves = BuildTextMoves(in);
     TextTargets targets;
     for (int s = kText; s < kByte; ++s) {
-        for (int m = 0; m < moves.rows[s].count; ++m) {
-            const TextMove& move = moves.rows[s].moves[m];
-            targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s), move.cost,
-                                                                      move.how};
+        const TextMoves::Row& row = moves.rows[s];
+        for (int m = 0; m < row.count; ++m) {
+            const TextMove& move = row.moves[m];
+            bool beaten = false;
+            for (int o = 0; o < row.count; ++o) {
+                const TextMove& other = row.moves[o];
+                if (o != m && other.to == move.to && (other.cost < move.cost || (other.cost == move.cost && o < m)))
+                    beaten = true;
+            }
+            if (!beaten)
+                targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s), move.cost,
+                                                                          move.how};
         }
     }
     return targets;
@@ -147,12 +165,49 @@ constexpr std::array<TextTargets, 1 << kSubModes> BuildAllTextTargets() {
 }
 constexpr std::array<TextTargets, 1 << kSubModes> kTextTargets = BuildAllTextTargets();
 
-// One Text step per set of sub-modes, its candidates unrolled at compile time and chosen without
+// The cheapest of some states and the first that has it (0 when none is below kInf).
+struct Cheapest {
+    int cost = kInf;
+    int state = 0;
+    void Take(int value, int s) {
+        const bool better = value < cost;
+        cost = better ? value : cost;
+        state = better ? s : state;
+    }
+};
+
+// One Text step per set of sub-modes, its candidates unrolled at compile time and taken without
 // branches: which move wins changes from character to character, so a branch on it is mispredicted
-// about as often as taken. `from` holds the Text costs before the character (state kText already the
-// cheaper of itself and the latch into Text, `via` saying which).
+// about as often as taken. `cost` holds the Text costs before the character (state kText already the
+// cheaper of itself and the latch into Text); they are read into locals first, so that the writes to
+// `next` cannot make the compiler read them again, and kept for the trace at `kept`. Only the costs are worked out: the move that gave a
+// state on the traced path is found then (kFirstCheapest). Returns the cheapest of the new Text states,
+// which the mode latches at the next position start from.
 template <unsigned In, int Target, std::size_t... J>
-void TakeCheapest(const int* from, std::uint16_t via, int* next, std::uint16_t* back, std::index_sequence<J...>) {
+[[gnu::always_inline]] inline void TakeCheapest(const int (&from)[kByte], int* next, Cheapest& text,
+                                                std::index_sequence<J...>) {
+    int best = kInf;
+    (..., (best = std::min(best, from[kTextTargets[In].candidates[Target][J].from] +
+                                     kTextTargets[In].candidates[Target][J].cost)));
+    next[Target] = best;
+    if constexpr (sizeof...(J) > 0) text.Take(best, Target);  // a state out of reach never wins
+}
+
+template <unsigned In, std::size_t... Target>
+Cheapest TextStep(const int* cost, int* next, std::int32_t* kept, std::index_sequence<Target...>) {
+    const int from[kByte] = {cost[0], cost[1], cost[2], cost[3], cost[4], cost[5], cost[6], cost[7]};
+    for (int s = 0; s < kByte; ++s) kept[s] = from[s];
+    Cheapest text;
+    (TakeCheapest<In, static_cast<int>(Target)>(
+         from, next, text, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
+     ...);
+    return text;
+}
+
+// The first of a Text state's moves that gives its cost, as the candidates are listed and as TextStep
+// took them: the back pointer of the state, with `via` when it starts from kText.
+template <unsigned In, int Target, std::size_t... J>
+std::uint16_t FirstCheapest(const std::int32_t* from, std::uint16_t via, std::index_sequence<J...>) {
     int best = kInf;
     std::uint16_t how = 0;
     [[maybe_unused]] const auto take = [&](const Candidate& c) {
@@ -163,21 +218,30 @@ void TakeCheapest(const int* from, std::uint16_t via, int* next, std::uint16_t* 
         how = better ? with : how;
     };
     (take(kTextTargets[In].candidates[Target][J]), ...);
-    next[Target] = best;
-    back[Target] = how;
+    return how;
 }
 
+using FirstCheapestFn = std::uint16_t (*)(const std::int32_t*, std::uint16_t);
+template <unsigned In, int Target>
+std::uint16_t FirstCheapestOf(const std::int32_t* from, std::uint16_t via) {
+    return FirstCheapest<In, Target>(
+        from, via, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{});
+}
 template <unsigned In, std::size_t... Target>
-void TextStep(const int* from, std::uint16_t via, int* next, std::uint16_t* back, std::index_sequence<Target...>) {
-    (TakeCheapest<In, static_cast<int>(Target)>(
-         from, via, next, back, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
-     ...);
+constexpr std::array<FirstCheapestFn, kByte> BuildFirstCheapestOf(std::index_sequence<Target...>) {
+    return {&FirstCheapestOf<In, static_cast<int>(Target)>...};
 }
+template <std::size_t... In>
+constexpr std::array<std::array<FirstCheapestFn, kByte>, sizeof...(In)> BuildFirstCheapest(std::index_sequence<In...>) {
+    return {BuildFirstCheapestOf<static_cast<unsigned>(In)>(std::make_index_sequence<kByte>{})...};
+}
+constexpr std::array<std::array<FirstCheapestFn, kByte>, 1 << kSubModes> kFirstCheapest =
+    BuildFirstCheapest(std::make_index_sequence<1 << kSubModes>{});
 
-using TextStepFn = void (*)(const int*, std::uint16_t, int*, std::uint16_t*);
+using TextStepFn = Cheapest (*)(const int*, int*, std::int32_t*);
 template <unsigned In>
-void TextStepOf(const int* from, std::uint16_t via, int* next, std::uint16_t* back) {
-    TextStep<In>(from, via, next, back, std::make_index_sequence<kByte>{});
+Cheapest TextStepOf(const int* cost, int* next, std::int32_t* kept) {
+    return TextStep<In>(cost, next, kept, std::make_index_sequence<kByte>{});
 }
 template <std::size_t... In>
 constexpr std::array<TextStepFn, sizeof...(In)> BuildTextSteps(std::index_sequence<In...>) {
@@ -186,37 +250,19 @@ constexpr std::array<TextStepFn, sizeof...(In)> BuildTextSteps(std::index_sequen
 constexpr std::array<TextStepFn, 1 << kSubModes> kTextSteps =
     BuildTextSteps(std::make_index_sequence<1 << kSubModes>{});
 
-// Per length of a digit run modulo 44, the cost of one more digit and the state before it.
+// Per length of a digit run modulo 44, the cost of one more digit.
 constexpr std::array<int, kGroupDigits> kNumericStep = [] {
     std::array<int, kGroupDigits> step{};
     for (int r = 0; r < kGroupDigits; ++r) step[static_cast<std::size_t>(r)] = r == 0 || (r + 1) % 3 == 0 ? 1 : 0;
     return step;
 }();
-constexpr std::array<std::uint16_t, kGroupDigits> kNumericFrom = [] {
-    std::array<std::uint16_t, kGroupDigits> from{};
-    for (int r = 0; r < kGroupDigits; ++r)
-        from[static_cast<std::size_t>((r + 1) % kGroupDigits)] = static_cast<std::uint16_t>(kNumeric + r);
-    return from;
-}();
-
 constexpr bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-// The cheapest of a run of states and the first state that has it, unrolled.
-template <int First, std::size_t... S>
-void Cheapest(const int* cost, int& best, int& at, std::index_sequence<S...>) {
-    const auto take = [&](int s) {
-        const bool better = cost[s] < best;
-        best = better ? cost[s] : best;
-        at = better ? s : at;
-    };
-    (take(First + static_cast<int>(S)), ...);
-}
-
 // The tables a thread lends to each plan in turn; kept up to the size of the longest text that can
-// fit a symbol (some 2,700 digits: about 320 KB).
-thread_local std::vector<std::uint16_t> t_spare;
+// fit a symbol (some 2,700 digits: about 115 KB).
+thread_local std::vector<std::int32_t> t_spare;
 
 std::uint16_t How(int source, Kind kind, bool via_latch = false) {
     return static_cast<std::uint16_t>(source | (via_latch ? kViaLatch : 0) | (kind << kKindShift));
@@ -240,58 +286,60 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
     // The cheapest character, a digit, costs 15/44 of a codeword: a longer text fits no symbol.
     if (static_cast<long long>(n) * 15 > 44LL * (most - fixed + 1)) return -1;
     // Only the entries on the traced path are used, and each of them was written for this text.
-    // One block for the three: back pointers first, for their alignment.
-    const std::size_t backs = static_cast<std::size_t>(n + 1) * kStates;
-    const std::size_t size = backs + (static_cast<std::size_t>(n) * 4 + 1) / 2;
+    // One block for the four, in the order of their alignment.
+    const std::size_t costs = static_cast<std::size_t>(n) * kByte;
+    const std::size_t backs = static_cast<std::size_t>(n + 1) * kBackStride;
+    const std::size_t size = costs + (backs * 2 + static_cast<std::size_t>(n) * 4 + 3) / 4;
     if (buffer_.size() < size) buffer_.resize(size);
-    back_ = buffer_.data();
+    text_costs_ = buffer_.data();
+    back_ = reinterpret_cast<std::uint16_t*>(text_costs_ + costs);
     entry_ = reinterpret_cast<std::uint8_t*>(back_ + backs);
     step_ = entry_ + static_cast<std::size_t>(n) * 3;
 
     int cost[kStates];
     std::fill(cost, cost + kStates, kInf);
     cost[kText] = fixed;  // the decoder starts in Text, Alpha
+    // The cheapest Text and Byte states, carried from each step to the next.
+    Cheapest text, byte;
+    text.Take(fixed, kText);
     // Numeric states stand only inside a run of digits: after k digits, lengths 1 to k (mod 44).
     int digits = 0;
     for (int i = 0; i < n; ++i) {
         // The mode latches at this position: 900 to Text (Alpha), 901/924 to Byte, 902 to Numeric.
-        int best_text = kInf, best_byte = kInf, best_numeric = kInf;
-        int from_text = 0, from_byte = 0, from_numeric = 0;
-        Cheapest<kText>(cost, best_text, from_text, std::make_index_sequence<kByte - kText>{});
-        Cheapest<kByte>(cost, best_byte, from_byte, std::make_index_sequence<kNumeric - kByte>{});
-        for (int r = 0, last = std::min(digits, kGroupDigits - 1); digits > 0 && r <= last; ++r) {
-            const bool better = cost[kNumeric + r] < best_numeric;
-            best_numeric = better ? cost[kNumeric + r] : best_numeric;
-            from_numeric = better ? kNumeric + r : from_numeric;
-        }
+        Cheapest numeric;
+        for (int r = 0, last = std::min(digits, kGroupDigits - 1); digits > 0 && r <= last; ++r)
+            numeric.Take(cost[kNumeric + r], kNumeric + r);
+        const int best_text = text.cost, best_byte = byte.cost, best_numeric = numeric.cost;
         if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
         std::uint8_t* entry = entry_ + 3 * i;
         const int latch_text = std::min(best_byte, best_numeric) + 1;
-        entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? from_byte : from_numeric);
+        entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? byte.state : numeric.state);
         const int latch_byte = std::min(best_text, best_numeric) + 1;
-        entry[kFamilyByte] = static_cast<std::uint8_t>(best_text <= best_numeric ? from_text : from_numeric);
+        entry[kFamilyByte] = static_cast<std::uint8_t>(best_text <= best_numeric ? text.state : numeric.state);
         const int latch_numeric = std::min(best_text, best_byte) + 1;
-        entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? from_text : from_byte);
+        entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? text.state : byte.state);
 
         // Every Text and Byte state is written: one out of reach costs kInf or more and never wins.
-        int next[kNumeric];
-        std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kStates;
+        std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kBackStride;
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
 
         // Text: the step of a character of these sub-modes, from Alpha through the latch when cheaper.
         const bool latched = latch_text < cost[kText];
         cost[kText] = latched ? latch_text : cost[kText];
-        kTextSteps[kSubModesOf[c]](cost, latched ? kViaLatch : 0, next, back);
+        back[kBackTextVia] = latched ? kViaLatch : 0;
+        int next_text[kByte];
+        text = kTextSteps[kSubModesOf[c]](cost, next_text, text_costs_ + static_cast<std::size_t>(i) * kByte);
         // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
         const bool byte_latched = latch_byte <= cost[kByte];
-        next[kByte + 1] = (byte_latched ? latch_byte : cost[kByte]) + 1;
-        back[kByte + 1] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
-        for (int m = 1; m < kGroupBytes - 1; ++m) {
-            next[kByte + m + 1] = cost[kByte + m] + 1;
-            back[kByte + m + 1] = How(kByte + m, kDirect);
+        back[kBackByte] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
+        const int run[kGroupBytes] = {cost[kByte + kGroupBytes - 1], (byte_latched ? latch_byte : cost[kByte]) + 1,
+                                      cost[kByte + 1] + 1, cost[kByte + 2] + 1, cost[kByte + 3] + 1,
+                                      cost[kByte + 4] + 1};
+        byte = Cheapest();
+        for (int m = 0; m < kGroupBytes; ++m) {
+            cost[kByte + m] = run[m];
+            byte.Take(run[m], kByte + m);
         }
-        next[kByte] = cost[kByte + kGroupBytes - 1];
-        back[kByte] = How(kByte + kGroupBytes - 1, kDirect);
         // Numeric: a group of g digits takes g / 3 + 1 codewords, so the first digit of a group costs
         // one, and so does every third after it but the 45th. The lengths the run has reached move on in
         // place; the others cost kInf, so they never win.
@@ -300,17 +348,16 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
             for (int r = std::min(digits, kGroupDigits - 2); r >= 0; --r)
                 cost[kNumeric + r + 1] = cost[kNumeric + r] + kNumericStep[static_cast<std::size_t>(r)];
             cost[kNumeric] = wrap;
-            std::copy(kNumericFrom.begin(), kNumericFrom.end(), back + kNumeric);
             const int latched = latch_numeric + 1;
             const bool better = latched <= cost[kNumeric + 1];
             cost[kNumeric + 1] = better ? latched : cost[kNumeric + 1];
-            back[kNumeric + 1] = better ? How(kNumeric + 1, kDirect, true) : back[kNumeric + 1];
+            back[kBackNumeric] = better ? How(kNumeric + 1, kDirect, true) : How(kNumeric, kDirect);
             ++digits;
         } else if (digits > 0) {
             std::fill(cost + kNumeric, cost + kNumeric + std::min(digits + 1, kGroupDigits), kInf);
             digits = 0;
         }
-        std::copy(next, next + kNumeric, cost);
+        std::copy(next_text, next_text + kByte, cost);
     }
     int best = kInf, state = 0;
     for (int s = 0; s < (digits > 0 ? kStates : kNumeric); ++s)
@@ -323,8 +370,20 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
 
 void Compaction::Trace(int state) {
     for (int i = static_cast<int>(text_.size()) - 1; i >= 0; --i) {
-        const std::uint16_t how = back_[static_cast<std::size_t>(i + 1) * kStates + static_cast<std::size_t>(state)];
+        const std::uint16_t* back = back_ + static_cast<std::size_t>(i + 1) * kBackStride;
         const Family family = FamilyOf(state);
+        // In a Byte or Numeric run only the length after its first character may have come by a latch;
+        // every other length comes from the one before it.
+        std::uint16_t how;
+        if (family == kFamilyText)
+            how = kFirstCheapest[kSubModesOf[static_cast<unsigned char>(text_[static_cast<std::size_t>(i)])]]
+                                [static_cast<std::size_t>(state)](text_costs_ + static_cast<std::size_t>(i) * kByte,
+                                                                  back[kBackTextVia]);
+        else if (family == kFamilyByte)
+            how = state == kByte + 1 ? back[kBackByte] : How(kByte + (state - kByte + kGroupBytes - 1) % kGroupBytes, kDirect);
+        else
+            how = state == kNumeric + 1 ? back[kBackNumeric]
+                                        : How(kNumeric + (state - kNumeric + kGroupDigits - 1) % kGroupDigits, kDirect);
         const Kind kind = static_cast<Kind>(how >> kKindShift);
         step_[static_cast<std::size_t>(i)] =
             Step(family, kind, family == kFamilyText ? (state - kText) / 2 : 0);
@@ -425,15 +484,22 @@ int Compaction::WriteDigits(int start, int end, std::uint16_t* out) const {
     int w = 0;
     out[w++] = kLatchNumeric;
     // Each group of up to 44 digits, with a 1 put before it, is written in base 900, g / 3 + 1 digits.
+    // The digits are taken three at a time (the one or two left over first), each limb then multiplied
+    // by 1000 with a carry of at most 1001: every step stays below 10^6.
     for (int i = start; i < end; i += kGroupDigits) {
         const int g = std::min(kGroupDigits, end - i);
         const int limbs = g / 3 + 1;
         std::array<int, 16> value{};  // base 900, least significant first
         value[0] = 1;
-        for (int k = 0; k < g; ++k) {
-            int carry = text_[static_cast<std::size_t>(i + k)] - '0';
+        for (int k = 0; k < g;) {
+            const int take = k == 0 && g % 3 != 0 ? g % 3 : 3;
+            int carry = 0, scale = 1;
+            for (const int stop = k + take; k < stop; ++k) {
+                carry = carry * 10 + (text_[static_cast<std::size_t>(i + k)] - '0');
+                scale *= 10;
+            }
             for (int l = 0; l < limbs; ++l) {
-                const int v = value[static_cast<std::size_t>(l)] * 10 + carry;
+                const int v = value[static_cast<std::size_t>(l)] * scale + carry;
                 value[static_cast<std::size_t>(l)] = v % 900;
                 carry = v / 900;
             }

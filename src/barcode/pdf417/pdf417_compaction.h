@@ -49,9 +49,11 @@ class Compaction {
     std::string_view text_;
     bool eci_ = false;
     int count_ = 0;
-    // Per position and state, how the state was reached (see the .cpp); per position, the state each
-    // mode latch was taken from.
-    std::vector<std::uint16_t> buffer_;  // the three below in one block
+    // Per position, the Text costs the step of its character started from, how the Byte and Numeric
+    // states that may follow a latch were reached (see the .cpp), and the state each mode latch was
+    // taken from.
+    std::vector<std::int32_t> buffer_;  // the four below in one block
+    std::int32_t* text_costs_ = nullptr;
     std::uint16_t* back_ = nullptr;
     std::uint8_t* entry_ = nullptr;
     // The traced path: per character its mode, and in Text the kind and its sub-mode after it.

@@ -62,18 +62,25 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     const int width = RowWidth(symbol);
     const int rows = symbol.size.rows;
     // The rows are drawn once into the thread's buffer, then each becomes its kRowHeight texts: one
-    // allocation per text, none besides.
+    // allocation per text, none besides. The texts go into a block of values reserved at the end of
+    // the previous call, which the array then takes over; the block for the next call is reserved
+    // last. So the texts come first: the small blocks a previous symbol's rows freed are taken back as
+    // they are, rather than merged first (which a large request has the allocator do) and split again.
     thread_local std::vector<char> chars;
     chars.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     RenderRows(symbol, chars.data(), width);
-    auto array = std::make_shared<Array>();
-    array->items.reserve(static_cast<std::size_t>(rows * kRowHeight));
+    const std::size_t count = static_cast<std::size_t>(rows) * kRowHeight;
+    thread_local std::vector<Value> items;
+    if (items.capacity() > 2 * count) std::vector<Value>().swap(items);  // a small symbol carries no large block
+    items.reserve(count);
     for (int r = 0; r < rows; ++r) {
         const std::string_view row(chars.data() + static_cast<std::ptrdiff_t>(r) * width,
                                    static_cast<std::size_t>(width));
-        const Value& first = array->items.emplace_back(std::string(row));
-        for (int h = 1; h < kRowHeight; ++h) array->items.emplace_back(first.AsText());
+        for (int h = 0; h < kRowHeight; ++h) items.emplace_back(std::string(row));
     }
+    auto array = std::make_shared<Array>();
+    array->items.swap(items);
+    items.reserve(count);
     return array;
 }
 
