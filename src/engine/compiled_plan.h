@@ -281,6 +281,8 @@ struct TEvaluadorFormulas::RegistroCompilado {
     std::uint64_t CodigoDeClave(std::string_view cClave) {
         for (const ClaveReciente& r : recientes)
             if (r.cClave.size() == cClave.size() && r.cClave == cClave) return r.nCodigo;
+        // A long key is not kept: it would be one more copy of a long text for one lookup.
+        if (cClave.size() > FormulaReciente::kMaxTextoReciente) return TextKeyCode(cClave);
         ClaveReciente& r = recientes[nProximaReciente];
         nProximaReciente = (nProximaReciente + 1) % recientes.size();
         r.cClave.assign(cClave);

@@ -100,7 +100,10 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave, 
     Hash& cache = engine::Asegurar(hExecutablePlanCache);
     if (const Value* entrada = cache.FindHashed(cClave, nCodigo, marca)) return entrada;
 
+    if (!m_->Reservar(static_cast<std::int64_t>(cClave.size()) + Maquinaria::kBytesNodo)) return nullptr;
     HashPtr plan = BuildExecutablePlan(cClave);
+    // A build stopped by a cut-off says nothing of the text: nothing is kept, and it is built again later.
+    if (m_->Abortando()) return nullptr;
     m_->ContarCache(cClave.size(), 2048);
     if (plan) {
         auto compilado = std::make_unique<PlanCompilado>();
@@ -152,6 +155,8 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Todos(std::string_view 
 
 HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view cTexto, const HashPtr& plan) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
+    // Once the evaluation is cut off (its plans past their memory), nothing more is built.
+    if (!ev_.m_->Reservar(kBytesNodo) || ev_.m_->Abortando()) return nullptr;
     const engine::NivelAnidado nivel(registro_.nProfundidadConstruccion);
 
     switch (engine::TipoDePlan(*plan)) {

@@ -13,7 +13,7 @@ namespace informula {
 using engine::Asegurar;
 
 Value TEvaluadorFormulas::ValorVariable(std::string_view cNombre, const Value& variables) {
-    const Value* raw = variables.IsHash() ? engine::BuscarVariable(variables.AsHash(), cNombre) : nullptr;
+    const Value* raw = variables.IsHash() ? m_->BuscarVariable(variables.AsHash(), cNombre) : nullptr;
     return ResolveVariableValue(cNombre, raw != nullptr ? *raw : Value(), variables);
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -117,9 +118,8 @@ void TFuncFormulas::SetFilesRoot(std::string_view dir) {
     cFilesRoot_ = canonical.empty() ? std::string(dir) : canonical.string();
 }
 
-std::string TFuncFormulas::ResolverRutaFichero(const Value& cRuta) {
-    const TextOf text(cRuta);
-    const std::string t = Trim(text.view());
+std::string TFuncFormulas::ResolverRutaFichero(std::string_view cRuta) {
+    const std::string t(cRuta);
     if (t.empty()) return std::string();
 
     const std::string separator(PathSeparator());
@@ -141,17 +141,29 @@ std::string TFuncFormulas::ResolverRutaFichero(const Value& cRuta) {
     return std::string();
 }
 
-Value TFuncFormulas::LoadFile(const Value& cRuta, const Value& cDefecto) {
-    const std::string path = ResolverRutaFichero(cRuta);
+Value TFuncFormulas::LeerFichero(std::string_view cFuncion, const Value& cRuta, const Value& cDefecto) {
+    const TextOf text(cRuta);
+    const std::string_view ruta = TrimView(text.view());
+    if (ruta.size() > static_cast<std::size_t>(kMaxPathBytes)) {
+        char why[48];
+        std::snprintf(why, sizeof why, "ruta de mas de %zu bytes", kMaxPathBytes);
+        return funclib::InvalidCall(cFuncion, why);
+    }
+    const std::string path = ResolverRutaFichero(ruta);
     std::string content;
     switch (path.empty() ? ReadOutcome::kMissing : ReadWholeFile(path, content)) {
         case ReadOutcome::kRead: return Value(std::move(content));
-        case ReadOutcome::kMissing: return Value(ValorAString(cDefecto));
+        case ReadOutcome::kMissing:
+            // What was read of a file found too large is work the answer does not show.
+            nBytesTrabajo_ += static_cast<std::int64_t>(content.size());
+            return Value(ValorAString(cDefecto));
         case ReadOutcome::kUnreadable: break;
     }
     return Value(std::string());
 }
 
-Value TFuncFormulas::hb_MemoRead(const Value& cRuta) { return LoadFile(cRuta, Value(std::string())); }
+Value TFuncFormulas::LoadFile(const Value& cRuta, const Value& cDefecto) { return LeerFichero("LoadFile", cRuta, cDefecto); }
+
+Value TFuncFormulas::hb_MemoRead(const Value& cRuta) { return LeerFichero("hb_MemoRead", cRuta, Value(std::string())); }
 
 }  // namespace informula
