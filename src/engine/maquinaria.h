@@ -53,10 +53,21 @@ struct TEvaluadorFormulas::Maquinaria {
         Cortar(Corte::Memoria);
         return false;
     }
+    // Whether `nBytes` more would still fit, without counting them: a plan tree is counted once it is
+    // kept, while one given up (too deep) is freed at once and must not use the allowance up.
+    bool Cabe(std::int64_t nBytes) noexcept {
+        if (nProfundidad == 0 || nBytesMemoria_ + nBytes <= nLimiteMemoria_) return true;
+        Cortar(Corte::Memoria);
+        return false;
+    }
     void EmpezarMemoria(std::size_t nFormula) noexcept {
         nBytesMemoria_ = 0;
         const std::int64_t n = static_cast<std::int64_t>(nFormula);
         nLimiteMemoria_ = n > kPisoMemoria / kMemoriaPorByte ? n * kMemoriaPorByte : kPisoMemoria;
+    }
+    // A formula variable's text is formula too: its bytes widen the allowance as the outermost one's do.
+    void AmpliarMemoria(std::size_t nFormula) noexcept {
+        nLimiteMemoria_ += kMemoriaPorByte * static_cast<std::int64_t>(nFormula);
     }
     // Estimates of what is kept: a node of a plan tree (its hash, its native node and its place among its
     // parent's children), and a text kept as a key.

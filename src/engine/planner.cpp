@@ -87,7 +87,7 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
     if (const Value* p = cache.Find(cTexto); p != nullptr && p->IsHash()) return p->HashRef();
     // The key and the parts are copies of the text (the parts' own values are counted as they are made).
     if (!m_->Reservar(2 * static_cast<std::int64_t>(cTexto.size()))) return NuevoPlan(TipoPlan::Argumento);
-    HashPtr plan = ClasificarFormula(cTexto);
+    HashPtr plan = ClasificarFormula(cTexto, m_.get());
     // A plan cut short by the memory allowance stands for nothing and is not kept.
     if (m_->Abortando()) return plan;
     cache.Set(cTexto, Value(plan));
@@ -95,7 +95,7 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
     return plan;
 }
 
-HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
+HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinaria* memoria) {
     if (EsLiteralTextoCompleto(cTexto) || engine::EsTextoNumerico(cTexto)) return NuevoPlan(TipoPlan::Literal);
 
     const NivelSuperior nivel(cTexto);
@@ -121,8 +121,8 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
     }
     // The parts of a long chain are values of their own: counted before they are made (the plan is thrown
     // away when they do not fit).
-    const auto caben = [this](std::size_t nPartes, std::int64_t nPorParte) {
-        return m_->Reservar(nPorParte * static_cast<std::int64_t>(nPartes));
+    const auto caben = [memoria](std::size_t nPartes, std::int64_t nPorParte) {
+        return memoria == nullptr || memoria->Reservar(nPorParte * static_cast<std::int64_t>(nPartes));
     };
     if (disyuncion.size() > 1) {
         if (!caben(disyuncion.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);

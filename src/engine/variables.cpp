@@ -41,6 +41,7 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
         return raw;
     }
 
+    m_->AmpliarMemoria(cFormula.size());
     Asegurar(hVariablesResolviendo).Set(nombre, Value(true));
     Value valor = EvaluarFormula(Value(std::move(cFormula)), variables);
     Asegurar(hVariablesResolviendo).Delete(nombre);

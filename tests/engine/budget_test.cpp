@@ -18,7 +18,14 @@ std::string Repeated(std::string_view piece, std::size_t times) {
     return out;
 }
 
-std::string CutText(const std::string& formula) { return "[Expresion no valida: " + formula + "]"; }
+// The pieces one after another. (Written out: GCC 12 sees a false overlap in literal + string.)
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces) out += p;
+    return out;
+}
+
+std::string CutText(const std::string& formula) { return Joined({"[Expresion no valida: ", formula, "]"}); }
 
 // ---- paths ----
 
@@ -68,7 +75,7 @@ TEST(TextWork, EveryTextOperationIsChargedByTheBytesItTouches) {
 // The default budget stops a formula that goes through a gigabyte of text with the work-budget cause.
 TEST(TextWork, TheDefaultBudgetStopsGigabytesOfUpperCasing) {
     auto ev = Created();
-    const Value vars = Table({{"VAR.B", "'" + std::string(std::size_t{8} << 20, 'b') + "'"}});
+    const Value vars = Table({{"VAR.B", Joined({"'", std::string(std::size_t{8} << 20, 'b'), "'"})}});
     std::string formula = "Len(Upper(VAR.B + VAR.B))";
     EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(formula), vars), std::int64_t{16} << 20));
     for (int i = 1; i < 120; ++i) formula += " + Len(Upper(VAR.B + VAR.B))";
@@ -117,7 +124,7 @@ TEST(PagesByKey, LongListsAnswerEveryRecordAndFollowTheHost) {
 TEST(NeighbourRecords, ReadAsTheMergedTableWithoutMerging) {
     auto ev = Created();
     auto previous = MakeHash();
-    for (int k = 0; k < 100000; ++k) previous->Set("K" + std::to_string(k), Value(k));
+    for (int k = 0; k < 100000; ++k) previous->Set(Joined({"K", std::to_string(k)}), Value(k));
     previous->Set("omemquery.familia", Value("B"));
     previous->Set("SOLO", Value("anterior"));
     auto next = MakeHash({{"K5", Value(500)}, {"SIGUIENTE", Value("n")}});
@@ -134,7 +141,7 @@ TEST(NeighbourRecords, ReadAsTheMergedTableWithoutMerging) {
         SCOPED_TRACE(expression);
         const Value expected = ev->EvaluarFormula(Value(expression), merged);
         ev->ClearResolvedVariableCache();
-        EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(std::string("Previous(") + expression + ")"), current),
+        EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(Joined({"Previous(", expression, ")"})), current),
                               expected));
         ev->ClearResolvedVariableCache();
     }

@@ -142,11 +142,12 @@ public:
     // the plans are simply rebuilt. The three options are read when the options are set (New, Init,
     // SetOpciones); a value that is no positive whole number keeps the default.
     static constexpr std::int64_t kLimitePasos = 2'000'000;
-    static constexpr std::int64_t kLimiteBytes = std::int64_t{512} << 20;
+    static constexpr std::int64_t kLimiteBytes = std::int64_t{384} << 20;
     static constexpr std::int64_t kLimiteCaches = std::int64_t{64} << 20;
     // What one evaluation adds to memory (the plans of its parts, their keys in the caches, the nodes of
     // their trees, estimated as they are made) stays in proportion to its formula: at most kMemoriaPorByte
-    // bytes per byte of the outermost formula, and never less than kPisoMemoria. A formula whose plans
+    // bytes per byte of the outermost formula and of the formula variables it evaluates, and never less
+    // than kPisoMemoria. A formula whose plans
     // would take more (long chains that nest a level per operator, copying what remains at each level)
     // is cut off with Corte::Memoria before they are made.
     static constexpr std::int64_t kMemoriaPorByte = 32;
@@ -233,6 +234,8 @@ public:
     bool NombreLeidoAntesQueVariable(std::string_view cNombre) const;
 
 private:
+    // The counters, cut-off state and native plans behind the operations below (src/engine/maquinaria.h).
+    struct Maquinaria;
     TEvaluadorFormulas();
     friend struct TEvaluadorFormulasTestPeer;
 
@@ -313,7 +316,8 @@ private:
 
     // ---- implementation helpers ----
     // The classification PlanFormula caches.
-    static HashPtr ClasificarFormula(std::string_view cTexto);
+    // With `memoria`, the parts of a long chain are counted against the evaluation's memory allowance first.
+    static HashPtr ClasificarFormula(std::string_view cTexto, Maquinaria* memoria = nullptr);
     // The library held in oFuncFormulas, or nullptr when it holds none.
     TFuncFormulas* Biblioteca() const noexcept;
     // The plan-kind dispatch of EvaluarFormula, for a text already trimmed and stripped.
@@ -368,8 +372,6 @@ private:
     // true when it emptied the caches (and with them the compiled registry).
     bool EmpezarEvaluacionExterior() noexcept;
 
-    // The counters, cut-off state and native plans behind the operations above (src/engine/maquinaria.h).
-    struct Maquinaria;
     std::unique_ptr<Maquinaria> m_;
 };
 
