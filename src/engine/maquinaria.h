@@ -154,7 +154,7 @@ struct TEvaluadorFormulas::Maquinaria {
     // A report calls them at every record against the same lists, so each list is read and sorted once:
     // its distinct positive pages, ascending, kept by the identity of the host's array while the state
     // holds the same page map. The array is held, so that its address names it for as long as it is kept;
-    // a list of another length is read again, and another map (SetEstadoEjecucion, Init, End) drops them
+    // a list of another length is read again, and a state holding another map (or Init, End) drops them
     // all. (report_pages.cpp)
     struct PaginasOrdenadas {
         ArrayPtr lista;
