@@ -104,6 +104,8 @@ Value TEvaluadorFormulas::UnirPartesDeSuma(std::span<const Value* const> partes)
             return Value();
         }
     }
+    // The parts were read to be joined: text work, as writing the joined text is to the caller.
+    if (!m_->CargarTexto(unido.size())) return Value();
     return Value(std::move(unido));
 }
 

@@ -4,6 +4,7 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
+#include "maquinaria.h"
 #include "text_helpers.h"
 #include "variable_tables.h"
 
@@ -37,14 +38,14 @@ Value TEvaluadorFormulas::ResolverArgumentoFuncion(std::string_view cTexto, cons
     // A hit is read as ValorVariable would read it, without looking the name up a second time.
     const Hash* tabla = variables.IsHash() ? &variables.AsHash() : nullptr;
     if (tabla != nullptr) {
-        if (const Value* raw = engine::BuscarVariable(*tabla, t)) return ResolveVariableValue(t, *raw, variables);
+        if (const Value* raw = m_->BuscarVariable(*tabla, t)) return ResolveVariableValue(t, *raw, variables);
     }
 
     // @NAME reads the report variable VAR.NAME, or else the sum variable SUM.NAME.
     if (tabla != nullptr && t.size() > 1 && t.front() == '@') {
         for (const std::string_view prefijo : kFormulaVariablePrefixes) {
             const std::string nombre = std::string(prefijo) + std::string(t.substr(1));
-            if (const Value* raw = engine::BuscarVariable(*tabla, nombre))
+            if (const Value* raw = m_->BuscarVariable(*tabla, nombre))
                 return ResolveVariableValue(nombre, *raw, variables);
         }
     }

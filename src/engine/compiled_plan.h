@@ -281,6 +281,8 @@ struct TEvaluadorFormulas::RegistroCompilado {
     std::uint64_t CodigoDeClave(std::string_view cClave) {
         for (const ClaveReciente& r : recientes)
             if (r.cClave.size() == cClave.size() && r.cClave == cClave) return r.nCodigo;
+        // A long key is not kept: it would be one more copy of a long text for one lookup.
+        if (cClave.size() > FormulaReciente::kMaxTextoReciente) return TextKeyCode(cClave);
         ClaveReciente& r = recientes[nProximaReciente];
         nProximaReciente = (nProximaReciente + 1) % recientes.size();
         r.cClave.assign(cClave);
@@ -312,6 +314,8 @@ public:
     explicit ConstructorPlan(TEvaluadorFormulas& ev) noexcept : ev_(ev), registro_(ev.Registro()) {}
     // The node of `cTexto`, whose formula plan is `plan`; nullptr when it does not compile.
     HashPtr Nodo(std::string_view cTexto, const HashPtr& plan);
+    // Nodes made so far.
+    std::int64_t Nodos() const noexcept { return nNodos_; }
 
 private:
     // The node of part `k` of `padre`, whose text is `cTexto`.
@@ -320,6 +324,7 @@ private:
 
     TEvaluadorFormulas& ev_;
     RegistroCompilado& registro_;
+    std::int64_t nNodos_ = 0;
 };
 
 // Makes the native form of a plan hash.

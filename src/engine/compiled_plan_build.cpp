@@ -100,7 +100,10 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave, 
     Hash& cache = engine::Asegurar(hExecutablePlanCache);
     if (const Value* entrada = cache.FindHashed(cClave, nCodigo, marca)) return entrada;
 
+    if (!m_->Reservar(static_cast<std::int64_t>(cClave.size()) + Maquinaria::kBytesNodo)) return nullptr;
     HashPtr plan = BuildExecutablePlan(cClave);
+    // A build stopped by a cut-off says nothing of the text: nothing is kept, and it is built again later.
+    if (m_->Abortando()) return nullptr;
     m_->ContarCache(cClave.size(), 2048);
     if (plan) {
         auto compilado = std::make_unique<PlanCompilado>();
@@ -120,7 +123,10 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave, 
 // calls make a tree as deep as the nesting, so past kMaxProfundidad levels the text is left to the
 // interpreter, which cuts such formulas off at that bound instead of running out of stack here.
 HashPtr TEvaluadorFormulas::BuildExecutablePlan(std::string_view cTexto) {
-    return Maquinaria::ConstructorPlan(*this).Nodo(cTexto, PlanFormula(cTexto));
+    Maquinaria::ConstructorPlan constructor(*this);
+    HashPtr plan = constructor.Nodo(cTexto, PlanFormula(cTexto));
+    if (plan) m_->Reservar(constructor.Nodos() * Maquinaria::kBytesNodo);
+    return plan;
 }
 
 HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto) {
@@ -152,6 +158,8 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Todos(std::string_view 
 
 HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view cTexto, const HashPtr& plan) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
+    // Once the evaluation is cut off (its plans past their memory), nothing more is built.
+    if (!ev_.m_->Cabe(++nNodos_ * kBytesNodo) || ev_.m_->Abortando()) return nullptr;
     const engine::NivelAnidado nivel(registro_.nProfundidadConstruccion);
 
     switch (engine::TipoDePlan(*plan)) {

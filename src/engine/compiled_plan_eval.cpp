@@ -196,6 +196,7 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
 const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::VariableLenta(const NodoCompilado& n, const Value* raw,
                                                                               Value& tmp) {
     if (raw == nullptr) raw = engine::BuscarPorFormaNormal(tabla_, n.cNormal);
+    if (raw == nullptr) raw = m_.BuscarDebajo(tabla_, n.cNombre);
     if (raw == nullptr) {
         tmp = ev_.VariableNoEncontrada(n.cNombre);
         return tmp;
@@ -256,7 +257,8 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
         m_.Cortar(Corte::Texto);
         return true;
     };
-    if (excedido() || !m_.Trabajar(nLargo)) return kNil;
+    // The join writes nLargo bytes and reads as many.
+    if (excedido() || !m_.Trabajar(nLargo) || !m_.CargarTexto(nLargo)) return kNil;
     unido.reserve(nLargo);
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         const Value& parte = parteNumero(k);

@@ -64,6 +64,7 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
     const bool lExterior = m_->nProfundidad == 0;
     // Emptied caches take the memo of the formula with them.
     if (lExterior && EmpezarEvaluacionExterior()) reciente = nullptr;
+    if (lExterior) m_->EmpezarMemoria(cTexto.size());
     engine::NivelAnidado guarda(m_->nProfundidad);
     auto evaluar = [&]() -> Value {
         // The text itself is work. Past the limit here, as anywhere below, the outermost call answers the

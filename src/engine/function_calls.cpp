@@ -63,10 +63,16 @@ Value TEvaluadorFormulas::DefineFunction(std::string_view cNombre,
 Value TEvaluadorFormulas::LlamarBiblioteca(const funclib::LibraryFunction* fila, std::string_view cNombre,
                                            std::span<const Value> valores) {
     TFuncFormulas* biblioteca = Biblioteca();
+    if (biblioteca == nullptr) return ErrorValue(funclib::NotImplemented(cNombre));
+    // A function reads its arguments and may read more (BytesTrabajados): text work, charged with the
+    // answer's bytes, which the caller counts as the part's result.
+    std::size_t nLeidos = 0;
+    for (const Value& valor : valores) nLeidos += engine::BytesDeTexto(valor);
+    const std::int64_t nAntes = biblioteca->BytesTrabajados();
     // A name outside the table may still be a function the host added: Ejecutar knows those.
-    Value resultado = biblioteca == nullptr ? funclib::NotImplemented(cNombre)
-                      : fila == nullptr     ? biblioteca->Ejecutar(cNombre, valores)
-                                            : fila->call(*biblioteca, funclib::CallArgs(valores));
+    Value resultado = fila == nullptr ? biblioteca->Ejecutar(cNombre, valores)
+                                      : fila->call(*biblioteca, funclib::CallArgs(valores));
+    m_->CargarTexto(nLeidos + static_cast<std::size_t>(biblioteca->BytesTrabajados() - nAntes));
     if (EsFalloDeBiblioteca(resultado)) return ErrorValue(resultado);
     return resultado;
 }

@@ -32,6 +32,7 @@ TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const V
     hVariablesResolviendo = MakeHash();
     hEstadoEjecucion = EstadoEjecucionPorDefecto();
     m_->lEstadoFusionado = false;
+    m_->OlvidarPaginas();
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();
@@ -62,6 +63,7 @@ Value TEvaluadorFormulas::End() {
     hVariablesResolviendo = MakeHash();
     hEstadoEjecucion = MakeHash();
     m_->lEstadoFusionado = false;
+    m_->OlvidarPaginas();
     hFormulaPlanCache = MakeHash();
     hExecutablePlanCache = MakeHash();
     hResolvedVariableCache = MakeHash();

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "informula/engine/evaluador_formulas.h"
@@ -32,6 +34,46 @@ struct TEvaluadorFormulas::Maquinaria {
         Cortar(Corte::Trabajo);
         return false;
     }
+    // Charges the bytes of text an operation read or wrote beyond what its step counted (the parts a join
+    // reads, a library call's arguments and its own passes); false (and cut off) once past the limit. Every
+    // text operation's bytes come here, so the budget of bytes is the text work done, whatever did it.
+    bool CargarTexto(std::size_t nBytes) noexcept {
+        nBytesTrabajo_ += static_cast<std::int64_t>(nBytes);
+        if (nBytesTrabajo_ <= nLimiteBytes_) return true;
+        Cortar(Corte::Trabajo);
+        return false;
+    }
+    // Counts `nBytes` (estimated) that the evaluation in progress adds to memory; false (and cut off) past its
+    // allowance (kMemoriaPorByte, kPisoMemoria). Outside an evaluation (a host compiling a plan) nothing
+    // is counted: there is no outermost call to answer the cut-off.
+    bool Reservar(std::int64_t nBytes) noexcept {
+        if (nProfundidad == 0) return true;
+        nBytesMemoria_ += nBytes;
+        if (nBytesMemoria_ <= nLimiteMemoria_) return true;
+        Cortar(Corte::Memoria);
+        return false;
+    }
+    // Whether `nBytes` more would still fit, without counting them: a plan tree is counted once it is
+    // kept, while one given up (too deep) is freed at once and must not use the allowance up.
+    bool Cabe(std::int64_t nBytes) noexcept {
+        if (nProfundidad == 0 || nBytesMemoria_ + nBytes <= nLimiteMemoria_) return true;
+        Cortar(Corte::Memoria);
+        return false;
+    }
+    void EmpezarMemoria(std::size_t nFormula) noexcept {
+        nBytesMemoria_ = 0;
+        const std::int64_t n = static_cast<std::int64_t>(nFormula);
+        nLimiteMemoria_ = n > kPisoMemoria / kMemoriaPorByte ? n * kMemoriaPorByte : kPisoMemoria;
+    }
+    // A formula variable's text is formula too: its bytes widen the allowance as the outermost one's do.
+    void AmpliarMemoria(std::size_t nFormula) noexcept {
+        nLimiteMemoria_ += kMemoriaPorByte * static_cast<std::int64_t>(nFormula);
+    }
+    // Estimates of what is kept: a node of a plan tree (its hash, its native node and its place among its
+    // parent's children), and a text kept as a key.
+    static constexpr std::int64_t kBytesNodo = 640;
+    static constexpr std::int64_t kBytesParte = 64;
+
     // Counts the estimated bytes of a new cache entry: its key and the texts of its parts, and the hashes of
     // a plan (a compiled plan also keeps its native copy), as measured on typical report formulas.
     void ContarCache(std::size_t nClave, std::int64_t nFijo) noexcept {
@@ -94,6 +136,7 @@ struct TEvaluadorFormulas::Maquinaria {
     Corte corte_ = Corte::Ninguno;
     Corte ultimoCorte_ = Corte::Ninguno;
     std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
+    std::int64_t nBytesMemoria_ = 0, nLimiteMemoria_ = kPisoMemoria;   // what it added to memory
     std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
     // ---- reading the execution state and the options ----
     // The value under `clave` in `tabla` as HashGet finds it (the exact key, else the first key of the same
@@ -106,8 +149,71 @@ struct TEvaluadorFormulas::Maquinaria {
     std::vector<Value> aClavesEstado;
     std::vector<Hash::Bookmark> aMarcasEstado;  // where each of them was last found in hEstadoEjecucion
     bool lEstadoFusionado = false;
+
+    // ---- the page lists of PageBy and TotalPagesBy ----
+    // A report calls them at every record against the same lists, so each list is read and sorted once:
+    // its distinct positive pages, ascending, kept by the identity of the host's array while the state
+    // holds the same page map. The array is held, so that its address names it for as long as it is kept;
+    // a list of another length is read again, and a state holding another map (or Init, End) drops them
+    // all. (report_pages.cpp)
+    struct PaginasOrdenadas {
+        ArrayPtr lista;
+        std::size_t nLargo = 0;
+        std::vector<std::int64_t> paginas;
+    };
+    HashPtr mapaPaginas;
+    std::unordered_map<const Array*, PaginasOrdenadas> paginasOrdenadas;
+    void OlvidarPaginas() noexcept {
+        paginasOrdenadas.clear();
+        mapaPaginas.reset();
+    }
+
+    // ---- neighbouring records (Previous, Next, GroupChanged) ----
+    // A neighbour's record is read over the current table without merging the two: the expression is
+    // evaluated against the neighbour's own table, and a name that table lacks is looked up in the table it
+    // was laid over. A lookup that way finds what the case-insensitive merge (MergeVariableTables) would
+    // hold under the name: the neighbour's exact key, else its first key of the same normal form, else the
+    // same two reads of the table below. Records of a million keys cost a lookup, not a copy, per call.
+    struct Capa {
+        const Hash* vecino;  // the table evaluated against
+        const Value* base;   // a hash: what it is laid over, itself possibly a layer
+    };
+    std::vector<Capa> aCapas;
+    class CapaVecino;
+    // The name in the tables below `tabla`, when `tabla` is a layer; nullptr otherwise. Only the layers
+    // opened before the n-th are looked at, so a chain of them always ends.
+    const Value* BuscarDebajo(const Hash& tabla, std::string_view cNombre, std::size_t n) const;
+    const Value* BuscarDebajo(const Hash& tabla, std::string_view cNombre) const {
+        return aCapas.empty() ? nullptr : BuscarDebajo(tabla, cNombre, aCapas.size());
+    }
+    // The variable `cNombre` of `tabla` as the evaluation sees it: the table's own (exact key, then normal
+    // form), then the tables below it.
+    const Value* BuscarVariable(const Hash& tabla, std::string_view cNombre) const;
+    // The table `variables` (a hash) stands for, whole: the merge of its layers, for the rare reader that
+    // copies it (Sum inside Previous); the table itself when it is no layer.
+    Value TablaVisible(const Value& variables) const { return TablaVisible(variables, aCapas.size()); }
+    Value TablaVisible(const Value& variables, std::size_t n) const;
+
     int nMarcosRepeticion = 0;                // MarcoRepeticion frames in progress
     std::int64_t nEvaluacionesRestantes = 0;  // what the outermost of them still allows
+};
+
+// Lays a neighbour's record over the current table for as long as it lives.
+class TEvaluadorFormulas::Maquinaria::CapaVecino {
+  public:
+    CapaVecino(Maquinaria& m, const Value& hVecino, const Value& variables) : m_(m) {
+        lPuesta_ = variables.IsHash() && &variables.AsHash() != &hVecino.AsHash();
+        if (lPuesta_) m_.aCapas.push_back({&hVecino.AsHash(), &variables});
+    }
+    ~CapaVecino() {
+        if (lPuesta_) m_.aCapas.pop_back();
+    }
+    CapaVecino(const CapaVecino&) = delete;
+    CapaVecino& operator=(const CapaVecino&) = delete;
+
+  private:
+    Maquinaria& m_;
+    bool lPuesta_ = false;
 };
 
 }  // namespace informula

@@ -51,6 +51,7 @@ const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::str
         // Met for the first time: interpreted. A tree costs more to build than one interpretation, and
         // most texts met once are never met again (the parts of a formula seen once, one-off formulas);
         // the second meeting builds it.
+        if (!m_->Reservar(static_cast<std::int64_t>(cTexto.size()) + Maquinaria::kBytesParte)) return nullptr;
         nativos.emplace(std::string(cTexto), RegistroCompilado::EntradaNativa{});
         m_->ContarCache(cTexto.size(), 64);
         return nullptr;
@@ -60,6 +61,12 @@ const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::str
         auto nativo = std::make_unique<PlanCompilado>();
         nativo->cTexto = std::string(cTexto);
         if (!Maquinaria::ConstructorNativo(*this, *nativo).Raiz(cTexto)) nativo.reset();
+        if (m_->Abortando()) {
+            // Parts left to EvaluarFormula because of the cut-off: not the text's tree. The next meeting
+            // builds it again.
+            if (const auto again = nativos.find(cTexto); again != nativos.end()) again->second.lConstruida = false;
+            return nullptr;
+        }
         if (nativo) m_->ContarCache(cTexto.size(), 2048);
         // Building may have added entries to the map (nested parts met for the first time): look again.
         const auto again = nativos.find(cTexto);
@@ -83,6 +90,7 @@ bool TEvaluadorFormulas::Maquinaria::ConstructorNativo::Raiz(std::string_view cT
 }
 
 std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Nuevo(TipoNodo tipo) {
+    ev_.m_->Reservar(kBytesNodo);
     destino_.aNodos.emplace_back();
     destino_.aNodos.back().tipo = tipo;
     return static_cast<std::uint32_t>(destino_.aNodos.size() - 1);
@@ -106,8 +114,9 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Parte(const Val
         destino_.aNodos[p].valor = Value("");
         return p;
     }
-    // Deeper than any evaluation may go: the part is left to EvaluarFormula, which cuts it off.
-    if (nNivel_ >= kMaxProfundidad) {
+    // Deeper than any evaluation may go, or once the evaluation is cut off: the part is left to
+    // EvaluarFormula, which cuts it off.
+    if (nNivel_ >= kMaxProfundidad || ev_.m_->Abortando()) {
         const std::uint32_t p = Nuevo(TipoNodo::NivelTexto);
         destino_.aNodos[p].valor = cParte;
         return p;

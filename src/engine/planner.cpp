@@ -39,6 +39,10 @@ Value Pares(const std::vector<TEvaluadorFormulas::OperandoAritmetico>& operandos
     return Value(a);
 }
 
+// What a part of a plan costs besides its text: a value in the parts array; for a chain, a pair of its own.
+constexpr std::int64_t kBytesTexto = 48;
+constexpr std::int64_t kBytesPar = 192;
+
 // The characters that stand at depth zero outside quotes. Every split the planner tries happens at such a
 // character ("." opens .OR. and .AND.), so a splitter whose characters are absent cannot split and is not
 // run: on a call nested in a call nested in a call, each level then costs one pass instead of six.
@@ -81,13 +85,17 @@ bool EmpiezaSinCaso(std::string_view t, std::string_view prefijo) {
 HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
     Hash& cache = engine::Asegurar(hFormulaPlanCache);
     if (const Value* p = cache.Find(cTexto); p != nullptr && p->IsHash()) return p->HashRef();
-    HashPtr plan = ClasificarFormula(cTexto);
+    // The key and the parts are copies of the text (the parts' own values are counted as they are made).
+    if (!m_->Reservar(2 * static_cast<std::int64_t>(cTexto.size()))) return NuevoPlan(TipoPlan::Argumento);
+    HashPtr plan = ClasificarFormula(cTexto, m_.get());
+    // A plan cut short by the memory allowance stands for nothing and is not kept.
+    if (m_->Abortando()) return plan;
     cache.Set(cTexto, Value(plan));
     m_->ContarCache(cTexto.size(), 1024);
     return plan;
 }
 
-HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
+HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinaria* memoria) {
     if (EsLiteralTextoCompleto(cTexto) || engine::EsTextoNumerico(cTexto)) return NuevoPlan(TipoPlan::Literal);
 
     const NivelSuperior nivel(cTexto);
@@ -111,12 +119,19 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
             return p;
         }
     }
+    // The parts of a long chain are values of their own: counted before they are made (the plan is thrown
+    // away when they do not fit).
+    const auto caben = [memoria](std::size_t nPartes, std::int64_t nPorParte) {
+        return memoria == nullptr || memoria->Reservar(nPorParte * static_cast<std::int64_t>(nPartes));
+    };
     if (disyuncion.size() > 1) {
+        if (!caben(disyuncion.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::Or);
         p->Set(engine::kPartes, Textos(disyuncion));
         return p;
     }
     if (conjuncion.size() > 1) {
+        if (!caben(conjuncion.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::And);
         p->Set(engine::kPartes, Textos(conjuncion));
         return p;
@@ -132,6 +147,7 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
     if (const std::vector<std::string_view> sumandos =
             nivel.Alguno("+") ? SepararPorSuma(cTexto) : std::vector<std::string_view>{};
         sumandos.size() > 1) {
+        if (!caben(sumandos.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::Suma);
         p->Set(engine::kPartes, Textos(sumandos));
         return p;
@@ -140,6 +156,7 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
     if (nivel.Alguno("-")) cadena = SepararPorResta(cTexto);
     if (cadena.size() <= 1 && nivel.Alguno("*/")) cadena = SepararPorOperadoresAritmeticos(cTexto, "*/", false);
     if (cadena.size() > 1) {
+        if (!caben(cadena.size(), kBytesPar)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::Aritmetica);
         p->Set(engine::kPartes, Pares(cadena));
         return p;
@@ -151,9 +168,11 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto) {
         const std::size_t cierra = cTexto.find_last_not_of(' ');
         std::string nombre = NormalizarNombreFuncion(cTexto.substr(0, abre));
         std::string clave = NormalizedText(nombre);
+        const std::vector<std::string_view> argumentos = SepararArgumentos(cTexto.substr(abre + 1, cierra - abre - 1));
+        if (!caben(argumentos.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::Funcion);
         p->Set(engine::kFuncion, Value(std::move(nombre)));
-        p->Set(engine::kArgumentos, Textos(SepararArgumentos(cTexto.substr(abre + 1, cierra - abre - 1))));
+        p->Set(engine::kArgumentos, Textos(argumentos));
         p->Set(engine::kClave, Value(std::move(clave)));
         return p;
     }

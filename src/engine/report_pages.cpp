@@ -6,6 +6,7 @@
 #include "informula/engine/variables.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
+#include "variable_tables.h"
 
 namespace informula {
 
@@ -19,7 +20,8 @@ std::string TEvaluadorFormulas::ResolverClavePaginacion(const Value& cExpresion,
     if (v.IsText()) {
         if (const std::string_view falta = NombreNoEncontrado(v.AsText()); !falta.empty()) {
             const std::string nombre = "VAR." + std::string(falta);
-            if (HashHasKey(variables, Value(nombre))) v = ValorVariable(nombre, variables);
+            if (variables.IsHash() && m_->BuscarVariable(variables.AsHash(), nombre) != nullptr)
+                v = ValorVariable(nombre, variables);
         }
     }
     if (v.IsLogical()) return v.AsLogical() ? "true" : "false";
@@ -28,46 +30,60 @@ std::string TEvaluadorFormulas::ResolverClavePaginacion(const Value& cExpresion,
 }
 
 // The distinct positive page numbers listed for the key, ascending. The list may come as an array or as a
-// hash holding it under "aPaginas"; elements that are not numbers (or numeric texts) are skipped. Sorting
-// first and dropping neighbours keeps this n log n on long lists, with the same result as searching the
-// result for each page.
-ArrayPtr TEvaluadorFormulas::PaginasPorClave(std::string_view cClave) {
-    auto resultado = MakeArray();
+// hash holding it under "aPaginas"; elements that are not numbers (or numeric texts) are skipped. A list is
+// sorted the first time it is asked for and then found by its identity (Maquinaria::PaginasOrdenadas), so
+// a call per record costs lookups, not a sort of the whole list.
+const std::vector<std::int64_t>& TEvaluadorFormulas::PaginasPorClave(std::string_view cClave) {
+    static const std::vector<std::int64_t> kNinguna;
     const Value* leido = m_->Leer(hEstadoEjecucion, engine::Clave::PaginacionPorClave);
-    const Value mapa = leido != nullptr ? *leido : Value();
+    if (leido == nullptr || !leido->IsHash()) return kNinguna;
     const Value clave(cClave);
-    if (!mapa.IsHash() || !HashHasKey(mapa, clave)) return resultado;
-    Value entrada = HashGet(mapa, clave, Value::NewArray());
-    if (entrada.IsHash() && HashHasKey(entrada, Value("aPaginas")))
-        entrada = HashGet(entrada, Value("aPaginas"), Value());
-    if (!entrada.IsArray()) return resultado;
+    const Value* entrada = engine::BuscarVariablePorValor(leido->AsHash(), clave);
+    if (entrada == nullptr) return kNinguna;
+    if (entrada->IsHash()) {
+        if (const Value* lista = engine::BuscarVariablePorValor(entrada->AsHash(), Value("aPaginas")))
+            entrada = lista;
+    }
+    if (!entrada->IsArray()) return kNinguna;
 
-    std::vector<std::int64_t> paginas;
-    for (const Value& elemento : entrada.AsArray().items) {
+    Maquinaria& m = *m_;
+    // Another map, or lists replaced inside the same one past what the map holds: start again.
+    if (m.mapaPaginas != leido->HashRef() || m.paginasOrdenadas.size() > 2 * leido->AsHash().Len() + 16) {
+        m.paginasOrdenadas.clear();
+        m.mapaPaginas = leido->HashRef();
+    }
+    const Array& lista = entrada->AsArray();
+    Maquinaria::PaginasOrdenadas& ordenadas = m.paginasOrdenadas[&lista];
+    if (ordenadas.lista == entrada->ArrayRef() && ordenadas.nLargo == lista.Len()) return ordenadas.paginas;
+
+    ordenadas.lista = entrada->ArrayRef();
+    ordenadas.nLargo = lista.Len();
+    std::vector<std::int64_t>& paginas = ordenadas.paginas;
+    paginas.clear();
+    for (const Value& elemento : lista.items) {
         const std::optional<std::int64_t> p = engine::EnteroTruncado(elemento);
         if (p && *p > 0) paginas.push_back(*p);
     }
     std::sort(paginas.begin(), paginas.end());
     paginas.erase(std::unique(paginas.begin(), paginas.end()), paginas.end());
-    resultado->items.reserve(paginas.size());
-    for (std::int64_t p : paginas) resultado->Append(Value(p));
-    return resultado;
+    return paginas;
 }
 
 // The current page's position among the key's pages; 1 when the key has no pages listed or the current
 // page is not among them.
 std::int64_t TEvaluadorFormulas::PageBy(const Value& cExpresion, const Value& variables) {
-    const ArrayPtr paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
-    if (paginas->Len() == 0) return 1;
+    const std::vector<std::int64_t>& paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
+    if (paginas.empty()) return 1;
     const Value* pagina = m_->Leer(hEstadoEjecucion, engine::Clave::PaginaActual);
     const std::int64_t actual = std::max<std::int64_t>(1, pagina != nullptr ? engine::EnteroODefecto(*pagina, 1) : 1);
-    const std::size_t posicion = paginas->Search(Value(actual));
-    return posicion > 0 ? static_cast<std::int64_t>(posicion) : 1;
+    const auto donde = std::lower_bound(paginas.begin(), paginas.end(), actual);
+    if (donde == paginas.end() || *donde != actual) return 1;
+    return static_cast<std::int64_t>(donde - paginas.begin()) + 1;
 }
 
 std::int64_t TEvaluadorFormulas::TotalPagesBy(const Value& cExpresion, const Value& variables) {
-    const ArrayPtr paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(paginas->Len()));
+    const std::vector<std::int64_t>& paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(paginas.size()));
 }
 
 }  // namespace informula

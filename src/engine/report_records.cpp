@@ -27,31 +27,18 @@ bool Distintos(const Value& ahora, const Value& antes) {
     return !LooseEquals(ahora, antes);
 }
 
-// The current table with a neighbouring record laid over it. Records of one report mostly have the same
-// keys in the same order; then every current variable gives way to the neighbour's and the merge is the
-// neighbour's record itself, which is read as it is instead of being rebuilt key by key.
-Value ConVecino(const Value& variables, const Value& hRegistro) {
-    if (variables.IsHash()) {
-        const Hash& actual = variables.AsHash();
-        const Hash& vecino = hRegistro.AsHash();
-        bool mismas = actual.Len() == vecino.Len();
-        for (auto a = actual.begin(), b = vecino.begin(); mismas && a != actual.end(); ++a, ++b)
-            mismas = ExactEquals(a->key, b->key);
-        if (mismas) return hRegistro;
-    }
-    return Value(MergeVariableTables(variables, hRegistro));
-}
-
 }  // namespace
 
-// The neighbour's variables are laid over the current table with the case-insensitive merge: a current
-// variable whose normal name the neighbour also holds is dropped first, so a neighbour that spells
-// "omemquery.familia" in lower case still wins over the current "OMEMQUERY.FAMILIA". Without a neighbour
-// the answer is nil, never an error.
+// The neighbour's variables are laid over the current table as the case-insensitive merge lays them: a
+// current variable whose normal name the neighbour also holds is hidden, so a neighbour that spells
+// "omemquery.familia" in lower case still wins over the current "OMEMQUERY.FAMILIA". The two tables are
+// not merged: the expression reads the neighbour's table and, for a name it lacks, the current one
+// (Maquinaria::CapaVecino). Without a neighbour the answer is nil, never an error.
 Value TEvaluadorFormulas::EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables,
                                                            const Value& hRegistro) {
     if (ExpresionVacia(cExpresion) || !hRegistro.IsHash() || hRegistro.AsHash().Len() == 0) return Value();
-    return EvaluarFormula(cExpresion, ConVecino(variables, hRegistro));
+    const Maquinaria::CapaVecino capa(*m_, hRegistro, variables);
+    return EvaluarFormula(cExpresion, hRegistro);
 }
 
 // The first record, and a record with nothing before it, always start a group. Both evaluations go
@@ -68,7 +55,8 @@ bool TEvaluadorFormulas::GroupChanged(const Value& cExpresion, const Value& vari
     if (!marco.Permitir()) return false;
     const Value ahora = EvaluarFormula(cExpresion, variables);
     if (!marco.Permitir()) return false;
-    const Value antes = EvaluarFormula(cExpresion, ConVecino(variables, anterior));
+    const Maquinaria::CapaVecino capa(*m_, anterior, variables);
+    const Value antes = EvaluarFormula(cExpresion, anterior);
     return Distintos(ahora, antes);
 }
 

@@ -20,7 +20,8 @@ Value TEvaluadorFormulas::Sum(const Value& cExpresion, const Value& variables) {
     const std::int64_t i = indice != nullptr ? engine::EnteroODefecto(*indice, -1) : -1;
     const std::string expresion = Trim(ValorAString(cExpresion));
     const Value formula(expresion);
-    const Value tabla = variables.IsHash() ? variables : Value::NewHash();
+    // A neighbour's record read over the current table is the whole of both here: every row is set over it.
+    const Value tabla = !variables.IsHash() ? Value::NewHash() : m_->TablaVisible(variables);
 
     if (expresion.empty()) return Value(0);
     if (!filas.IsArray() || filas.AsArray().Len() == 0) {

@@ -5,6 +5,7 @@
 #include "informula/engine/variables.h"
 #include "informula/values/value_rules.h"
 #include "informula/values/text_rules.h"
+#include "maquinaria.h"
 #include "text_helpers.h"
 
 namespace informula {
@@ -27,6 +28,30 @@ const Value* engine::BuscarVariablePorValor(const Hash& tabla, const Value& clav
         if (const Value* v = tabla.Find(clave)) return v;
     }
     return BuscarPorFormaNormal(tabla, NormalizedText(ValueToText(clave)));
+}
+
+const Value* TEvaluadorFormulas::Maquinaria::BuscarDebajo(const Hash& tabla, std::string_view cNombre,
+                                                          std::size_t n) const {
+    for (std::size_t k = n; k-- > 0;) {
+        if (aCapas[k].vecino != &tabla) continue;
+        const Hash& base = aCapas[k].base->AsHash();
+        if (const Value* v = engine::BuscarVariable(base, cNombre)) return v;
+        return BuscarDebajo(base, cNombre, k);
+    }
+    return nullptr;
+}
+
+const Value* TEvaluadorFormulas::Maquinaria::BuscarVariable(const Hash& tabla, std::string_view cNombre) const {
+    if (const Value* v = engine::BuscarVariable(tabla, cNombre)) return v;
+    return BuscarDebajo(tabla, cNombre);
+}
+
+Value TEvaluadorFormulas::Maquinaria::TablaVisible(const Value& variables, std::size_t n) const {
+    for (std::size_t k = n; k-- > 0;) {
+        if (aCapas[k].vecino == &variables.AsHash())
+            return Value(MergeVariableTables(TablaVisible(*aCapas[k].base, k), variables));
+    }
+    return variables;
 }
 
 const Value* FindVariable(const Value& table, std::string_view name) {

@@ -13,7 +13,7 @@ namespace informula {
 using engine::Asegurar;
 
 Value TEvaluadorFormulas::ValorVariable(std::string_view cNombre, const Value& variables) {
-    const Value* raw = variables.IsHash() ? engine::BuscarVariable(variables.AsHash(), cNombre) : nullptr;
+    const Value* raw = variables.IsHash() ? m_->BuscarVariable(variables.AsHash(), cNombre) : nullptr;
     return ResolveVariableValue(cNombre, raw != nullptr ? *raw : Value(), variables);
 }
 
@@ -41,6 +41,7 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
         return raw;
     }
 
+    m_->AmpliarMemoria(cFormula.size());
     Asegurar(hVariablesResolviendo).Set(nombre, Value(true));
     Value valor = EvaluarFormula(Value(std::move(cFormula)), variables);
     Asegurar(hVariablesResolviendo).Delete(nombre);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -161,18 +162,28 @@ void TFuncFormulas::SetFilesRoot(std::string_view dir) {
     filesRootDir_ = std::move(root);
 }
 
-Value TFuncFormulas::LoadFile(const Value& cRuta, const Value& cDefecto) {
+Value TFuncFormulas::LeerFichero(std::string_view cFuncion, const Value& cRuta, const Value& cDefecto) {
     const TextOf text(cRuta);
+    if (TrimView(text.view()).size() > static_cast<std::size_t>(kMaxPathBytes)) {
+        char why[48];
+        std::snprintf(why, sizeof why, "ruta de mas de %zu bytes", kMaxPathBytes);
+        return funclib::InvalidCall(cFuncion, why);
+    }
     const Place place(filesRootDir_.get(), cFilesRoot_);
     std::string content;
     switch (ReadFirstFile(place, text.view(), content)) {
         case ReadOutcome::kRead: return Value(std::move(content));
-        case ReadOutcome::kMissing: return Value(ValorAString(cDefecto));
+        case ReadOutcome::kMissing:
+            // What was read of a file found too large is work the answer does not show.
+            nBytesTrabajo_ += static_cast<std::int64_t>(content.size());
+            return Value(ValorAString(cDefecto));
         case ReadOutcome::kUnreadable: break;
     }
     return Value(std::string());
 }
 
-Value TFuncFormulas::hb_MemoRead(const Value& cRuta) { return LoadFile(cRuta, Value(std::string())); }
+Value TFuncFormulas::LoadFile(const Value& cRuta, const Value& cDefecto) { return LeerFichero("LoadFile", cRuta, cDefecto); }
+
+Value TFuncFormulas::hb_MemoRead(const Value& cRuta) { return LeerFichero("hb_MemoRead", cRuta, Value(std::string())); }
 
 }  // namespace informula

@@ -30,6 +30,13 @@ Value InvalidCall(std::string_view function_name) {
     return Value(std::move(s));
 }
 
+Value InvalidCall(std::string_view function_name, std::string_view why) {
+    std::string s;
+    s.reserve(function_name.size() + why.size() + 22);
+    s.append("[Funcion ").append(function_name).append(" no valida: ").append(why).push_back(']');
+    return Value(std::move(s));
+}
+
 namespace {
 
 // prefix, the name, "]": the shape of the library's texts about a name.

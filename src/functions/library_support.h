@@ -38,6 +38,9 @@ Number NumberOf(const Value& v);
 // "[Funcion <name> no valida]"
 Value InvalidCall(std::string_view function_name);
 
+// "[Funcion <name> no valida: <why>]": a refusal that says its reason.
+Value InvalidCall(std::string_view function_name, std::string_view why);
+
 // "[Funcion no implementada: <name>]"
 Value NotImplemented(std::string_view written_name);
 

@@ -157,6 +157,8 @@ Value TFuncFormulas::StrTran(const Value& cTexto, const Value& cBuscar, const Va
     const std::string_view rest = text.substr(headLength);
 
     const std::int64_t occurrences = CountOccurrences(rest, search, limit);
+    // The counting pass reads the text once more than the answer shows.
+    nBytesTrabajo_ += static_cast<std::int64_t>(rest.size());
     if (occurrences == 0) return Value(std::string(text));
     // Size the result before building it: a replacement longer than the search text grows the text, and
     // nested replacements would grow it geometrically.

@@ -134,22 +134,31 @@ public:
     // ---- limits ----
     // Every outermost evaluation (Evaluar, EvaluarFormula and the other entry points called by the host)
     // may do a bounded amount of work: evaluation steps (one per part of a formula evaluated, "nLimitePasos")
-    // and bytes of formula text and result text processed ("nLimiteBytes"). The defaults allow about a
-    // second of work on this engine, far beyond any report formula. Past either limit the evaluation answers
+    // and bytes of text touched ("nLimiteBytes"): the formula's text, what each part answers, and what
+    // joins and function calls read and write (Maquinaria::CargarTexto). The defaults allow about a second
+    // of work on this engine, far beyond any report formula. Past either limit the evaluation answers
     // "[Expresion no valida: " + formula + "]" and UltimoCorte() says why. The caches of plans live within
     // "nLimiteCaches" bytes (estimated): past it they are emptied before the next outermost evaluation, and
     // the plans are simply rebuilt. The three options are read when the options are set (New, Init,
     // SetOpciones); a value that is no positive whole number keeps the default.
     static constexpr std::int64_t kLimitePasos = 2'000'000;
-    static constexpr std::int64_t kLimiteBytes = std::int64_t{4} << 30;
+    static constexpr std::int64_t kLimiteBytes = std::int64_t{384} << 20;
     static constexpr std::int64_t kLimiteCaches = std::int64_t{64} << 20;
+    // What one evaluation adds to memory (the plans of its parts, their keys in the caches, the nodes of
+    // their trees, estimated as they are made) stays in proportion to its formula: at most kMemoriaPorByte
+    // bytes per byte of the outermost formula and of the formula variables it evaluates, and never less
+    // than kPisoMemoria. A formula whose plans
+    // would take more (long chains that nest a level per operator, copying what remains at each level)
+    // is cut off with Corte::Memoria before they are made.
+    static constexpr std::int64_t kMemoriaPorByte = 32;
+    static constexpr std::int64_t kPisoMemoria = std::int64_t{32} << 20;
     // Why an evaluation was cut off as a whole.
     enum class Corte : std::uint8_t {
         Ninguno,       // not cut off
         Profundidad,   // nested deeper than kMaxProfundidad
         Repeticiones,  // repeated evaluations (Sum, GroupChanged, LastPageBy nested) past their allowance
         Texto,         // a text, or the texts held for one call, past the engine's text limits
-        Memoria,       // the allocator ran out of memory
+        Memoria,       // the allocator ran out of memory, or the evaluation's plans past their allowance
         Trabajo,       // past nLimitePasos or nLimiteBytes
     };
     // The cause of the last cut-off answer; Ninguno after an evaluation that was not cut off.
@@ -225,6 +234,8 @@ public:
     bool NombreLeidoAntesQueVariable(std::string_view cNombre) const;
 
 private:
+    // The counters, cut-off state and native plans behind the operations below (src/engine/maquinaria.h).
+    struct Maquinaria;
     TEvaluadorFormulas();
     friend struct TEvaluadorFormulasTestPeer;
 
@@ -273,7 +284,7 @@ private:
     std::int64_t PageBy(const Value& cExpresion, const Value& variables);
     std::int64_t TotalPagesBy(const Value& cExpresion, const Value& variables);
     std::string ResolverClavePaginacion(const Value& cExpresion, const Value& variables);
-    ArrayPtr PaginasPorClave(std::string_view cClave);
+    const std::vector<std::int64_t>& PaginasPorClave(std::string_view cClave);
     Value EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables, const Value& hRegistro);
     bool GroupChanged(const Value& cExpresion, const Value& variables, std::int64_t nIndice);
     // ---- the fixed order goes on ----
@@ -305,7 +316,8 @@ private:
 
     // ---- implementation helpers ----
     // The classification PlanFormula caches.
-    static HashPtr ClasificarFormula(std::string_view cTexto);
+    // With `memoria`, the parts of a long chain are counted against the evaluation's memory allowance first.
+    static HashPtr ClasificarFormula(std::string_view cTexto, Maquinaria* memoria = nullptr);
     // The library held in oFuncFormulas, or nullptr when it holds none.
     TFuncFormulas* Biblioteca() const noexcept;
     // The plan-kind dispatch of EvaluarFormula, for a text already trimmed and stripped.
@@ -360,8 +372,6 @@ private:
     // true when it emptied the caches (and with them the compiled registry).
     bool EmpezarEvaluacionExterior() noexcept;
 
-    // The counters, cut-off state and native plans behind the operations above (src/engine/maquinaria.h).
-    struct Maquinaria;
     std::unique_ptr<Maquinaria> m_;
 };
 

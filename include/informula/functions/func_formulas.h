@@ -112,11 +112,22 @@ public:
 
     // Largest file LoadFile and hb_MemoRead read; a larger one counts as missing (the default text).
     static constexpr std::int64_t kMaxFileBytes = std::int64_t{16} << 20;
+    // Longest path they take (PATH_MAX on Linux and the BSDs). A longer one names no file the system can
+    // open, and resolving it would cost time and memory in its length: it is refused at once with
+    // "[Funcion LoadFile no valida: ruta de mas de 4096 bytes]" (hb_MemoRead: its own name).
+    static constexpr std::size_t kMaxPathBytes = 4096;
     // Bytes the Transform picture cache may hold (estimated); past it the cache starts again empty, and the
     // pictures met later are simply parsed again.
     static constexpr std::size_t kMaxPictureCacheBytes = std::size_t{4} << 20;
     // Widest field Str writes and longest Transform template; beyond it the function's failure text.
     static constexpr std::int64_t kMaxFieldWidth = std::int64_t{1} << 20;
+
+    // ---- work ----
+    // Bytes the functions touched beyond their arguments and their answers (the search that sizes a
+    // replacement, a file read and then found too large), counted since the library was made. A caller
+    // that keeps a work budget charges the growth over each call, with the arguments' and the answer's
+    // own bytes (the evaluator does, in LlamarBiblioteca).
+    std::int64_t BytesTrabajados() const noexcept { return nBytesTrabajo_; }
 
     // ---- functions, in the order of the class definition ----
     Value Abs(const Value& nValor);
@@ -184,6 +195,7 @@ private:
     std::shared_ptr<const funclib::RootDirectory> filesRootDir_;  // that folder's descriptor, when confined
     std::unordered_map<std::string, HostFunction> hostFunctions_;  // by upper-case name
     std::size_t nBytesPictures_ = 0;  // estimated bytes held by hTransformPlanCache
+    std::int64_t nBytesTrabajo_ = 0;  // see BytesTrabajados
 
     // The host function `key` (trimmed, upper-cased) names, called; nullopt when there is none.
     std::optional<Value> CallHostFunction(const std::string& key, std::span<const Value> args);
@@ -196,6 +208,7 @@ private:
 
     // ---- other functions' helpers (declared in class order; built with their functions) ----
     std::int64_t NormalizarComponenteColor(const Value& xValor);
+    Value LeerFichero(std::string_view cFuncion, const Value& cRuta, const Value& cDefecto);
     // Dates are day numbers here; 0 is the empty date.
     std::int64_t FechaDesdeValor(const Value& x);
     std::int64_t FechaDesdeTextoSerial(std::string_view cTexto);
