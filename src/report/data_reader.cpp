@@ -6,6 +6,7 @@
 
 #include "informula/report/csv_reader.h"
 #include "informula/report/typed_cell.h"
+#include "read_faults.h"
 #include "text_columns.h"
 
 namespace informula::report {
@@ -27,8 +28,50 @@ bool IsJsonSpace(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The records of a JSON text and their fields, counted without reading them: the objects that begin at
+// `depth` (0 for JSON Lines, 1 inside an array) and the keys at the depth below. Strings are skipped.
+struct JsonCounts {
+    std::size_t records = 0;
+    std::size_t fields = 0;
+};
+JsonCounts CountJson(std::string_view text, int depth) {
+    JsonCounts counts;
+    int at = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        switch (text[k]) {
+            case '"':
+                for (++k; k < text.size() && text[k] != '"'; ++k)
+                    if (text[k] == '\\') ++k;
+                break;
+            case '{':
+                if (at == depth) ++counts.records;
+                ++at;
+                break;
+            case '[':
+                ++at;
+                break;
+            case '}':
+            case ']':
+                --at;
+                break;
+            case ':':
+                if (at == depth + 1) ++counts.fields;
+                break;
+            default:
+                break;
+        }
+    }
+    return counts;
+}
+
 std::string TooManyRecords() {
-    return "more than " + std::to_string(kMaxRecords) + " records";
+    return report::TooManyRecords(kMaxRecords);
+}
+
+// A JSON record past the fields a record may have; nullopt when it is within them.
+std::optional<std::string> TooWide(const Hash& record) {
+    if (record.Len() <= kMaxFields) return std::nullopt;
+    return TooManyFields(kMaxFields, "fields");
 }
 
 // The strings of a JSON record's fields that spell a date or a timestamp, as those values. JSON has numbers
@@ -48,7 +91,20 @@ ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, const TextC
                 " MiB (JSON Lines or CSV may be larger)";
         return nullptr;
     }
-    std::optional<Value> parsed = json.parse(text, error);
+    // The records are counted, and what they would take reckoned, before one is made.
+    const JsonCounts counts = CountJson(text, 1);
+    if (counts.records > kMaxRecords) {
+        error = TooManyRecords();
+        return nullptr;
+    }
+    if (!FitsKept(counts.records, counts.fields, text.size(), error)) return nullptr;
+    std::optional<Value> parsed;
+    try {
+        parsed = json.parse(text, error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory while the JSON array was read";
+        return nullptr;
+    }
     if (!parsed) return nullptr;
     if (!parsed->IsArray()) {
         error = "not a JSON array of objects";
@@ -64,6 +120,10 @@ ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, const TextC
             error = "record " + std::to_string(k + 1) + " is not a JSON object";
             return nullptr;
         }
+        if (std::optional<std::string> wide = TooWide(items[k].AsHash())) {
+            error = "record " + std::to_string(k + 1) + ": " + *wide;
+            return nullptr;
+        }
         TypeDateFields(items[k].AsHash(), text_columns);
     }
     return parsed->ArrayRef();
@@ -71,9 +131,17 @@ ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, const TextC
 
 ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, const TextColumns& text_columns,
                        std::string& error) {
+    const JsonCounts counts = CountJson(text, 0);
+    if (!FitsKept(std::min(counts.records, kMaxRecords + 1), counts.fields, text.size(), error)) return nullptr;
     auto rows = MakeArray();
     std::size_t line = 0;
-    for (std::size_t start = 0; start < text.size();) {
+    try {
+        rows->items.reserve(std::min(counts.records, kMaxRecords));
+    } catch (const std::bad_alloc&) {
+        error = OutOfMemoryAt(1, 0);
+        return nullptr;
+    }
+    for (std::size_t start = 0; start < text.size();) try {
         ++line;
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
@@ -93,8 +161,15 @@ ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, const TextC
             error = "line " + std::to_string(line) + ": not a JSON object";
             return nullptr;
         }
+        if (std::optional<std::string> wide = TooWide(parsed->AsHash())) {
+            error = "line " + std::to_string(line) + ": " + *wide;
+            return nullptr;
+        }
         TypeDateFields(parsed->AsHash(), text_columns);
         rows->Append(std::move(*parsed));
+    } catch (const std::bad_alloc&) {
+        error = OutOfMemoryAt(line, rows->Len());
+        return nullptr;
     }
     return rows;
 }
@@ -171,6 +246,19 @@ std::unique_ptr<RecordStream> StreamDataRecords(std::string_view path, std::stri
     if (!streams) return nullptr;
     std::unique_ptr<RecordStream> records;
     if (format) records = StreamCsvRecords(text, options, json.mode, kMaxRecords, error);
+    if (!records) error = std::string(path) + ": " + error;
+    return records;
+}
+
+std::unique_ptr<RecordSource> IndexDataRecords(std::string_view path, std::string_view content,
+                                               const DataOptions& options, const JsonCodec& json,
+                                               std::string& error, bool& indexes) {
+    std::string_view text;
+    const std::optional<DataFormat> format = FormatOf(path, content, options, text, error);
+    indexes = !format || *format == DataFormat::Csv;
+    if (!indexes) return nullptr;
+    std::unique_ptr<RecordSource> records;
+    if (format) records = IndexCsvRecords(text, options, json.mode, kMaxRecords, error);
     if (!records) error = std::string(path) + ": " + error;
     return records;
 }

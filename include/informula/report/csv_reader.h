@@ -36,6 +36,13 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
 std::unique_ptr<RecordStream> StreamCsvRecords(std::string_view text, const DataOptions& options,
                                                TextMode mode, std::size_t max_records, std::string& error);
 
+// The records ReadCsvRecords reads, by their index (RecordSource): the whole text is first checked for every
+// fault ReadCsvRecords reports (nullptr, with the same message), counted, and the place where each record
+// begins noted; a record asked for is read again from there. `text` must outlive the source, and be no
+// longer than 4 GiB.
+std::unique_ptr<RecordSource> IndexCsvRecords(std::string_view text, const DataOptions& options,
+                                              TextMode mode, std::size_t max_records, std::string& error);
+
 // UTF-8, separated by commas, every column typed.
 inline ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_records,
                                std::string& error) {
