@@ -248,6 +248,8 @@ bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& 
     }
     return true;
 } catch (const std::bad_alloc&) {
+    // The rows read are let go first: the reading has failed, and the message needs some memory of its own.
+    std::vector<Value>().swap(rows);
     error = OutOfMemoryAt(scanner.Line(), counted);
     return false;
 }
@@ -371,8 +373,15 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     const std::vector<std::size_t> starts = PieceStarts(text, scanner.Position());
     for (std::size_t j = 0; j < starts.size(); ++j)
         ahead.emplace_back(text, options.delimiter, starts[j], j + 1 < starts.size() ? starts[j + 1] : text.size());
-    // Room for every thread first: once one runs, nothing may throw before they are all joined.
-    std::vector<std::thread> workers;
+    // Every thread is joined however this ends: a message of memory running out may itself find none.
+    struct Joined {
+        std::vector<std::thread> threads;
+        ~Joined() {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joined;
+    std::vector<std::thread>& workers = joined.threads;
     workers.reserve(ahead.size());
     for (PieceAhead& piece : ahead) {
         try {
@@ -396,12 +405,18 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     if (!read) return nullptr;
     std::size_t read_ahead = 0;
     for (const PieceAhead& piece : ahead) read_ahead += piece.rows.size();
-    rows.reserve(rows.size() + read_ahead);
-    for (PieceAhead& piece : ahead) {
-        if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
-            break;
-        rows.insert(rows.end(), std::make_move_iterator(piece.rows.begin()), std::make_move_iterator(piece.rows.end()));
-        scanner.Skip(piece.scanner, text.size());
+    try {
+        rows.reserve(rows.size() + read_ahead);
+        for (PieceAhead& piece : ahead) {
+            if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
+                break;
+            rows.insert(rows.end(), std::make_move_iterator(piece.rows.begin()),
+                        std::make_move_iterator(piece.rows.end()));
+            scanner.Skip(piece.scanner, text.size());
+        }
+    } catch (const std::bad_alloc&) {
+        error = OutOfMemoryAt(scanner.NextLine(), rows.size());
+        return nullptr;
     }
     scanner.StopAt(text.size());
     if (!ReadRows(scanner, reader, rows, error)) return nullptr;
@@ -409,7 +424,7 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     records->items = std::move(rows);
     return records;
 } catch (const std::bad_alloc&) {
-    error = "out of memory while the records were put together";
+    error = OutOfMemory("before the records were read");
     return nullptr;
 }
 
@@ -465,7 +480,7 @@ class CsvStream final : public RecordStream {
     }
 
     // Read by the taker once Next has said there is no more, which the maker says after writing it.
-    std::string Failure() const override { return failure_; }
+    std::string Failure() const override { return failure_stopped_ ? OutOfMemory("while reading") : failure_; }
 
     // Each thread's allocator has its own lock: records freed by the taker would contend for the maker's
     // on every free, so the maker frees them between batches.
@@ -490,10 +505,13 @@ class CsvStream final : public RecordStream {
     void Make() noexcept {
         try {
             MakeBatches();
-        } catch (const std::bad_alloc&) {
-            failure_ = OutOfMemoryAt(header_.scanner.NextLine(), read_);
-        } catch (const std::exception& e) {
-            failure_ = e.what();
+        } catch (...) {
+            // The message itself may find no memory: then the plainest one, which needs none of its own.
+            try {
+                failure_ = OutOfMemoryAt(header_.scanner.NextLine(), read_);
+            } catch (...) {
+                failure_stopped_ = true;
+            }
         }
         queue_.Close();
     }
@@ -530,6 +548,7 @@ class CsvStream final : public RecordStream {
     std::size_t reused_tables_ = 4 * kBatchRecords;
     std::size_t read_ = 0;  // by the maker alone
     std::string failure_;   // by the maker alone, until it closes the queue
+    bool failure_stopped_ = false;
     BatchQueue<std::vector<Value>> queue_{kBatchesInFlight};
     std::mutex spent_mutex_;
     std::vector<std::vector<Value>> spent_;  // given back, for the maker to free or fill again

@@ -102,7 +102,7 @@ ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, const TextC
     try {
         parsed = json.parse(text, error);
     } catch (const std::bad_alloc&) {
-        error = "out of memory while the JSON array was read";
+        error = OutOfMemory("while the JSON array was read");
         return nullptr;
     }
     if (!parsed) return nullptr;

@@ -17,9 +17,20 @@ inline std::string TooManyFields(std::size_t max_fields, std::string_view what) 
     return "more than " + std::to_string(max_fields) + " " + std::string(what);
 }
 
+// Memory running out: every message of it says so in these words, and says `what` was being done.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+inline std::string OutOfMemory(std::string_view what) {
+    return std::string(kOutOfMemory) + " " + std::string(what);
+}
+// Whether a reader's message is of memory running out, not of a fault of the data.
+inline bool RanOutOfMemory(std::string_view error) {
+    return error.find(": " + std::string(kOutOfMemory) + " ") != std::string_view::npos ||
+           error.starts_with(kOutOfMemory);
+}
+
 // Memory ran out while the record that begins on `line` was read, after `records` whole ones.
 inline std::string OutOfMemoryAt(std::size_t line, std::size_t records) {
-    return "line " + std::to_string(line) + ": out of memory after " + std::to_string(records) + " records";
+    return "line " + std::to_string(line) + ": " + OutOfMemory("after " + std::to_string(records) + " records");
 }
 
 // About what `records` tables of `fields` fields in all take once read (measured: a record's table, its

@@ -14,6 +14,7 @@
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "informula/values/value_rules.h"
+#include "read_faults.h"
 #include "report_layout.h"
 
 namespace informula::report {
@@ -385,8 +386,8 @@ std::string Guarded(Run&& run) {
     try {
         run(walk);
     } catch (const std::bad_alloc&) {
-        return walk ? "record " + std::to_string(walk->At() + 1) + ": out of memory while it was walked"
-                    : std::string("out of memory while the records were laid out in groups and pages");
+        return walk ? "record " + std::to_string(walk->At() + 1) + ": " + OutOfMemory("while it was walked")
+                    : OutOfMemory("while the records were laid out in groups and pages");
     } catch (const StreamFailed& e) {
         return e.what();
     }

@@ -4,6 +4,7 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/report/data_reader.h"
 #include "informula/report/report_walk.h"
+#include "read_faults.h"
 
 namespace informula::report {
 
@@ -52,7 +53,7 @@ std::optional<ReportRecords> ReadReportRecords(const Definition& definition, std
             std::string().swap(data);
         }
     } catch (const std::bad_alloc&) {
-        error = path + ": out of memory while its records were read";
+        error = path + ": " + OutOfMemory("while its records were read");
         return std::nullopt;
     }
     if (!records.stream && !records.index && !records.rows) return std::nullopt;
@@ -76,7 +77,7 @@ int RunReport(const Definition& definition, OutputFormat format, std::string dat
     std::optional<ReportRecords> records = ReadReportRecords(definition, data, json, error);
     if (!records) {
         err << "informula run: " << error << "\n";
-        return 2;
+        return RanOutOfMemory(error) ? 1 : 2;
     }
     try {
         WarnShadowedColumns(*records, json, err);
@@ -88,7 +89,7 @@ int RunReport(const Definition& definition, OutputFormat format, std::string dat
         }
         error = std::move(stopped);
     } catch (const std::bad_alloc&) {
-        error = "out of memory while the rows were written";
+        error = OutOfMemory("while the rows were written");
     }
     err << "informula run: " << definition.data.path << ": " << error << "\n";
     return 1;

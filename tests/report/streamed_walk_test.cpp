@@ -160,6 +160,52 @@ TEST(StreamedWalk, FaultsAreFoundBeforeAnythingIsWritten) {
     EXPECT_EQ(error, "more than 9999 records");
 }
 
+// Grouped reports whose Sums are all running totals read each record again by its offset when the walk
+// needs it, and write what they write over the records read whole.
+TEST(IndexedWalk, WritesWhatTheWholeReadingWrites) {
+    Definition one = Report(0, {{"R", "RecNo()"}, {"P", "Previous(PRECIO)"}, {"X", "Next(FAMILIA)"},
+                                {"S", "Sum(PRECIO)"}, {"PB", "PageBy(FAMILIA)"}, {"TB", "TotalPagesBy(FAMILIA)"}},
+                            {{"T", "Sum(PRECIO * CANTIDAD)"}, {"N", "RecCount()"}});
+    one.groups.push_back({.name = "F",
+                          .key = "FAMILIA",
+                          .new_page = true,
+                          .header = {{"N", "Sum(CANTIDAD)"}, {"P", "Page()"}, {"F", "Upper(FAMILIA)"}},
+                          .footer = {{"T", "Sum(PRECIO)"}, {"L", "IsLastRecord()"}}});
+    Definition two = Report(5, {{"V", "VAR.IMPORTE"}, {"S", "Sum(CANTIDAD)"}, {"G", "GroupChanged(FAMILIA)"}},
+                            {{"S", "Sum(CANTIDAD)"}}, {{"IMPORTE", "PRECIO * CANTIDAD"}});
+    two.groups = one.groups;
+    two.groups.push_back({.name = "C", .key = "CANTIDAD > 25", .header = {}, .footer = {{"T", "Sum(CANTIDAD)"}}});
+    two.detail_sums = DetailSums::Group;
+    Definition keys_only = Report(3, {{"R", "RecNo()"}}, {});
+    keys_only.groups.push_back({.name = "F", .key = "FAMILIA", .header = {}, .footer = {}});
+    for (const Definition* d : {&one, &two, &keys_only}) ASSERT_TRUE(WalksIndexed(*d));
+    for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5'001}}) {
+        const std::string content = Invoices(rows);
+        for (const Definition* d : {&one, &two, &keys_only}) {
+            SCOPED_TRACE("rows " + std::to_string(rows) + ", report " + std::to_string(d - &one));
+            for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Json}) {
+                const std::string whole = Output(*d, content, format, false);
+                ASSERT_NE(whole.substr(0, 7), "error: ");
+                std::string error;
+                bool indexes = false;
+                const std::unique_ptr<RecordSource> records =
+                    IndexDataRecords("d.csv", content, DataOptions{}, ToolCodec(), error, indexes);
+                ASSERT_TRUE(indexes && records) << error;
+                std::ostringstream out;
+                const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, *d, ToolCodec(), out);
+                EXPECT_EQ(WalkReport(*d, *records, *output), "");
+                output->Finish();
+                EXPECT_EQ(out.str(), whole);
+            }
+        }
+    }
+    // A Sum left to the engine reads every row as a table.
+    Definition engine = one;
+    engine.groups[0].footer.push_back({"E", "Sum(PRECIO) * 2"});
+    EXPECT_FALSE(WalksIndexed(engine));
+    EXPECT_FALSE(WalksIndexed(Report(0, {{"V", "VAR.T"}}, {}, {{"T", "Sum(PRECIO)"}})));
+}
+
 // A stream let go before its end stops its reader, which may be waiting for room to hand a batch over.
 TEST(StreamedWalk, AStreamLeftUnreadStopsItsReader) {
     const std::string content = Invoices(50'000);
