@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <new>
+#include <utility>
 
 #include "informula/report/csv_reader.h"
 #include "informula/report/typed_cell.h"
@@ -250,13 +253,144 @@ std::unique_ptr<RecordStream> StreamDataRecords(std::string_view path, std::stri
     return records;
 }
 
+namespace {
+
+// Where the JSON value that begins at `at` ends (just past it), skipping strings and nested values; npos
+// when the text ends first.
+std::size_t JsonValueEnd(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (std::size_t k = at; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '"') {
+            for (++k; k < text.size() && text[k] != '"'; ++k)
+                if (text[k] == '\\') ++k;
+            if (k >= text.size()) return std::string_view::npos;
+            if (depth == 0) return k + 1;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return k;  // a scalar ends where its container does
+            if (--depth == 0) return k + 1;
+        } else if (depth == 0 && (c == ',' || IsJsonSpace(c))) {
+            return k;
+        }
+    }
+    return depth == 0 ? text.size() : std::string_view::npos;
+}
+
+// The records of a JSON array or JSON Lines by their index, each parsed again from its bytes when asked for.
+// It is taken only when every record reads without fault and all have the same keys in the same order, as
+// a CSV file's rows do (the walk then decides how a column is computed without the rows); otherwise the
+// records are read whole, with the whole reading's messages.
+class JsonIndex final : public RecordSource {
+  public:
+    JsonIndex(std::string_view text, const JsonCodec& json, const DataOptions& options)
+        : text_(text), json_(json), text_columns_(options.text_columns) {}
+
+    bool Open(DataFormat format) {
+        if (text_.size() > UINT32_MAX) return false;
+        return format == DataFormat::JsonLines ? OpenLines() : OpenArray();
+    }
+
+    std::size_t Count() const noexcept override { return ranges_.size(); }
+    const Hash& Shape() const noexcept override { return shape_; }
+
+    const Value& At(std::size_t i) override {
+        Held& held = held_[i % kHeld];
+        if (held.index == i) return held.record;
+        held.index = SIZE_MAX;
+        std::string error;
+        // Every record was read once without fault, so it reads the same again.
+        std::optional<Value> parsed = json_.parse(text_.substr(ranges_[i].first, ranges_[i].second), error);
+        if (!parsed || !parsed->IsHash()) throw std::bad_alloc();  // only memory can make it fail now
+        TypeDateFields(parsed->AsHash(), text_columns_);
+        held.record = std::move(*parsed);
+        held.index = i;
+        return held.record;
+    }
+
+  private:
+    static constexpr std::size_t kHeld = 8;
+    struct Held {
+        std::size_t index = SIZE_MAX;
+        Value record;
+    };
+
+    // Checks the record at [start, end) and notes it; false when it is not one the index takes.
+    bool Take(std::size_t start, std::size_t end) {
+        if (ranges_.size() == kMaxRecords) return false;
+        std::string error;
+        std::optional<Value> parsed = json_.parse(text_.substr(start, end - start), error);
+        if (!parsed || !parsed->IsHash() || parsed->AsHash().Len() > kMaxFields) return false;
+        const Hash& record = parsed->AsHash();
+        if (ranges_.empty()) {
+            for (const Hash::Entry& field : record) shape_.Set(field.key, Value());
+        } else {
+            if (record.Len() != shape_.Len()) return false;
+            auto key = shape_.begin();
+            for (const Hash::Entry& field : record) {
+                if (!field.key.IsText() || !key->key.IsText() || field.key.AsText() != key->key.AsText()) return false;
+                ++key;
+            }
+        }
+        ranges_.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start));
+        return true;
+    }
+
+    bool OpenLines() {
+        for (std::size_t start = 0; start < text_.size();) {
+            std::size_t end = text_.find('\n', start);
+            if (end == std::string_view::npos) end = text_.size();
+            const std::string_view row = text_.substr(start, end - start);
+            if (!std::all_of(row.begin(), row.end(), IsJsonSpace) && !Take(start, end)) return false;
+            start = end + 1;
+        }
+        return true;
+    }
+
+    bool OpenArray() {
+        if (text_.size() > kMaxJsonArrayBytes) return false;
+        const auto space = [this](std::size_t k) {
+            while (k < text_.size() && IsJsonSpace(text_[k])) ++k;
+            return k;
+        };
+        std::size_t k = space(0);
+        if (k >= text_.size() || text_[k] != '[') return false;
+        k = space(k + 1);
+        if (k < text_.size() && text_[k] == ']') return space(k + 1) == text_.size();
+        for (;;) {
+            const std::size_t end = JsonValueEnd(text_, k);
+            if (end == std::string_view::npos || end == k || !Take(k, end)) return false;
+            k = space(end);
+            if (k >= text_.size()) return false;
+            if (text_[k] == ']') return space(k + 1) == text_.size();
+            if (text_[k] != ',') return false;
+            k = space(k + 1);
+        }
+    }
+
+    std::string_view text_;
+    JsonCodec json_;
+    TextColumns text_columns_;
+    Hash shape_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges_;  // each record's start and length
+    Held held_[kHeld];
+};
+
+}  // namespace
+
 std::unique_ptr<RecordSource> IndexDataRecords(std::string_view path, std::string_view content,
                                                const DataOptions& options, const JsonCodec& json,
                                                std::string& error, bool& indexes) {
     std::string_view text;
     const std::optional<DataFormat> format = FormatOf(path, content, options, text, error);
     indexes = !format || *format == DataFormat::Csv;
-    if (!indexes) return nullptr;
+    if (!indexes) {
+        auto records = std::make_unique<JsonIndex>(text, json, options);
+        if (!records->Open(*format)) return nullptr;
+        indexes = true;
+        return records;
+    }
     std::unique_ptr<RecordSource> records;
     if (format) records = IndexCsvRecords(text, options, json.mode, kMaxRecords, error);
     if (!records) error = std::string(path) + ": " + error;

@@ -46,7 +46,8 @@ std::optional<ReportRecords> ReadReportRecords(const Definition& definition, std
     try {
         if (WalksStreamed(definition))
             records.stream = StreamDataRecords(path, data, definition.data.options, json, error, read);
-        else if (WalksIndexed(definition))
+        // JSON, which has no stream, is read by index in order as well.
+        if (!read && WalksIndexed(definition))
             records.index = IndexDataRecords(path, data, definition.data.options, json, error, read);
         if (!read) {
             records.rows = ReadDataRecords(path, data, definition.data.options, json, error);

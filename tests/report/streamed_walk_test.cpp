@@ -206,6 +206,51 @@ TEST(IndexedWalk, WritesWhatTheWholeReadingWrites) {
     EXPECT_FALSE(WalksIndexed(Report(0, {{"V", "VAR.T"}}, {}, {{"T", "Sum(PRECIO)"}})));
 }
 
+// JSON records that share their keys are read by index too, a streamed report's as a grouped one's; records
+// with other keys, or a fault, are read whole, and the run writes the same.
+TEST(IndexedWalk, JsonRecordsThatShareTheirKeys) {
+    Definition grouped = Report(2, {{"R", "RecNo()"}, {"P", "Previous(B)"}, {"S", "Sum(A)"}, {"D", "Year(D)"}},
+                                {{"T", "Sum(A)"}});
+    grouped.groups.push_back({.name = "G", .key = "B", .header = {{"N", "Sum(A)"}}, .footer = {{"T", "Sum(A)"}}});
+    const Definition streamed = Report(0, {{"X", "A"}, {"S", "Sum(A)"}, {"N", "Next(B)"}}, {{"T", "Sum(A)"}});
+    const struct {
+        std::string path, content;
+        bool indexed;
+    } cases[] = {
+        {"d.json", R"([{"A": 1, "B": "x", "D": "2026-03-14"}, {"A": 2.5, "B": "x", "D": "2025-01-02"},)"
+                   R"( {"A": 3, "B": "[\"y\"]", "D": null}] )", true},
+        {"d.jsonl", R"({"A": 1, "B": "x", "D": "2026-03-14"})" "\n\n" R"({"A": 2, "B": "y", "D": 1})" "\n", true},
+        {"d.json", "[]", true},
+        {"d.jsonl", R"({"A": 1, "B": "x", "D": 1})" "\n" R"({"B": "y", "A": 2, "D": 1})" "\n", false},
+        {"d.json", R"([{"A": 1, "B": "x", "D": 1}, {"A": 2, "B": "y"}])", false},
+        {"d.json", R"([{"A": 1, "B": "x", "D": 1}, 3])", false},
+        {"d.jsonl", R"({"A": 1, "B": "x", "D": 1})" "\n" R"({"A": )" "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::string error;
+        bool indexes = false;
+        const std::unique_ptr<RecordSource> records =
+            IndexDataRecords(c.path, c.content, DataOptions{}, ToolCodec(), error, indexes);
+        EXPECT_EQ(indexes, c.indexed);
+        EXPECT_EQ(records != nullptr, c.indexed);
+        for (Definition d : {grouped, streamed}) {
+            d.data.path = c.path;
+            std::string whole_error;
+            const ArrayPtr rows = ReadDataRecords(c.path, c.content, ToolCodec(), whole_error);
+            std::ostringstream expected, out, err;
+            if (rows) {
+                const std::unique_ptr<ReportOutput> output = MakeReportOutput(OutputFormat::Json, d, ToolCodec(), expected);
+                EXPECT_EQ(WalkReport(d, rows, *output), "");
+                output->Finish();
+            }
+            EXPECT_EQ(RunReport(d, OutputFormat::Json, c.content, ToolCodec(), out, err), rows ? 0 : 2);
+            EXPECT_EQ(out.str(), expected.str());
+            EXPECT_EQ(err.str(), rows ? "" : "informula run: " + whole_error + "\n");
+        }
+    }
+}
+
 // A stream let go before its end stops its reader, which may be waiting for room to hand a batch over.
 TEST(StreamedWalk, AStreamLeftUnreadStopsItsReader) {
     const std::string content = Invoices(50'000);

@@ -67,8 +67,11 @@ ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const 
 std::unique_ptr<RecordStream> StreamDataRecords(std::string_view path, std::string_view content,
                                                 const DataOptions& options, const JsonCodec& json,
                                                 std::string& error, bool& streams);
-// The records ReadDataRecords reads from a CSV file, by their index (IndexCsvRecords): every fault is
-// found, and reported as ReadDataRecords reports it, before the first record. `indexes` as `streams` above.
+// The records ReadDataRecords reads, by their index: from a CSV file (IndexCsvRecords) every fault is found,
+// and reported as ReadDataRecords reports it, before the first record; from JSON only when every record
+// reads without fault and all have the same keys in the same order (each record's bytes are noted, and
+// parsed again when it is asked for). `indexes` false: nothing was read and the records are
+// ReadDataRecords' to read.
 std::unique_ptr<RecordSource> IndexDataRecords(std::string_view path, std::string_view content,
                                                const DataOptions& options, const JsonCodec& json,
                                                std::string& error, bool& indexes);

@@ -14,8 +14,9 @@
 
 namespace informula::report {
 
-// The records of a definition's data, when it is CSV: a stream of them while they are read, when the
-// definition WalksStreamed, else a source of them by index, when it WalksIndexed; else all of them.
+// The records of a definition's data: a stream of them while they are read, when the definition
+// WalksStreamed and the data is CSV; else a source of them by index, when it WalksIndexed and the data is
+// CSV or JSON whose records share their keys (IndexDataRecords); else all of them.
 struct ReportRecords {
     std::unique_ptr<RecordStream> stream;
     std::unique_ptr<RecordSource> index;
