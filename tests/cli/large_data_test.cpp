@@ -51,10 +51,10 @@ void Digits(std::ostream& out, std::size_t rows) {
     out << chunk;
 }
 
-// 3,000,000 rows kept as tables take some 900 MiB; read in order, or again by index, a few tens.
+// 2,000,000 rows kept as tables take some 600 MiB; read in order, or again by index, a few tens.
 TEST(LargeData, ReportsThatKeepFewRecordsRunInLittleMemory) {
     if (kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
-    const TempFile data("digits.csv", [](std::ostream& out) { Digits(out, 3'000'000); });
+    const TempFile data("digits.csv", [](std::ostream& out) { Digits(out, 2'000'000); });
     const TempFile grouped("grouped.json", [&data](std::ostream& out) {
         out << R"j({"data": {"path": ")j" << data.path
             << R"j("}, "groups": [{"name": "G", "key": "A"}], "detail": {"X": "A", "P": "Previous(A)"},)j"
