@@ -187,8 +187,9 @@ class Walk {
           current_options_(&options_.AsHash()) {
         ev_->Create();
         if (stream != nullptr) window_.emplace(*stream);
-        // How a column is computed depends on the rows' keys only, and a stream's or a source's rows, from
-        // one CSV file, all have the same keys in the same order, as no rows at all do.
+        // How a column is computed depends on the rows' keys only, and a stream's or a source's rows (of one
+        // CSV file, or JSON records found to share their keys) all have the same keys in the same order, as
+        // no rows at all do.
         const Array no_rows;
         const Array& keyed = stream != nullptr || source != nullptr ? no_rows : *rows;
         bool variables_sum = false;
@@ -237,7 +238,8 @@ class Walk {
     // Whether some Sum is left to the engine, which reads the rows in its options: every record, as a table.
     bool KeepsRows() const noexcept {
         const auto engine_sum = [](const BandColumns& band) { return band.engine_sum; };
-        return engine_sum(detail_[0]) || engine_sum(summary_[0]) || std::any_of(headers_.begin(), headers_.end(), engine_sum) ||
+        return engine_sum(detail_[0]) || engine_sum(summary_[0]) ||
+               std::any_of(headers_.begin(), headers_.end(), engine_sum) ||
                std::any_of(footers_.begin(), footers_.end(), engine_sum);
     }
 

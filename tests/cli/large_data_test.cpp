@@ -95,7 +95,8 @@ TEST(LargeData, BoundsAreRefusedWhileTheFileIsRead) {
     const TempFile many("many.txt", [](std::ostream& out) {
         for (std::size_t k = 0; k <= report::kMaxFormulas; ++k) out << "F" << k << "=A\n";
     });
-    const TempFile one("one.txt", [](std::ostream& out) { out << "X=A" << std::string(report::kMaxFormulaBytes, ' '); });
+    const TempFile one("one.txt",
+                       [](std::ostream& out) { out << "X=A" << std::string(report::kMaxFormulaBytes, ' '); });
     const struct {
         std::string args;
         std::string says;

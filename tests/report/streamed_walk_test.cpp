@@ -240,7 +240,8 @@ TEST(IndexedWalk, JsonRecordsThatShareTheirKeys) {
             const ArrayPtr rows = ReadDataRecords(c.path, c.content, ToolCodec(), whole_error);
             std::ostringstream expected, out, err;
             if (rows) {
-                const std::unique_ptr<ReportOutput> output = MakeReportOutput(OutputFormat::Json, d, ToolCodec(), expected);
+                const std::unique_ptr<ReportOutput> output =
+                    MakeReportOutput(OutputFormat::Json, d, ToolCodec(), expected);
                 EXPECT_EQ(WalkReport(d, rows, *output), "");
                 output->Finish();
             }
