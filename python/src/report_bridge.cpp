@@ -240,7 +240,7 @@ class Report {
     py::list RunOwnData() {
         const report::DataSource& data = definition_.data;
         if (data.path.empty() || data.path == "-") throw py::value_error("the definition names no data file: give records");
-        std::string content, error;
+        std::string content, error, stopped;
         Rows sink;
         bool read = false;
         {
@@ -248,12 +248,13 @@ class Report {
             const report::JsonCodec json = cli::ToolJsonCodec(TextMode::Windows1252);
             if (cli::ReadRegularFile(data.path, report::kMaxDataBytes, content, error)) {
                 if (std::optional<report::ReportRecords> records = report::ReadReportRecords(definition_, content, json, error)) {
-                    report::WalkReport(definition_, *records, sink);
+                    stopped = report::WalkReport(definition_, *records, sink);
                     read = true;
                 }
             }
         }
         if (!read) throw py::value_error(error);
+        RaiseIfStopped(stopped);
         return Records(sink);
     }
 
@@ -265,24 +266,37 @@ class Report {
         FrameRecords frame(columns, count);
         const report::OutputColumns output(definition_);
         ColumnRows sink(output);
+        std::string stopped;
         {
             py::gil_scoped_release free;
             if (report::WalksStreamed(definition_)) {
                 FrameStream stream(frame);
-                report::WalkReport(definition_, stream, sink);
+                stopped = report::WalkReport(definition_, stream, sink);
             } else {
-                report::WalkReport(definition_, frame.All(), sink);
+                stopped = report::WalkReport(definition_, frame.All(), sink);
             }
         }
+        RaiseIfStopped(stopped);
         return Columns(sink);
     }
 
   private:
     Rows Walk(const ArrayPtr& rows) {
         Rows sink;
-        py::gil_scoped_release free;
-        report::WalkReport(definition_, rows, sink);
+        std::string stopped;
+        {
+            py::gil_scoped_release free;
+            stopped = report::WalkReport(definition_, rows, sink);
+        }
+        RaiseIfStopped(stopped);
         return sink;
+    }
+
+    // A walk that memory running out stopped short is Python's MemoryError, saying where (with the GIL held).
+    static void RaiseIfStopped(const std::string& stopped) {
+        if (stopped.empty()) return;
+        PyErr_SetString(PyExc_MemoryError, stopped.c_str());
+        throw py::error_already_set();
     }
 
     py::list Records(const Rows& sink) {

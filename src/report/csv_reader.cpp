@@ -2,6 +2,7 @@
 #include "informula/report/csv_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "batch_queue.h"
 #include "informula/values/encoding.h"
+#include "read_faults.h"
 #include "text_columns.h"
 
 namespace informula::report {
@@ -66,6 +68,7 @@ class CsvScanner {
     // The line and the place where the next record would begin.
     std::size_t NextLine() const noexcept { return line_; }
     std::size_t Position() const noexcept { return pos_; }
+    std::size_t TextSize() const noexcept { return text_.size(); }
     // Goes on from where another scanner of the same text, started at this one's position on line 1,
     // stopped, and then to `stop`.
     void Skip(const CsvScanner& ahead, std::size_t stop) noexcept {
@@ -74,6 +77,12 @@ class CsvScanner {
         stop_ = stop;
     }
     void StopAt(std::size_t stop) noexcept { stop_ = stop; }
+    // Reads one record again from `from`, where a record began before.
+    void Restart(std::size_t from) noexcept {
+        pos_ = from;
+        line_ = 1;
+        stop_ = text_.size();
+    }
 
   private:
     std::string_view Plain() noexcept {
@@ -195,19 +204,23 @@ bool CellValue(const RowReader& reader, std::size_t k, std::string_view cell, Va
 // every fault a reading meets, which only a cell that is not ASCII can have in its conversion.
 // Tables in `reuse` (rows a taker is done with, held by nobody else) are filled again before new ones are
 // made.
+// Memory running out is a fault like the others, on the line it was met. With `starts`, the place where
+// each record's reading begins is kept, as one offset of the text a record.
 template <bool kKeep>
 bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::size_t& counted,
-              std::size_t until, std::string& error, std::vector<HashPtr>* reuse = nullptr) {
+              std::size_t until, std::string& error, std::vector<HashPtr>* reuse = nullptr,
+              std::vector<std::uint32_t>* starts = nullptr) try {
     const std::size_t width = reader.shape.Len();
     std::vector<std::string_view> cells;
     std::vector<Value> values(width);
     auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
     while (counted < until) {
+        const std::size_t start = scanner.Position();
         const CsvScanner::Step step = scanner.Next(cells, error);
         if (step == CsvScanner::Step::Error) return false;
         if (step == CsvScanner::Step::End) return true;
         if (counted == reader.max_records) {
-            error = "more than " + std::to_string(reader.max_records) + " records";
+            error = TooManyRecords(reader.max_records);
             return false;
         }
         if (cells.size() != width) {
@@ -222,6 +235,7 @@ bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& 
             }
         }
         ++counted;
+        if (starts != nullptr) starts->push_back(static_cast<std::uint32_t>(start));
         if constexpr (kKeep) {
             HashPtr table;
             if (reuse != nullptr && !reuse->empty()) {
@@ -233,6 +247,11 @@ bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& 
         }
     }
     return true;
+} catch (const std::bad_alloc&) {
+    // The rows read are let go first: the reading has failed, and the message needs some memory of its own.
+    std::vector<Value>().swap(rows);
+    error = OutOfMemoryAt(scanner.Line(), counted);
+    return false;
 }
 
 bool ReadRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& rows, std::string& error) {
@@ -311,6 +330,10 @@ bool ReadHeader(const DataOptions& options, CsvHeader& header, std::string& erro
     }
     auto where = [&scanner] { return "line " + std::to_string(scanner.Line()) + ": "; };
     const TextColumns text_columns(options.text_columns);
+    if (cells.size() > kMaxFields) {
+        error = where() + TooManyFields(kMaxFields, "columns");
+        return false;
+    }
     header.shape.Reserve(cells.size());
     for (std::size_t k = 0; k < cells.size(); ++k) {
         std::optional<std::string> name = header.convert.Engine(cells[k], error);
@@ -335,20 +358,42 @@ bool ReadHeader(const DataOptions& options, CsvHeader& header, std::string& erro
 }  // namespace
 
 ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
-                        std::size_t max_records, std::string& error) {
+                        std::size_t max_records, std::string& error) try {
     CsvHeader header(text, options, mode);
     if (!ReadHeader(options, header, error)) return nullptr;
     CsvScanner& scanner = header.scanner;
     const RowReader reader = header.Reader(max_records);
+    // What the records would take is reckoned before one is made, from the lines (as many as the records,
+    // or more).
+    const std::string_view body = text.substr(scanner.Position());
+    const std::size_t lines = std::min<std::size_t>(std::count(body.begin(), body.end(), '\n') + 1, max_records);
+    if (!FitsKept(lines, lines * header.shape.Len(), body.size(), error)) return nullptr;
 
     std::deque<PieceAhead> ahead;
     const std::vector<std::size_t> starts = PieceStarts(text, scanner.Position());
     for (std::size_t j = 0; j < starts.size(); ++j)
         ahead.emplace_back(text, options.delimiter, starts[j], j + 1 < starts.size() ? starts[j + 1] : text.size());
-    std::vector<std::thread> workers;
+    // Every thread is joined however this ends: a message of memory running out may itself find none.
+    struct Joined {
+        std::vector<std::thread> threads;
+        ~Joined() {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joined;
+    std::vector<std::thread>& workers = joined.threads;
+    workers.reserve(ahead.size());
     for (PieceAhead& piece : ahead) {
         try {
-            workers.emplace_back([&piece, &reader] { piece.read = ReadRows(piece.scanner, reader, piece.rows, piece.error); });
+            // Nothing may leave a thread's function: a piece that fails in any way is read again in order.
+            workers.emplace_back([&piece, &reader]() noexcept {
+                try {
+                    piece.read = ReadRows(piece.scanner, reader, piece.rows, piece.error);
+                } catch (...) {
+                    piece.read = false;
+                }
+                if (!piece.read) std::vector<Value>().swap(piece.rows);
+            });
         } catch (const std::system_error&) {
             break;  // the pieces left unread are read in order below
         }
@@ -360,33 +405,47 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     if (!read) return nullptr;
     std::size_t read_ahead = 0;
     for (const PieceAhead& piece : ahead) read_ahead += piece.rows.size();
-    rows.reserve(rows.size() + read_ahead);
-    for (PieceAhead& piece : ahead) {
-        if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
-            break;
-        rows.insert(rows.end(), std::make_move_iterator(piece.rows.begin()), std::make_move_iterator(piece.rows.end()));
-        scanner.Skip(piece.scanner, text.size());
+    try {
+        rows.reserve(rows.size() + read_ahead);
+        for (PieceAhead& piece : ahead) {
+            if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
+                break;
+            rows.insert(rows.end(), std::make_move_iterator(piece.rows.begin()),
+                        std::make_move_iterator(piece.rows.end()));
+            scanner.Skip(piece.scanner, text.size());
+        }
+    } catch (const std::bad_alloc&) {
+        error = OutOfMemoryAt(scanner.NextLine(), rows.size());
+        return nullptr;
     }
     scanner.StopAt(text.size());
     if (!ReadRows(scanner, reader, rows, error)) return nullptr;
     auto records = MakeArray();
     records->items = std::move(rows);
     return records;
+} catch (const std::bad_alloc&) {
+    error = OutOfMemory("before the records were read");
+    return nullptr;
 }
 
 namespace {
 
 // Records a batch: enough that handing one over costs nothing beside reading it, few enough that the
-// batches in flight stay a small part of the whole.
+// batches in flight stay a small part of the whole. A batch holds at most so many cells, so that the rows
+// of a wide file are batched by the few.
 constexpr std::size_t kBatchRecords = 4096;
+constexpr std::size_t kBatchCells = 16 * kBatchRecords;
 constexpr std::size_t kBatchesInFlight = 2;
-// Tables kept to be filled again: the records of every batch in flight, and those the taker holds.
-constexpr std::size_t kReusedTables = 4 * kBatchRecords;
+
+std::size_t BatchRecords(std::size_t width) {
+    return std::clamp<std::size_t>(kBatchCells / std::max<std::size_t>(width, 1), 1, kBatchRecords);
+}
 
 class CsvStream final : public RecordStream {
   public:
     CsvStream(std::string_view text, const DataOptions& options, TextMode mode, std::size_t max_records)
         : header_(text, options, mode), reader_(header_.Reader(max_records)) {}
+
 
     ~CsvStream() override {
         if (!maker_.joinable()) return;
@@ -400,6 +459,9 @@ class CsvStream final : public RecordStream {
         CsvScanner counter = header_.scanner;
         std::vector<Value> none;
         if (!ScanRows<false>(counter, reader_, none, count_, SIZE_MAX, error)) return false;
+        batch_records_ = BatchRecords(header_.shape.Len());
+        // Tables kept to be filled again: the records of every batch in flight, and those the taker holds.
+        reused_tables_ = 4 * batch_records_;
         try {
             maker_ = std::thread([this] { Make(); });
         } catch (const std::system_error&) {
@@ -417,6 +479,9 @@ class CsvStream final : public RecordStream {
         return Read(batch);
     }
 
+    // Read by the taker once Next has said there is no more, which the maker says after writing it.
+    std::string Failure() const override { return failure_stopped_ ? OutOfMemory("while reading") : failure_; }
+
     // Each thread's allocator has its own lock: records freed by the taker would contend for the maker's
     // on every free, so the maker frees them between batches.
     void GiveBack(std::vector<Value> records) override {
@@ -426,17 +491,35 @@ class CsvStream final : public RecordStream {
     }
 
   private:
-    // Every fault was found by the count, so a reading now has none.
+    // Every fault of the text was found by the count, so a reading now meets none, but memory can run out.
     bool Read(std::vector<Value>& batch) {
         std::string error;
-        ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + kBatchRecords, error, &reuse_);
+        if (!ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + batch_records_, error, &reuse_)) {
+            failure_ = std::move(error);
+            return false;
+        }
         return !batch.empty();
     }
 
-    void Make() {
+    // Nothing may leave a thread's function: whatever stops the reading is the stream's failure.
+    void Make() noexcept {
+        try {
+            MakeBatches();
+        } catch (...) {
+            // The message itself may find no memory: then the plainest one, which needs none of its own.
+            try {
+                failure_ = OutOfMemoryAt(header_.scanner.NextLine(), read_);
+            } catch (...) {
+                failure_stopped_ = true;
+            }
+        }
+        queue_.Close();
+    }
+
+    void MakeBatches() {
         std::vector<Value> batch;
         for (;;) {
-            batch.reserve(kBatchRecords);
+            batch.reserve(batch_records_);
             if (!Read(batch) || !queue_.Push(std::move(batch))) break;
             std::vector<std::vector<Value>> spent;
             {
@@ -449,20 +532,23 @@ class CsvStream final : public RecordStream {
             batch = {};
             for (std::vector<Value>& records : spent) {
                 for (const Value& record : records) {
-                    if (reuse_.size() < kReusedTables && record.IsHash() && record.HashRef().use_count() == 1)
+                    if (reuse_.size() < reused_tables_ && record.IsHash() && record.HashRef().use_count() == 1)
                         reuse_.push_back(record.HashRef());
                 }
                 records.clear();
                 batch = std::move(records);
             }
         }
-        queue_.Close();
     }
 
     CsvHeader header_;
     RowReader reader_;
     std::size_t count_ = 0;
+    std::size_t batch_records_ = kBatchRecords;
+    std::size_t reused_tables_ = 4 * kBatchRecords;
     std::size_t read_ = 0;  // by the maker alone
+    std::string failure_;   // by the maker alone, until it closes the queue
+    bool failure_stopped_ = false;
     BatchQueue<std::vector<Value>> queue_{kBatchesInFlight};
     std::mutex spent_mutex_;
     std::vector<std::vector<Value>> spent_;  // given back, for the maker to free or fill again
@@ -471,6 +557,75 @@ class CsvStream final : public RecordStream {
 };
 
 }  // namespace
+
+namespace {
+
+// Records read again lately, by index modulo their number: the current record, its neighbours and a
+// group's look ahead meet them again at once.
+constexpr std::size_t kHeldRecords = 8;
+
+class CsvIndex final : public RecordSource {
+  public:
+    CsvIndex(std::string_view text, const DataOptions& options, TextMode mode, std::size_t max_records)
+        : header_(text, options, mode), reader_(header_.Reader(max_records)),
+          scanner_(text, options.delimiter, 0, 1, text.size()) {}
+
+    // Reads the header, checks every record and notes where each begins; false, with the reason, as
+    // ReadCsvRecords.
+    bool Open(const DataOptions& options, std::string& error) {
+        if (header_.scanner.TextSize() > UINT32_MAX) {
+            error = "larger than 4 GiB";
+            return false;
+        }
+        if (!ReadHeader(options, header_, error)) return false;
+        CsvScanner counter = header_.scanner;
+        std::vector<Value> none;
+        std::size_t count = 0;
+        if (!ScanRows<false>(counter, reader_, none, count, SIZE_MAX, error, nullptr, &starts_)) return false;
+        starts_.shrink_to_fit();
+        values_.resize(header_.shape.Len());
+        return true;
+    }
+
+    std::size_t Count() const noexcept override { return starts_.size(); }
+    const Hash& Shape() const noexcept override { return header_.shape; }
+
+    const Value& At(std::size_t i) override {
+        Held& held = held_[i % kHeldRecords];
+        if (held.index == i) return held.record;
+        held.index = SIZE_MAX;
+        std::string error;
+        // Every fault was found by the count, so the record reads as it did then.
+        scanner_.Restart(starts_[i]);
+        scanner_.Next(cells_, error);
+        for (std::size_t k = 0; k < values_.size(); ++k) CellValue(reader_, k, cells_[k], values_[k], error);
+        held.record = Value(std::make_shared<Hash>(header_.shape, values_));
+        held.index = i;
+        return held.record;
+    }
+
+  private:
+    struct Held {
+        std::size_t index = SIZE_MAX;
+        Value record;
+    };
+    CsvHeader header_;
+    RowReader reader_;
+    CsvScanner scanner_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::string_view> cells_;
+    std::vector<Value> values_;
+    Held held_[kHeldRecords];
+};
+
+}  // namespace
+
+std::unique_ptr<RecordSource> IndexCsvRecords(std::string_view text, const DataOptions& options,
+                                              TextMode mode, std::size_t max_records, std::string& error) {
+    auto index = std::make_unique<CsvIndex>(text, options, mode, max_records);
+    if (!index->Open(options, error)) return nullptr;
+    return index;
+}
 
 std::unique_ptr<RecordStream> StreamCsvRecords(std::string_view text, const DataOptions& options,
                                                TextMode mode, std::size_t max_records, std::string& error) {

@@ -7,6 +7,15 @@
 
 namespace informula::report {
 
+std::string FormulaTooLong(std::string_view text) {
+    if (text.size() <= kMaxFormulaBytes) return "";
+    return "a formula longer than " + std::to_string(kMaxFormulaBytes) + " bytes";
+}
+
+std::string TooManyFormulas() {
+    return "more than " + std::to_string(kMaxFormulas) + " formulas";
+}
+
 std::optional<FormulaColumn> ParseFormulaAssignment(std::string_view written, TextMode mode,
                                                     std::string& error) {
     const std::size_t equals = written.find('=');
@@ -21,6 +30,7 @@ std::optional<FormulaColumn> ParseFormulaAssignment(std::string_view written, Te
     }
     std::optional<std::string> engine_name = FromUtf8(name, mode, error);
     if (!engine_name) return std::nullopt;
+    if (error = FormulaTooLong(written.substr(equals + 1)); !error.empty()) return std::nullopt;
     std::optional<std::string> engine_text = FromUtf8(written.substr(equals + 1), mode, error);
     if (!engine_text) return std::nullopt;
     return FormulaColumn{std::move(*engine_name), std::move(*engine_text)};
@@ -38,6 +48,10 @@ bool ParseFormulaFile(std::string_view path, std::string_view content, TextMode 
         if (line.ends_with('\r')) line.remove_suffix(1);
         const std::string_view written = TrimView(line);
         if (written.empty() || written.front() == '#') continue;
+        if (columns.size() == kMaxFormulas) {
+            error = std::string(path) + ":" + std::to_string(number) + ": " + TooManyFormulas();
+            return false;
+        }
         std::optional<FormulaColumn> column = ParseFormulaAssignment(line, mode, error);
         if (!column) {
             error = std::string(path) + ":" + std::to_string(number) + ": " + error;

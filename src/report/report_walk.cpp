@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "column_evaluator.h"
@@ -13,6 +15,7 @@
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "informula/values/value_rules.h"
+#include "read_faults.h"
 #include "report_layout.h"
 
 namespace informula::report {
@@ -67,6 +70,11 @@ bool MayNestRepeats(const Definition& definition) {
     count(definition.detail);
     count(definition.summary);
     count(definition.variables);
+    for (const Group& g : definition.groups) {
+        count(g.header);
+        count(g.footer);
+        count({{g.name, g.key}});
+    }
     return named >= 2;
 }
 
@@ -116,6 +124,18 @@ class GroupRows {
     Value options_;
 };
 
+// A stream that stopped before its last record (memory ran out on its reading thread), with its reason.
+struct StreamFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Takes every batch of a stream; throws StreamFailed when it stops short.
+bool NextBatch(RecordStream& stream, std::vector<Value>& batch) {
+    if (stream.Next(batch)) return true;
+    if (std::string failure = stream.Failure(); !failure.empty()) throw StreamFailed(failure);
+    return false;
+}
+
 // The records of a stream around the one being walked: the walk reads the one before it and the one after.
 class RecordWindow {
   public:
@@ -124,7 +144,7 @@ class RecordWindow {
     // Record `i`, at or past the first not forgotten.
     const Value& At(std::size_t i) {
         while (i >= first_ + held_.size()) {
-            if (!stream_.Next(batch_)) return missing_;
+            if (!NextBatch(stream_, batch_)) return missing_;
             for (Value& record : batch_) held_.push_back(std::move(record));
         }
         return i >= first_ ? held_[i - first_] : missing_;
@@ -155,11 +175,13 @@ class Walk {
   public:
     // With a stream, the records are the stream's, and `rows` is what the engine's options hold (see
     // WalkReport below).
+    // With a source, the records are read from it by index instead.
     Walk(const Definition& definition, const ArrayPtr& rows, BandSink& sink, RecordStream* stream = nullptr,
-         const WalkOptions& options = {})
+         RecordSource* source = nullptr, const WalkOptions& options = {})
         : d_(definition),
           records_(rows->items),
-          count_(stream != nullptr ? stream->Count() : rows->items.size()),
+          count_(stream != nullptr ? stream->Count() : source != nullptr ? source->Count() : rows->items.size()),
+          source_(source),
           sink_(sink),
           options_(MakeHash({{Value("aRegistrosDetalleRuntime"), Value(rows)}})),
           ev_(TEvaluadorFormulas::New(options_)),
@@ -169,10 +191,11 @@ class Walk {
             if (const std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(ev_->oFuncFormulas))
                 library->SetFilesRoot(options.files_root);
         if (stream != nullptr) window_.emplace(*stream);
-        // How a column is computed depends on the rows' keys only, and a stream's rows, from one CSV file,
-        // all have the same keys in the same order, as no rows at all do.
+        // How a column is computed depends on the rows' keys only, and a stream's or a source's rows (of one
+        // CSV file, or JSON records found to share their keys) all have the same keys in the same order, as
+        // no rows at all do.
         const Array no_rows;
-        const Array& keyed = stream != nullptr ? no_rows : *rows;
+        const Array& keyed = stream != nullptr || source != nullptr ? no_rows : *rows;
         bool variables_sum = false;
         for (const FormulaColumn& v : d_.variables) {
             variables_.emplace_back("VAR." + v.name, v.text);
@@ -216,11 +239,23 @@ class Walk {
         return d_.groups.empty() && !detail_[0].engine_sum && !summary_[0].engine_sum;
     }
 
+    // Whether some Sum is left to the engine, which reads the rows in its options: every record, as a table.
+    bool KeepsRows() const noexcept {
+        const auto engine_sum = [](const BandColumns& band) { return band.engine_sum; };
+        return engine_sum(detail_[0]) || engine_sum(summary_[0]) ||
+               std::any_of(headers_.begin(), headers_.end(), engine_sum) ||
+               std::any_of(footers_.begin(), footers_.end(), engine_sum);
+    }
+
+    // The record being walked, for messages.
+    std::size_t At() const noexcept { return at_; }
+
     void Run(WalkProgress* progress) {
         const std::size_t levels = d_.groups.size();
         std::vector<std::size_t> span(levels, 0);
         sink_.Pages(layout_.pages);
         for (std::size_t i = 0; i < count_; ++i) {
+            at_ = i;
             if (progress != nullptr && i % kProgressEvery == 0 && i > 0) progress->Walked(i, count_);
             if (window_) window_->Forget(i > 0 ? i - 1 : 0);
             const Value table = TableAt(i);
@@ -265,7 +300,9 @@ class Walk {
     }
 
   private:
-    const Value& Record(std::size_t i) { return window_ ? window_->At(i) : records_[i]; }
+    const Value& Record(std::size_t i) {
+        return window_ ? window_->At(i) : source_ != nullptr ? source_->At(i) : records_[i];
+    }
 
     // The record's table: the record itself, or with the report variables beside its fields.
     Value TableAt(std::size_t i) {
@@ -317,7 +354,7 @@ class Walk {
             if (band.columns[k].way() != ColumnEvaluator::Way::RunningSum) continue;
             ColumnEvaluator ahead = band.columns[k];
             ahead.Reset();
-            for (std::size_t j = s.begin; j < s.end; ++j) band.values[k] = ahead.Next(*ev_, records_[j]);
+            for (std::size_t j = s.begin; j < s.end; ++j) band.values[k] = ahead.Next(*ev_, Record(j));
         }
         UseOptions(GroupOptions(g));
         Evaluate(band, table, s.begin, false);
@@ -325,8 +362,10 @@ class Walk {
     }
 
     const Definition& d_;
-    const std::vector<Value>& records_;  // none, or nils, when streamed: then the window holds the records
+    const std::vector<Value>& records_;  // none, or nils, when streamed or read by index
     std::size_t count_;
+    RecordSource* source_;
+    std::size_t at_ = 0;
     std::optional<RecordWindow> window_;
     BandSink& sink_;
     Value options_;  // the evaluator holds the options by reference: they outlive it
@@ -343,10 +382,39 @@ class Walk {
 
 }  // namespace
 
-void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress,
-                const WalkOptions& options) {
-    Walk walk(definition, rows, sink, nullptr, options);
-    walk.Run(progress);
+namespace {
+
+// Runs a walk, answering what stopped it: memory running out, at the record it was walking, or a stream
+// that stopped short; "" when it ran to its end.
+template <class Run>
+std::string Guarded(Run&& run) {
+    std::optional<Walk> walk;
+    try {
+        run(walk);
+    } catch (const std::bad_alloc&) {
+        return walk ? "record " + std::to_string(walk->At() + 1) + ": " + OutOfMemory("while it was walked")
+                    : OutOfMemory("while the records were laid out in groups and pages");
+    } catch (const StreamFailed& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Whether `definition` is walked by the engine's rows, every record as a table (KeepsRows).
+bool KeepsRows(const Definition& definition) {
+    struct NoRows final : BandSink {
+        void Row(const BandRow&, const std::vector<Value>&) override {}
+    } none;
+    return Walk(definition, MakeArray(), none).KeepsRows();
+}
+
+}  // namespace
+
+std::string WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress,
+                       const WalkOptions& options) {
+    return Guarded([&](std::optional<Walk>& walk) {
+        walk.emplace(definition, rows, sink, nullptr, nullptr, options).Run(progress);
+    });
 }
 
 bool WalksStreamed(const Definition& definition) {
@@ -356,24 +424,42 @@ bool WalksStreamed(const Definition& definition) {
     return Walk(definition, MakeArray(), none).Streams();
 }
 
-void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink, WalkProgress* progress,
-                const WalkOptions& options) {
+bool WalksIndexed(const Definition& definition) {
+    return !KeepsRows(definition);
+}
+
+std::string WalkReport(const Definition& definition, RecordStream& records, BandSink& sink,
+                       WalkProgress* progress, const WalkOptions& options) {
     if (!WalksStreamed(definition)) {
-        auto rows = MakeArray();
-        rows->items.reserve(records.Count());
-        for (std::vector<Value> batch; records.Next(batch);)
-            std::move(batch.begin(), batch.end(), std::back_inserter(rows->items));
-        WalkReport(definition, rows, sink, progress, options);
-        return;
+        ArrayPtr rows;
+        std::string stopped = Guarded([&](std::optional<Walk>&) {
+            rows = MakeArray();
+            rows->items.reserve(records.Count());
+            for (std::vector<Value> batch; NextBatch(records, batch);)
+                std::move(batch.begin(), batch.end(), std::back_inserter(rows->items));
+        });
+        if (!stopped.empty()) return stopped;
+        return WalkReport(definition, rows, sink, progress, options);
     }
-    // The engine sizes its allowance of repeated evaluations by the rows in its options, and spends it only
-    // on repeating functions nested in one another. A streamed walk leaves no Sum to the engine, so only
-    // formulas that name GroupChanged or LastPageBy twice between them can nest; for those the options hold
-    // as many nils as there are records (40 bytes each), for the others nothing.
-    auto rows = MakeArray();
-    if (MayNestRepeats(definition)) rows->items.resize(records.Count());
-    Walk walk(definition, rows, sink, &records, options);
-    walk.Run(progress);
+    return Guarded([&](std::optional<Walk>& walk) {
+        // The engine sizes its allowance of repeated evaluations by the rows in its options, and spends it
+        // only on repeating functions nested in one another. A streamed walk leaves no Sum to the engine, so
+        // only formulas that name GroupChanged or LastPageBy twice between them can nest; for those the
+        // options hold as many nils as there are records (40 bytes each), for the others nothing.
+        auto rows = MakeArray();
+        if (MayNestRepeats(definition)) rows->items.resize(records.Count());
+        walk.emplace(definition, rows, sink, &records, nullptr, options).Run(progress);
+    });
+}
+
+std::string WalkReport(const Definition& definition, RecordSource& records, BandSink& sink,
+                       WalkProgress* progress, const WalkOptions& options) {
+    return Guarded([&](std::optional<Walk>& walk) {
+        // As a streamed walk: no Sum is left to the engine, and the rows in its options are only counted.
+        auto rows = MakeArray();
+        if (MayNestRepeats(definition)) rows->items.resize(records.Count());
+        walk.emplace(definition, rows, sink, nullptr, &records, options).Run(progress);
+    });
 }
 
 }  // namespace informula::report

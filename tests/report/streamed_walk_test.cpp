@@ -161,6 +161,98 @@ TEST(StreamedWalk, FaultsAreFoundBeforeAnythingIsWritten) {
     EXPECT_EQ(error, "more than 9999 records");
 }
 
+// Grouped reports whose Sums are all running totals read each record again by its offset when the walk
+// needs it, and write what they write over the records read whole.
+TEST(IndexedWalk, WritesWhatTheWholeReadingWrites) {
+    Definition one = Report(0, {{"R", "RecNo()"}, {"P", "Previous(PRECIO)"}, {"X", "Next(FAMILIA)"},
+                                {"S", "Sum(PRECIO)"}, {"PB", "PageBy(FAMILIA)"}, {"TB", "TotalPagesBy(FAMILIA)"}},
+                            {{"T", "Sum(PRECIO * CANTIDAD)"}, {"N", "RecCount()"}});
+    one.groups.push_back({.name = "F",
+                          .key = "FAMILIA",
+                          .new_page = true,
+                          .header = {{"N", "Sum(CANTIDAD)"}, {"P", "Page()"}, {"F", "Upper(FAMILIA)"}},
+                          .footer = {{"T", "Sum(PRECIO)"}, {"L", "IsLastRecord()"}}});
+    Definition two = Report(5, {{"V", "VAR.IMPORTE"}, {"S", "Sum(CANTIDAD)"}, {"G", "GroupChanged(FAMILIA)"}},
+                            {{"S", "Sum(CANTIDAD)"}}, {{"IMPORTE", "PRECIO * CANTIDAD"}});
+    two.groups = one.groups;
+    two.groups.push_back({.name = "C", .key = "CANTIDAD > 25", .header = {}, .footer = {{"T", "Sum(CANTIDAD)"}}});
+    two.detail_sums = DetailSums::Group;
+    Definition keys_only = Report(3, {{"R", "RecNo()"}}, {});
+    keys_only.groups.push_back({.name = "F", .key = "FAMILIA", .header = {}, .footer = {}});
+    for (const Definition* d : {&one, &two, &keys_only}) ASSERT_TRUE(WalksIndexed(*d));
+    for (const std::size_t rows : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5'001}}) {
+        const std::string content = Invoices(rows);
+        for (const Definition* d : {&one, &two, &keys_only}) {
+            SCOPED_TRACE("rows " + std::to_string(rows) + ", report " + std::to_string(d - &one));
+            for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Json}) {
+                const std::string whole = Output(*d, content, format, false);
+                ASSERT_NE(whole.substr(0, 7), "error: ");
+                std::string error;
+                bool indexes = false;
+                const std::unique_ptr<RecordSource> records =
+                    IndexDataRecords("d.csv", content, DataOptions{}, ToolCodec(), error, indexes);
+                ASSERT_TRUE(indexes && records) << error;
+                std::ostringstream out;
+                const std::unique_ptr<ReportOutput> output = MakeReportOutput(format, *d, ToolCodec(), out);
+                EXPECT_EQ(WalkReport(*d, *records, *output), "");
+                output->Finish();
+                EXPECT_EQ(out.str(), whole);
+            }
+        }
+    }
+    // A Sum left to the engine reads every row as a table.
+    Definition engine = one;
+    engine.groups[0].footer.push_back({"E", "Sum(PRECIO) * 2"});
+    EXPECT_FALSE(WalksIndexed(engine));
+    EXPECT_FALSE(WalksIndexed(Report(0, {{"V", "VAR.T"}}, {}, {{"T", "Sum(PRECIO)"}})));
+}
+
+// JSON records that share their keys are read by index too, a streamed report's as a grouped one's; records
+// with other keys, or a fault, are read whole, and the run writes the same.
+TEST(IndexedWalk, JsonRecordsThatShareTheirKeys) {
+    Definition grouped = Report(2, {{"R", "RecNo()"}, {"P", "Previous(B)"}, {"S", "Sum(A)"}, {"D", "Year(D)"}},
+                                {{"T", "Sum(A)"}});
+    grouped.groups.push_back({.name = "G", .key = "B", .header = {{"N", "Sum(A)"}}, .footer = {{"T", "Sum(A)"}}});
+    const Definition streamed = Report(0, {{"X", "A"}, {"S", "Sum(A)"}, {"N", "Next(B)"}}, {{"T", "Sum(A)"}});
+    const struct {
+        std::string path, content;
+        bool indexed;
+    } cases[] = {
+        {"d.json", R"([{"A": 1, "B": "x", "D": "2026-03-14"}, {"A": 2.5, "B": "x", "D": "2025-01-02"},)"
+                   R"( {"A": 3, "B": "[\"y\"]", "D": null}] )", true},
+        {"d.jsonl", R"({"A": 1, "B": "x", "D": "2026-03-14"})" "\n\n" R"({"A": 2, "B": "y", "D": 1})" "\n", true},
+        {"d.json", "[]", true},
+        {"d.jsonl", R"({"A": 1, "B": "x", "D": 1})" "\n" R"({"B": "y", "A": 2, "D": 1})" "\n", false},
+        {"d.json", R"([{"A": 1, "B": "x", "D": 1}, {"A": 2, "B": "y"}])", false},
+        {"d.json", R"([{"A": 1, "B": "x", "D": 1}, 3])", false},
+        {"d.jsonl", R"({"A": 1, "B": "x", "D": 1})" "\n" R"({"A": )" "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::string error;
+        bool indexes = false;
+        const std::unique_ptr<RecordSource> records =
+            IndexDataRecords(c.path, c.content, DataOptions{}, ToolCodec(), error, indexes);
+        EXPECT_EQ(indexes, c.indexed);
+        EXPECT_EQ(records != nullptr, c.indexed);
+        for (Definition d : {grouped, streamed}) {
+            d.data.path = c.path;
+            std::string whole_error;
+            const ArrayPtr rows = ReadDataRecords(c.path, c.content, ToolCodec(), whole_error);
+            std::ostringstream expected, out, err;
+            if (rows) {
+                const std::unique_ptr<ReportOutput> output =
+                    MakeReportOutput(OutputFormat::Json, d, ToolCodec(), expected);
+                EXPECT_EQ(WalkReport(d, rows, *output), "");
+                output->Finish();
+            }
+            EXPECT_EQ(RunReport(d, OutputFormat::Json, c.content, ToolCodec(), out, err), rows ? 0 : 2);
+            EXPECT_EQ(out.str(), expected.str());
+            EXPECT_EQ(err.str(), rows ? "" : "informula run: " + whole_error + "\n");
+        }
+    }
+}
+
 // A stream let go before its end stops its reader, which may be waiting for room to hand a batch over.
 TEST(StreamedWalk, AStreamLeftUnreadStopsItsReader) {
     const std::string content = Invoices(50'000);

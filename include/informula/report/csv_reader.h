@@ -25,8 +25,9 @@ namespace informula::report {
 // nullptr, with a message that names the line in `error`, when there is no header row, the header has an
 // empty or repeated name, a quoted cell is not closed or has text after its closing quote, a row has
 // another number of cells than the header, a text does not convert, or there are more than `max_records`
-// rows; and, without a line, when the delimiter cannot separate cells (a quote, a line break, or a byte
-// that is not ASCII in UTF-8).
+// rows or kMaxFields columns, or memory runs out (the line it ran out on); and, without a line, when the
+// delimiter cannot separate cells (a quote, a line break, or a byte that is not ASCII in UTF-8), or the
+// rows, reckoned from the lines before any is made, would take more than kMaxKeptBytes.
 ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextMode mode,
                         std::size_t max_records, std::string& error);
 // The records ReadCsvRecords reads, handed over while they are read: the whole text is first checked for
@@ -35,6 +36,13 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
 // records held at once are a few thousand whatever the file's length. `text` must outlive the stream.
 std::unique_ptr<RecordStream> StreamCsvRecords(std::string_view text, const DataOptions& options,
                                                TextMode mode, std::size_t max_records, std::string& error);
+
+// The records ReadCsvRecords reads, by their index (RecordSource): the whole text is first checked for every
+// fault ReadCsvRecords reports (nullptr, with the same message), counted, and the place where each record
+// begins noted; a record asked for is read again from there. `text` must outlive the source, and be no
+// longer than 4 GiB.
+std::unique_ptr<RecordSource> IndexCsvRecords(std::string_view text, const DataOptions& options,
+                                              TextMode mode, std::size_t max_records, std::string& error);
 
 // UTF-8, separated by commas, every column typed.
 inline ArrayPtr ReadCsvRecords(std::string_view text, TextMode mode, std::size_t max_records,

@@ -34,6 +34,12 @@ struct DataOptions {
 inline constexpr std::size_t kMaxDataBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kMaxJsonArrayBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxRecords = 10'000'000;
+// Fields a record: a CSV header's columns, a JSON record's keys. A record's table costs about 100 bytes a
+// field, so a file of few very wide rows would cost far more than its size.
+inline constexpr std::size_t kMaxFields = 65'536;
+// What every record of a file may take once read as tables (about 160 bytes a record and 120 a field),
+// for a report that keeps them all (ReadDataRecords): more is refused before the records are made.
+inline constexpr std::size_t kMaxKeptBytes = std::size_t{2} << 30;
 
 // The extension decides when it is .csv, .jsonl or .ndjson (in any case); otherwise the first character
 // that is not white space: "[" a JSON array, "{" JSON Lines, anything else CSV, except that a .json file
@@ -61,6 +67,14 @@ ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const 
 std::unique_ptr<RecordStream> StreamDataRecords(std::string_view path, std::string_view content,
                                                 const DataOptions& options, const JsonCodec& json,
                                                 std::string& error, bool& streams);
+// The records ReadDataRecords reads, by their index: from a CSV file (IndexCsvRecords) every fault is found,
+// and reported as ReadDataRecords reports it, before the first record; from JSON only when every record
+// reads without fault and all have the same keys in the same order (each record's bytes are noted, and
+// parsed again when it is asked for). `indexes` false: nothing was read and the records are
+// ReadDataRecords' to read.
+std::unique_ptr<RecordSource> IndexDataRecords(std::string_view path, std::string_view content,
+                                               const DataOptions& options, const JsonCodec& json,
+                                               std::string& error, bool& indexes);
 // With the default options.
 ArrayPtr ReadDataRecords(std::string_view path, std::string_view content, const JsonCodec& json,
                          std::string& error);

@@ -53,7 +53,9 @@ struct Definition {
 };
 
 // What is wrong with a definition, naming the place ("groups[1].key: ..."); "" when nothing is. A walk
-// needs at least one band column, groups with distinct non-blank names and non-blank keys, distinct non-blank column names within a band, and no blank formula.
+// needs at least one band column, groups with distinct non-blank names and non-blank keys, distinct
+// non-blank column names within a band, and no blank formula, nor more formulas (group keys among them),
+// or longer ones, than formula_list.h allows.
 std::string CheckDefinition(const Definition& definition);
 
 // A definition from its JSON form, already read into a value (typed JSON: texts are engine texts):

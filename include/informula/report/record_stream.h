@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "informula/values/containers.h"
@@ -22,6 +23,22 @@ class RecordStream {
     // cheaply by the thread that took it, which a stream reading on a thread of its own is not. By default
     // they are let go here and now.
     virtual void GiveBack(std::vector<Value> records) { records.clear(); }
+    // Why Next said there was no more before Count() records were handed over (memory ran out while they
+    // were read, say, with the line where); "" when it did not.
+    virtual std::string Failure() const { return ""; }
+};
+
+// The records of a data file by their index, each read again from the data whenever it is asked for (the
+// last few asked for are held): what is kept is the data and one offset a record, not a table a record.
+class RecordSource {
+  public:
+    virtual ~RecordSource() = default;
+    virtual std::size_t Count() const noexcept = 0;
+    // The keys every record has, in their order.
+    virtual const Hash& Shape() const noexcept = 0;
+    // Record `i` (below Count()); the reference holds until some records later are asked for. Memory
+    // running out while it is read throws std::bad_alloc.
+    virtual const Value& At(std::size_t i) = 0;
 };
 
 }  // namespace informula::report

@@ -68,9 +68,13 @@ struct WalkOptions {
 //
 // Memory: the rows are held for the whole walk (any record's Sum may read any earlier row, and Previous,
 // Next and the page lists reach around the current one); beyond them one page number a record. A
-// definition that WalksStreamed can be walked over a RecordStream instead, below.
-void WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink,
-                WalkProgress* progress = nullptr, const WalkOptions& options = {});
+// definition that WalksStreamed can be walked over a RecordStream instead, and one that WalksIndexed over a
+// RecordSource, below.
+//
+// Every walk answers "" when it walked every record, or else what stopped it: memory running out (naming
+// the record), or a stream that stopped short (with its Failure). The rows written before are written.
+std::string WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink,
+                       WalkProgress* progress = nullptr, const WalkOptions& options = {});
 
 // Whether `definition` walks its records in order without holding them all: it has no groups, and every
 // Sum of the detail and the summary is carried as a running total (none is left to the engine's Sum).
@@ -79,8 +83,19 @@ bool WalksStreamed(const Definition& definition);
 // WalkReport over the records of a stream: the same band rows. For a definition that WalksStreamed only
 // the current record, the one before it and the one after (and the stream's batches in flight) are held;
 // any other takes every record of the stream first.
-void WalkReport(const Definition& definition, RecordStream& records, BandSink& sink,
-                WalkProgress* progress = nullptr, const WalkOptions& options = {});
+std::string WalkReport(const Definition& definition, RecordStream& records, BandSink& sink,
+                       WalkProgress* progress = nullptr, const WalkOptions& options = {});
+
+// Whether `definition` leaves no Sum to the engine (whose Sum reads every row, as a table, up to the
+// current one), so that its records may be read again by index whenever the walk reads them.
+bool WalksIndexed(const Definition& definition);
+
+// WalkReport over the records of a source, for a definition that WalksIndexed: the same band rows. A few
+// records are held at a time, as tables; the source holds its data and one offset a record, and the walk
+// one page number a record and its groups' keys. Each record is read some two or three times (once to lay
+// the groups and pages out, once to walk it, once more for a header's totals).
+std::string WalkReport(const Definition& definition, RecordSource& records, BandSink& sink,
+                       WalkProgress* progress = nullptr, const WalkOptions& options = {});
 
 // The key text under which the engine's PageBy and TotalPagesBy look a record's group up: the expression's
 // value as text ("true" or "false" for a logical, "" for nil); when the expression names a variable the
