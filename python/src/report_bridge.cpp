@@ -4,9 +4,13 @@
 #include <pybind11/stl.h>
 
 #include <bit>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "bridges.h"
 #include "commands.h"
+#include "informula/report/batch_queue.h"
 #include "informula/report/definition.h"
 #include "informula/report/read_ahead_stream.h"
 #include "informula/report/record_stream.h"
@@ -32,7 +36,10 @@ struct Rows final : report::BandSink {
 // The band rows laid out as the output's columns as they come, for a DataFrame: each row adds one value to
 // every column, nil where its band has no such column, and the marks first when the rows are marked.
 struct ColumnRows final : report::BandSink {
-    explicit ColumnRows(const report::OutputColumns& out) : output(out), columns(out.names().size()) {}
+    // `rows`: how many band rows to make room for at once (a detail report makes one a record).
+    ColumnRows(const report::OutputColumns& out, std::size_t rows) : output(out), columns(out.names().size()) {
+        for (std::vector<Value>& column : columns) column.reserve(rows);
+    }
 
     void Row(const report::BandRow& row, const std::vector<Value>& values) override {
         for (std::vector<Value>& column : columns) column.emplace_back();
@@ -48,6 +55,101 @@ struct ColumnRows final : report::BandSink {
 
     const report::OutputColumns& output;
     std::vector<std::vector<Value>> columns;
+};
+
+// Band rows handed over a batch of columns at a time, from the walk's thread to the one that makes them
+// Python objects meanwhile: neither the band rows of a whole run nor its walk and its conversion one after
+// the other.
+class PipedRows final : public report::BandSink {
+  public:
+    using Batch = std::vector<std::vector<Value>>;
+    PipedRows(const report::OutputColumns& out, report::BatchQueue<Batch>& queue)
+        : out_(out), queue_(queue), batch_(out, kBatchRows) {}
+
+    void Row(const report::BandRow& row, const std::vector<Value>& values) override {
+        batch_.Row(row, values);
+        if (!batch_.columns.empty() && batch_.columns[0].size() >= kBatchRows) Hand();
+    }
+    // The last rows; the queue is closed by the walk's thread when it ends.
+    void Finish() {
+        if (!batch_.columns.empty() && !batch_.columns[0].empty()) Hand();
+    }
+
+  private:
+    static constexpr std::size_t kBatchRows = 8192;
+    void Hand() {
+        queue_.Push(std::move(batch_.columns));  // false when the taker has gone: the rows are dropped
+        batch_.columns.assign(out_.names().size(), {});
+        for (std::vector<Value>& column : batch_.columns) column.reserve(kBatchRows);
+    }
+    const report::OutputColumns& out_;
+    report::BatchQueue<Batch>& queue_;
+    ColumnRows batch_;
+};
+
+// The output's columns as Python objects, a batch of band rows at a time: a column of whole numbers stays
+// an int64 array until a row has something else, then every cell is an object.
+class ColumnBuilder {
+  public:
+    explicit ColumnBuilder(std::size_t width) : columns_(width) {}
+    ~ColumnBuilder() {
+        for (Column& c : columns_)
+            for (PyObject* o : c.objects) Py_XDECREF(o);
+    }
+
+    void Add(const std::vector<std::vector<Value>>& batch) {
+        for (std::size_t c = 0; c < batch.size() && c < columns_.size(); ++c) {
+            Column& column = columns_[c];
+            for (const Value& cell : batch[c]) {
+                if (column.whole && cell.IsInt()) {
+                    column.ints.push_back(cell.AsNumber().i);
+                    continue;
+                }
+                if (column.whole) {
+                    column.whole = false;
+                    column.objects.reserve(column.ints.size() + batch[c].size());
+                    for (std::int64_t i : column.ints) column.objects.push_back(py::int_(i).release().ptr());
+                    std::vector<std::int64_t>().swap(column.ints);
+                }
+                column.objects.push_back(values_.Of(cell).release().ptr());
+            }
+        }
+    }
+
+    py::tuple Take(const report::OutputColumns& output) {
+        py::list names, data;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            Column& column = columns_[c];
+            names.append(ToPythonText(output.names()[c]));
+            if (column.whole) {
+                py::array_t<std::int64_t> a(static_cast<py::ssize_t>(column.ints.size()));
+                std::copy(column.ints.begin(), column.ints.end(), a.mutable_data());
+                data.append(a);
+                continue;
+            }
+            // Filled here rather than by numpy from a list, which asks every cell whether it is a sequence.
+            py::array cells(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(column.objects.size())});
+            auto** p = static_cast<PyObject**>(cells.mutable_data());
+            for (std::size_t r = 0; r < column.objects.size(); ++r) {
+                Py_XDECREF(p[r]);
+                p[r] = std::exchange(column.objects[r], nullptr);
+            }
+            column.objects.clear();
+            data.append(cells);
+        }
+        return py::make_tuple(names, data);
+    }
+
+  private:
+    struct Column {
+        bool whole = true;
+        std::vector<std::int64_t> ints;
+        std::vector<PyObject*> objects;  // owned
+    };
+    std::vector<Column> columns_;
+    // Many cells of a long column repeat a value (a price, a running total's steps): the converter keeps
+    // as many decimals as a long frame may use again.
+    PythonValues values_{17};
 };
 
 // A DataFrame's columns as records. The numeric columns are read from their arrays as the records are
@@ -208,6 +310,9 @@ class FrameStream final : public report::ReadAheadStream {
 };
 
 class Report {
+    // Batches of band rows made ahead of their conversion: enough that the walk need not wait.
+    static constexpr std::size_t kBatchesInFlight = 4;
+
   public:
     static std::unique_ptr<Report> FromDict(py::handle definition) {
         std::string error;
@@ -265,19 +370,61 @@ class Report {
     py::tuple RunColumns(const py::list& columns, std::size_t count) {
         FrameRecords frame(columns, count);
         const report::OutputColumns output(definition_);
-        ColumnRows sink(output);
+        ColumnBuilder built(output.names().size());
+        const auto walk = [&](report::BandSink& sink) {
+            if (!report::WalksStreamed(definition_)) return report::WalkReport(definition_, frame.All(), sink);
+            FrameStream stream(frame);
+            return report::WalkReport(definition_, stream, sink);
+        };
+        report::BatchQueue<PipedRows::Batch> queue(kBatchesInFlight);
+        PipedRows piped(output, queue);
         std::string stopped;
+        std::exception_ptr failure;
+        std::thread walker;
+        try {
+            walker = std::thread([&] {
+                try {
+                    stopped = walk(piped);
+                    piped.Finish();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                queue.Close();
+            });
+        } catch (const std::system_error&) {
+            // No thread: the walk first, with every band row, then their conversion.
+            ColumnRows rows(output, count + 1);
+            {
+                py::gil_scoped_release free;
+                stopped = walk(rows);
+            }
+            RaiseIfStopped(stopped);
+            built.Add(rows.columns);
+            return built.Take(output);
+        }
+        try {
+            for (PipedRows::Batch batch;;) {
+                bool got = false;
+                {
+                    py::gil_scoped_release free;
+                    got = queue.Pop(batch);
+                }
+                if (!got) break;
+                built.Add(batch);
+            }
+        } catch (...) {
+            queue.Abandon();
+            py::gil_scoped_release free;
+            walker.join();
+            throw;
+        }
         {
             py::gil_scoped_release free;
-            if (report::WalksStreamed(definition_)) {
-                FrameStream stream(frame);
-                stopped = report::WalkReport(definition_, stream, sink);
-            } else {
-                stopped = report::WalkReport(definition_, frame.All(), sink);
-            }
+            walker.join();
         }
+        if (failure) std::rethrow_exception(failure);
         RaiseIfStopped(stopped);
-        return Columns(sink);
+        return built.Take(output);
     }
 
   private:
@@ -305,35 +452,6 @@ class Report {
         py::list out;
         for (const auto& [row, cells] : sink.rows) out.append(values.Of(Value(report::BandRecord(columns, row, cells))));
         return out;
-    }
-
-    static py::tuple Columns(const ColumnRows& sink) {
-        // Many cells of a long column repeat a value (a price, a running total's steps): the converter keeps
-        // as many decimals as a frame of this length may use again.
-        PythonValues values(17);
-        py::list names, data;
-        for (std::size_t c = 0; c < sink.columns.size(); ++c) {
-            const std::vector<Value>& column = sink.columns[c];
-            const std::size_t height = column.size();
-            names.append(ToPythonText(sink.output.names()[c]));
-            if (std::all_of(column.begin(), column.end(), [](const Value& v) { return v.IsInt(); })) {
-                py::array_t<std::int64_t> a(static_cast<py::ssize_t>(height));
-                std::int64_t* p = a.mutable_data();
-                for (std::size_t r = 0; r < height; ++r) p[r] = column[r].AsNumber().i;
-                data.append(a);
-                continue;
-            }
-            // Filled here rather than by numpy from a list, which asks every cell whether it is a sequence.
-            py::array cells(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(height)});
-            auto** p = static_cast<PyObject**>(cells.mutable_data());
-            for (std::size_t r = 0; r < height; ++r) {
-                py::object cell = values.Of(column[r]);
-                Py_XDECREF(p[r]);
-                p[r] = cell.release().ptr();
-            }
-            data.append(cells);
-        }
-        return py::make_tuple(names, data);
     }
 
     report::Definition definition_;

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch_queue.h"
+#include "informula/report/batch_queue.h"
 #include "informula/values/encoding.h"
 #include "read_faults.h"
 #include "text_columns.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "batch_queue.h"
+#include "informula/report/batch_queue.h"
 
 namespace informula::report {
 
