@@ -239,7 +239,9 @@ py::object PythonValues::Decimal(const Number& n) {
     if (const std::optional<ScaledDecimal> scaled = ShortScaledDecimal(n))
         if (PyObject* made = NewDecimal(scaled->negative, scaled->coefficient, -scaled->places)) {
             py::object d = py::reinterpret_steal<py::object>(made);
-            slot = KeptDecimal{bits, n.places, n.width, d};
+            // Made cheaply: kept only in a free slot, as letting go of the one a slot holds (a column's
+            // earlier cell, long out of the cache) would cost more than making the decimal again.
+            if (!slot.decimal) slot = KeptDecimal{bits, n.places, n.width, d};
             return d;
         }
     const std::string text = TrimmedNumberText(n);
