@@ -14,12 +14,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // AddressSanitizer reserves more address space than any cap leaves
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::string RunCapped(const std::string& input, int& exit_code) {
     const std::string path = informula::cli::testing_support::TempPath("oom.jsonl");
     std::ofstream(path, std::ios::binary) << input;
@@ -32,7 +26,7 @@ std::string RunCapped(const std::string& input, int& exit_code) {
 }
 
 TEST(OutOfMemory, AnEvaluationAnswersAnErrorAndTheSessionGoesOn) {
-    if (kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
+    if (informula::cli::testing_support::kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
     std::string formula;
     for (int i = 0; i < 100000; ++i) formula += "IIF(1, ";
     formula += "0";

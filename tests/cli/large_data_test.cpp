@@ -15,12 +15,6 @@
 namespace informula::cli {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // AddressSanitizer reserves more address space than any cap leaves
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A data file in the test's folder, written by `write`, removed with the object.
 struct TempFile {
     template <class Write>
@@ -53,7 +47,7 @@ void Digits(std::ostream& out, std::size_t rows) {
 
 // 2,000,000 rows kept as tables take some 600 MiB; read in order, or again by index, a few tens.
 TEST(LargeData, ReportsThatKeepFewRecordsRunInLittleMemory) {
-    if (kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
+    if (testing_support::kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
     const TempFile data("digits.csv", [](std::ostream& out) { Digits(out, 2'000'000); });
     const TempFile grouped("grouped.json", [&data](std::ostream& out) {
         out << R"j({"data": {"path": ")j" << data.path
@@ -72,7 +66,7 @@ TEST(LargeData, ReportsThatKeepFewRecordsRunInLittleMemory) {
 
 // Bounds passed are refused while the file is read, before the records it would make are made.
 TEST(LargeData, BoundsAreRefusedWhileTheFileIsRead) {
-    if (kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
+    if (testing_support::kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
     const std::size_t columns = report::kMaxFields + 1;
     const TempFile wide("wide.csv", [columns](std::ostream& out) {
         for (std::size_t k = 0; k < columns; ++k) out << (k > 0 ? ",C" : "C") << k;
@@ -120,7 +114,7 @@ TEST(LargeData, BoundsAreRefusedWhileTheFileIsRead) {
 // Memory that runs out while the records are read, on whichever thread reads them, ends the run with a
 // message naming the file and the line (exit 1), never an abort.
 TEST(LargeData, MemoryRunningOutIsAnErrorNamingTheFileAndLine) {
-    if (kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
+    if (testing_support::kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
     // Under the bound of what a run may keep, above what 256 MiB hold: read on two threads.
     const TempFile data("rows.csv", [](std::ostream& out) {
         out << "ID,FAMILIA,PRECIO,CANTIDAD\n";

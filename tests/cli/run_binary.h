@@ -11,6 +11,13 @@
 
 namespace informula::cli::testing_support {
 
+// Tests that cap the address space skip under AddressSanitizer, which reserves more than any cap leaves.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // A path in the test's temporary folder that belongs to this process: CTest runs the tests of one program
 // side by side.
 inline std::string TempPath(const std::string& name) {
