@@ -6,12 +6,11 @@
 #include <deque>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "informula/report/batch_queue.h"
+#include "informula/report/read_ahead_stream.h"
 #include "informula/values/encoding.h"
 #include "read_faults.h"
 #include "text_columns.h"
@@ -435,23 +434,17 @@ namespace {
 // of a wide file are batched by the few.
 constexpr std::size_t kBatchRecords = 4096;
 constexpr std::size_t kBatchCells = 16 * kBatchRecords;
-constexpr std::size_t kBatchesInFlight = 2;
 
 std::size_t BatchRecords(std::size_t width) {
     return std::clamp<std::size_t>(kBatchCells / std::max<std::size_t>(width, 1), 1, kBatchRecords);
 }
 
-class CsvStream final : public RecordStream {
+class CsvStream final : public ReadAheadStream {
   public:
     CsvStream(std::string_view text, const DataOptions& options, TextMode mode, std::size_t max_records)
         : header_(text, options, mode), reader_(header_.Reader(max_records)) {}
 
-
-    ~CsvStream() override {
-        if (!maker_.joinable()) return;
-        queue_.Abandon();
-        maker_.join();
-    }
+    ~CsvStream() override { StopMaking(); }
 
     // Reads the header and checks and counts every record; false, with the reason, as ReadCsvRecords.
     bool Open(const DataOptions& options, std::string& error) {
@@ -460,51 +453,28 @@ class CsvStream final : public RecordStream {
         std::vector<Value> none;
         if (!ScanRows<false>(counter, reader_, none, count_, SIZE_MAX, error)) return false;
         batch_records_ = BatchRecords(header_.shape.Len());
-        // Tables kept to be filled again: the records of every batch in flight, and those the taker holds.
-        reused_tables_ = 4 * batch_records_;
-        try {
-            maker_ = std::thread([this] { Make(); });
-        } catch (const std::system_error&) {
-            // No thread to read ahead: each batch is read when it is asked for.
-        }
+        StartMaking(4 * batch_records_);  // the records of every batch in flight, and those the taker holds
         return true;
     }
 
     std::size_t Count() const noexcept override { return count_; }
     const Hash* Shape() const noexcept override { return &header_.shape; }
 
-    bool Next(std::vector<Value>& batch) override {
-        if (maker_.joinable()) return queue_.Pop(batch);
-        batch.clear();
-        return Read(batch);
-    }
-
     // Read by the taker once Next has said there is no more, which the maker says after writing it.
     std::string Failure() const override { return failure_stopped_ ? OutOfMemory("while reading") : failure_; }
 
-    // Each thread's allocator has its own lock: records freed by the taker would contend for the maker's
-    // on every free, so the maker frees them between batches.
-    void GiveBack(std::vector<Value> records) override {
-        if (!maker_.joinable()) return;
-        std::lock_guard lock(spent_mutex_);
-        spent_.push_back(std::move(records));
-    }
-
   private:
-    // Every fault of the text was found by the count, so a reading now meets none, but memory can run out.
-    bool Read(std::vector<Value>& batch) {
-        std::string error;
-        if (!ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + batch_records_, error, &reuse_)) {
-            failure_ = std::move(error);
-            return false;
-        }
-        return !batch.empty();
-    }
-
-    // Nothing may leave a thread's function: whatever stops the reading is the stream's failure.
-    void Make() noexcept {
+    // Every fault of the text was found by the count, so a reading now meets none, but memory can run out:
+    // whatever stops the reading is the stream's failure.
+    bool Make(std::vector<Value>& batch, std::vector<HashPtr>& reuse) override {
         try {
-            MakeBatches();
+            batch.reserve(batch_records_);
+            std::string error;
+            if (!ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + batch_records_, error, &reuse)) {
+                failure_ = std::move(error);
+                return false;
+            }
+            return !batch.empty();
         } catch (...) {
             // The message itself may find no memory: then the plainest one, which needs none of its own.
             try {
@@ -512,48 +482,17 @@ class CsvStream final : public RecordStream {
             } catch (...) {
                 failure_stopped_ = true;
             }
-        }
-        queue_.Close();
-    }
-
-    void MakeBatches() {
-        std::vector<Value> batch;
-        for (;;) {
-            batch.reserve(batch_records_);
-            if (!Read(batch) || !queue_.Push(std::move(batch))) break;
-            std::vector<std::vector<Value>> spent;
-            {
-                std::lock_guard lock(spent_mutex_);
-                spent.swap(spent_);
-            }
-            // A table the taker let go and nobody else holds is filled with a later row: no table, pair
-            // list or key is made again, and nothing is freed. The last list given back carries the next
-            // batch.
-            batch = {};
-            for (std::vector<Value>& records : spent) {
-                for (const Value& record : records) {
-                    if (reuse_.size() < reused_tables_ && record.IsHash() && record.HashRef().use_count() == 1)
-                        reuse_.push_back(record.HashRef());
-                }
-                records.clear();
-                batch = std::move(records);
-            }
+            return false;
         }
     }
 
     CsvHeader header_;
     RowReader reader_;
-    std::size_t count_ = 0;
     std::size_t batch_records_ = kBatchRecords;
-    std::size_t reused_tables_ = 4 * kBatchRecords;
+    std::size_t count_ = 0;
     std::size_t read_ = 0;  // by the maker alone
-    std::string failure_;   // by the maker alone, until it closes the queue
+    std::string failure_;   // by the maker alone, until it says there is no more
     bool failure_stopped_ = false;
-    BatchQueue<std::vector<Value>> queue_{kBatchesInFlight};
-    std::mutex spent_mutex_;
-    std::vector<std::vector<Value>> spent_;  // given back, for the maker to free or fill again
-    std::vector<HashPtr> reuse_;             // by the maker alone
-    std::thread maker_;
 };
 
 }  // namespace

@@ -13,19 +13,17 @@ namespace {
 
 // Enough batches in flight that the maker need not wait for the walk, few enough to stay small.
 constexpr std::size_t kBatchesInFlight = 2;
-// Tables kept to be filled again: the records of the batches in flight and those the walk holds.
-constexpr std::size_t kReusedTables = 16384;
-
-// The tables of `records` that nobody else holds, kept to be filled again.
-void KeepForRefill(const std::vector<Value>& records, std::vector<HashPtr>& reuse) {
+// The tables of `records` that nobody else holds, kept (up to `limit`) to be filled again.
+void KeepForRefill(const std::vector<Value>& records, std::vector<HashPtr>& reuse, std::size_t limit) {
     for (const Value& record : records)
-        if (reuse.size() < kReusedTables && record.IsHash() && record.HashRef().use_count() == 1)
+        if (reuse.size() < limit && record.IsHash() && record.HashRef().use_count() == 1)
             reuse.push_back(record.HashRef());
 }
 
 }  // namespace
 
 struct ReadAheadStream::Maker {
+    std::size_t kept_tables = 0;
     BatchQueue<std::vector<Value>> queue{kBatchesInFlight};
     std::mutex spent_mutex;
     std::vector<std::vector<Value>> spent;  // given back, for the maker to free or fill again
@@ -38,7 +36,8 @@ ReadAheadStream::ReadAheadStream() : maker_(std::make_unique<Maker>()) {}
 
 ReadAheadStream::~ReadAheadStream() { StopMaking(); }
 
-void ReadAheadStream::StartMaking() {
+void ReadAheadStream::StartMaking(std::size_t kept_tables) {
+    maker_->kept_tables = kept_tables;
     try {
         maker_->thread = std::thread([this] {
             Maker& m = *maker_;
@@ -55,7 +54,7 @@ void ReadAheadStream::StartMaking() {
                     // The last list given back carries the next batch.
                     batch = {};
                     for (std::vector<Value>& records : spent) {
-                        KeepForRefill(records, m.reuse);
+                        KeepForRefill(records, m.reuse, m.kept_tables);
                         records.clear();
                         batch = std::move(records);
                     }
@@ -89,7 +88,7 @@ bool ReadAheadStream::Next(std::vector<Value>& batch) {
 
 void ReadAheadStream::GiveBack(std::vector<Value> records) {
     Maker& m = *maker_;
-    if (!m.thread.joinable()) return KeepForRefill(records, m.reuse);
+    if (!m.thread.joinable()) return KeepForRefill(records, m.reuse, m.kept_tables);
     std::lock_guard lock(m.spent_mutex);
     m.spent.push_back(std::move(records));
 }

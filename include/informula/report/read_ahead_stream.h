@@ -30,8 +30,10 @@ class ReadAheadStream : public RecordStream {
     // can; false once every record is made.
     virtual bool Make(std::vector<Value>& batch, std::vector<HashPtr>& reuse) = 0;
 
-    // Without a thread (none can be started) each batch is made when the walk asks for it.
-    void StartMaking();
+    // Without a thread (none can be started) each batch is made when the walk asks for it. At most
+    // `kept_tables` tables given back are kept to be filled again (the records of the batches in flight
+    // and those the walk holds are enough).
+    void StartMaking(std::size_t kept_tables = 16384);
     void StopMaking() noexcept;
 
   private:
