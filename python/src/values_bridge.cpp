@@ -128,7 +128,6 @@ const Value& KnownValue(PyObject* o, Convert convert) {
 }
 
 Value TextValue(PyObject* s) { return Value(ToEngineText(s)); }
-Value DecimalObjectValue(PyObject* d) { return DecimalValue(d); }
 
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
     std::int64_t day = days_since_epoch_ms / kMillisPerDay, ms = days_since_epoch_ms % kMillisPerDay;
@@ -204,7 +203,7 @@ Value ToValueAt(py::handle object, int depth) {
 
 const Value* KeptValue(PyObject* o) {
     if (PyUnicode_CheckExact(o) && PyUnicode_GET_LENGTH(o) <= kMaxKeptText) return &KnownValue(o, TextValue);
-    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type)) return &KnownValue(o, DecimalObjectValue);
+    if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(decimal_type)) return &KnownValue(o, DecimalValue);
     return nullptr;
 }
 

@@ -39,20 +39,6 @@ void AppendNumberText(const Number& n, std::string& out) {
     out.erase(0, first == std::string::npos ? out.size() : first);
 }
 
-// Digits of a whole number written in decimal: from its bit length (1233 / 4096 is just above log10 2),
-// then one comparison.
-int DigitCount(std::uint64_t v) noexcept {
-    static constexpr std::uint64_t kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                                10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                                100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                                100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                                100000000000000000ULL, 1000000000000000000ULL,
-                                                10000000000000000000ULL};
-    const std::uint64_t w = v | 1;
-    const int t = ((64 - std::countl_zero(w)) * 1233) >> 12;
-    return t + 1 - (w < kPowers[t] ? 1 : 0);
-}
-
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 constexpr int kFastMaxPlaces = 6;
 // Integer digits plus places: at most 12, so the writer's look-ahead after a rounding digit 4 (a run of
@@ -68,7 +54,7 @@ constexpr double kFastMaxWhole = 1e15;
 // characters (the text's digits and sign), else with the width rule of arithmetic results.
 Number WholeTextReading(std::int64_t v) noexcept {
     const std::uint64_t magnitude = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    const int before = DigitCount(magnitude) + (v < 0 ? 1 : 0);
+    const int before = detail::DigitCount(magnitude) + (v < 0 ? 1 : 0);
     return before > 10 ? Number::Int(v) : Number::Int(v, before);
 }
 
@@ -112,7 +98,7 @@ bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
     // places carry into the whole part when they round up to 10^places.
     const bool minus = n.d < 0 && k != 0;
     const std::uint64_t whole = whole_digits + (shown == scale ? 1u : 0u);
-    const int before = DigitCount(whole) + (minus ? 1 : 0);
+    const int before = detail::DigitCount(whole) + (minus ? 1 : 0);
     if (before > std::min(n.width, 90)) return false;  // the writer would show asterisks
     const double value = static_cast<double>(k) / kPowersOfTen[n.places];
     out = Number::Dec(minus ? -value : value, n.places, before);
