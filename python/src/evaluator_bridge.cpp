@@ -184,6 +184,7 @@ class Evaluator {
                 if (PyErr_Occurred()) throw py::error_already_set();
                 return ToValue(variables);
             }
+            if (AssignDirect(*f.binder->At(k), value)) continue;
             if (const Value* known = KeptValue(value))
                 f.binder->Set(k, *known);  // assigned in place: a text reuses the room of the one before
             else

@@ -109,6 +109,8 @@ Value DecimalValue(py::handle object) {
 // the interpreter's lock held.
 constexpr int kReadSlotBits = 12;
 constexpr Py_ssize_t kMaxKeptText = 64;
+// An ASCII text this short is copied (into the room a std::string has inside it) faster than it is found.
+constexpr Py_ssize_t kDirectText = 15;
 struct ReadObject {
     PyObject* object = nullptr;
     Value value;
@@ -158,6 +160,7 @@ Value ToValueAt(py::handle object, int depth) {
         return Value(static_cast<std::int64_t>(v));
     }
     if (PyFloat_Check(o)) return FloatValue(PyFloat_AS_DOUBLE(o));
+    if (Value direct; AssignDirect(direct, o)) return direct;
     if (const Value* known = KeptValue(o)) return *known;
     if (PyUnicode_Check(o)) return TextValue(o);
     if (PyDateTime_Check(o)) {
@@ -200,6 +203,28 @@ Value ToValueAt(py::handle object, int depth) {
 }
 
 }  // namespace
+
+bool AssignDirect(Value& into, PyObject* o) {
+    if (PyUnicode_CheckExact(o)) {
+        if (!PyUnicode_IS_COMPACT_ASCII(o) || PyUnicode_GET_LENGTH(o) > kDirectText) return false;
+        const std::string_view text(static_cast<const char*>(PyUnicode_DATA(o)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(o)));
+        if (into.IsText())
+            into.MutableText().assign(text);
+        else
+            into = Value(text);
+        return true;
+    }
+    if (Py_TYPE(o) != reinterpret_cast<PyTypeObject*>(decimal_type)) return false;
+    const std::optional<DecimalParts> parts = ReadDecimal(o);
+    if (!parts || parts->exponent > 0) return false;
+    const std::optional<Number> n = report::ScaledNumber(parts->negative, parts->coefficient, static_cast<int>(-parts->exponent));
+    if (!n) return false;
+    if (into.IsNumber())
+        into.MutableNumber() = *n;
+    else
+        into = Value(*n);
+    return true;
+}
 
 const Value* KeptValue(PyObject* o) {
     if (PyUnicode_CheckExact(o) && PyUnicode_GET_LENGTH(o) <= kMaxKeptText) return &KnownValue(o, TextValue);

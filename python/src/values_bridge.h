@@ -23,6 +23,9 @@ inline constexpr int kMaxDepth = 512;
 // The Python object as an engine value. Raises ValueError for a text with a character Windows-1252 lacks
 // (naming it), an int beyond 64 bits or nesting past kMaxDepth; TypeError for a kind with no engine value.
 Value ToValue(py::handle object);
+// The value of a short ASCII str or of a Decimal of at most 15 digits, read straight from the object into
+// `into` (a text into the room of the text it holds); false, `into` untouched, for anything else.
+bool AssignDirect(Value& into, PyObject* object);
 // The value of a short str or a Decimal, read once and kept while the object lives on (both are
 // immutable): a record's cells met again are not read again. nullptr for any other kind.
 const Value* KeptValue(PyObject* object);

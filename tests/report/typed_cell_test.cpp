@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/report/csv_reader.h"
@@ -113,6 +118,43 @@ TEST(TypedCell, NumbersAreReadExactlyAtEveryLength) {
             std::from_chars(text.data(), text.data() + text.size(), nearest);
             EXPECT_EQ(std::bit_cast<std::uint64_t>(n->d), std::bit_cast<std::uint64_t>(nearest));
         }
+    }
+}
+
+// A host holding a decimal's parts (a sign, digits, places) gets what CsvNumber makes of its text, bit for
+// bit, or nothing where only the text can say (past 15 digits).
+TEST(TypedCell, ScaledNumberIsTheNumberOfTheWrittenText) {
+    const auto written = [](bool negative, std::uint64_t coefficient, int places) {
+        // At least one digit before the point: 5 with 2 places is 0.05.
+        std::string digits = std::string(static_cast<std::size_t>(places) + 1, '0') + std::to_string(coefficient);
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - static_cast<std::size_t>(places) - 1));
+        if (places > 0) digits.insert(digits.end() - places, '.');
+        return (negative ? "-" : "") + digits;
+    };
+    std::mt19937_64 random(15);
+    std::vector<std::tuple<bool, std::uint64_t, int>> cases = {
+        {false, 0, 0}, {true, 0, 2}, {false, 5, 2}, {true, 5, 1}, {false, 123456789012345, 0},
+        {false, 123456789012345, 15}, {false, 123456789012345, 5}, {true, 12345678901234, 4},
+        {false, 1234567890123456, 3}, {false, 9223372036854775807u, 0}, {false, 9223372036854775808u, 0},
+        {false, 1, 15}, {false, 1, 16}, {false, 10, 15},
+    };
+    for (int k = 0; k < 20000; ++k)
+        cases.emplace_back(random() % 2 == 0, random() >> (random() % 64), static_cast<int>(random() % 18));
+    for (const auto& [negative, coefficient, places] : cases) {
+        const std::string text = written(negative, coefficient, places);
+        SCOPED_TRACE(text);
+        const std::optional<Number> scaled = ScaledNumber(negative, coefficient, places);
+        const std::optional<Number> read = CsvNumber(text);
+        ASSERT_TRUE(read);
+        if (!scaled) {
+            EXPECT_TRUE(text.size() - (negative ? 1 : 0) - (places > 0 ? 1 : 0) > 15 || coefficient > INT64_MAX);
+            continue;
+        }
+        EXPECT_EQ(scaled->integral, read->integral);
+        EXPECT_EQ(scaled->i, read->i);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(scaled->d), std::bit_cast<std::uint64_t>(read->d));
+        EXPECT_EQ(scaled->places, read->places);
+        EXPECT_EQ(scaled->width, read->width);
     }
 }
 

@@ -8,6 +8,7 @@
 //   TypedCell("2026-02-28 09:30:05") -> timestamp
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,11 @@ namespace informula::report {
 // spelling (blanks around it, a leading + or zero, an exponent, a lone point) is not a number: a code
 // such as 007 keeps its zeros.
 std::optional<Number> CsvNumber(std::string_view cell);
+
+// CsvNumber of the decimal text -?coefficient/10^places written out with `places` digits after the point
+// (none for 0), for a host that holds the parts and not the text; nullopt past 15 digits (CsvNumber of the
+// text still reads those) or past 64 bits.
+std::optional<Number> ScaledNumber(bool negative, std::uint64_t coefficient, int places) noexcept;
 
 // A date for an ISO 8601 calendar date YYYY-MM-DD that names a real day, a timestamp for such a date and a
 // time HH:MM:SS with an optional fraction .f to .fff, after a T or a space (iso_dates.h); nullopt for

@@ -33,6 +33,10 @@ class RecordBinder {
     void Set(std::size_t field, const Value& value);
     void Set(std::size_t field, Value&& value);
 
+    // The value of field number `field` itself, for a host that writes a text or a number in place
+    // (Value::MutableText); nullptr out of range. Valid until the table is changed otherwise.
+    Value* At(std::size_t field) { return Slot(field); }
+
     const HashPtr& Table() const noexcept { return table_; }
     std::size_t FieldCount() const noexcept { return fields_.size(); }
 
