@@ -71,42 +71,60 @@ inline constexpr std::string_view kCampoArguments = "arguments";
 // evaluation nested too deep.
 //
 // The kinds after Funcion exist only in native trees of formulas that have no plan hash (see
-// ConstructorNativo): they take the interpreter's steps, not the plan's rules.
+// ConstructorNativo), where they take the interpreter's steps:
+//   Aritmetica    the interpreter's subtraction and product chain (cOperadores, operand texts in aTextos)
 //   Nivel         one EvaluarFormula of a part: nesting, work and the result text counted as it counts
 //                 them; its one child is the part's public plan, embedded, or its interpreted node
-//   NivelTexto    EvaluarFormula of the part text itself (valor), where no native form was made
-//   SumaI         the interpreter's "suma"; AritmeticaI its "aritmetica" (cOperadores, and the operand
-//                 texts in valor); ComparacionI its "comparacion" (the operator text in cNombre)
-//   IfI           IF, IIF or COND with three arguments: the condition text (valor) judged as a condition,
-//                 the branches as children; cNombre is the call's text, for its error
-//   FuncionI      a library call whose arguments are parts
-//   Delegado      anything else: the interpreter on the text (cNombre) and its formula plan (valor)
+//   NivelTexto    EvaluarFormula of the part text itself (aTextos), where no native form was made
+//   Delegado      anything else: the interpreter on the text (cTexto) and its formula plan (plan)
 enum class TipoNodo : std::uint8_t {
     Valor, Variable, Comparacion, Not, And, Or, Suma, If, FuncionMotor, Funcion,
-    Nivel, NivelTexto, SumaI, AritmeticaI, ComparacionI, IfI, FuncionI, Delegado,
+    Aritmetica, Nivel, NivelTexto, Delegado,
     Desconocido, Excedido
 };
 
+// Which rules a node follows where a compiled plan's and the interpreter's differ. A native tree of a
+// formula without a plan hash takes the interpreter's; a plan's nodes, embedded there or not, the plan's.
+// These are all the differences:
+//   - a part: a plan's part is one level and one step of no bytes, counted as it is entered (Hijo); an
+//     interpreted part is a Nivel node, which counts itself as EvaluarFormula counts a part;
+//   - Suma: a plan's join counts the bytes of its texts as work before it joins them; the interpreter's
+//     charges what it wrote (UnirPartesDeSuma);
+//   - Comparacion: a plan's stops at the first side cut off; the interpreter evaluates both sides;
+//   - If: a plan's condition is a node, judged by the truth rule of values (FormulaPlanTruthy); the
+//     interpreter's is the condition text (aTextos), judged as a condition (EvaluarCondicionInterna), whose
+//     invalid outcome is the error of the call (cTexto);
+//   - Funcion: a plan's call counts its answer's bytes as work; the interpreter's level counts them.
+enum class Regla : std::uint8_t { Plan, Interprete };
+
 struct NodoCompilado {
     TipoNodo tipo = TipoNodo::Desconocido;
+    Regla regla = Regla::Plan;      // Suma, Comparacion, If, Funcion (Aritmetica is always the interpreter's)
     OperadorComparacion operador = OperadorComparacion::Ninguno;  // Comparacion
     bool lVariableFormula = false;  // Variable: the name starts with VAR. or SUM., so a text value is a formula
     bool lVerdad = false;           // Valor: the truth of the value, as FormulaPlanTruthy decides it
     std::uint32_t nPrimerHijo = 0;  // children: positions nPrimerHijo .. + nHijos - 1 of PlanCompilado::aHijos
     std::uint32_t nHijos = 0;
     std::uint64_t nCodigo = 0;      // Variable: TextKeyCode(cNombre)
+    std::size_t nBytesParte = 0;    // Nivel: the bytes of the part's text, counted as work on entering it
     // Variable: where the name stood in the last table read (a bound record is read without a lookup; the
     // rows of one query share their shape). Only this evaluator walks its plans: no other thread writes it.
     mutable Hash::Bookmark marca;
-    Value valor;                    // Valor: the value; FuncionMotor: the array of argument texts
+    Value valor;                    // Valor: the value
+    // The texts as written that the node hands to operations taking texts: FuncionMotor its argument
+    // texts and Aritmetica its operand texts (arrays), an interpreted If its condition text, NivelTexto
+    // its part text.
+    Value aTextos;
     std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
     std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
-    std::string cOperadores;        // AritmeticaI: the operator before each operand ('\0' before the first)
+    std::string cTexto;             // the formula text the node stands for: an interpreted If's, a Delegado's
+    HashPtr plan;                   // Delegado: the formula plan of cTexto
+    std::string cOperadores;        // Aritmetica: the operator before each operand ('\0' before the first)
     const funclib::LibraryFunction* funcion = nullptr;  // Funcion: the library row, looked up once
-    // Suma, SumaI, AritmeticaI: below this node stand only numeric constants, variables, sums, chains and
-    // levels, so wherever its variables hold numbers it is computed on numbers alone (numeric_walk.cpp).
-    // The counts are what the walk would count on the way: steps, their bytes and the levels nested.
-    // Its program is PlanCompilado::aPrograma[nPrograma, nPrograma + nLargoPrograma).
+    // Suma, Aritmetica: below this node stand only numeric constants, variables, sums, chains and levels,
+    // so wherever its variables hold numbers it is computed on numbers alone (numeric_walk.cpp). The
+    // counts are what the walk would count on the way: steps, their bytes and the levels nested. Its
+    // program is PlanCompilado::aPrograma[nPrograma, nPrograma + nLargoPrograma).
     bool lNumerico = false;
     std::uint32_t nNivelesNumericos = 0;
     std::int64_t nPasosNumericos = 0;
@@ -359,7 +377,7 @@ public:
     bool Raiz(std::string_view cTexto);
 
 private:
-    std::uint32_t Nuevo(engine::TipoNodo tipo);
+    std::uint32_t Nuevo(engine::TipoNodo tipo, engine::Regla regla = engine::Regla::Plan);
     std::uint32_t Parte(const Value& cParte);
     std::uint32_t Interpretado(std::string_view cTexto, const HashPtr& plan);
     std::uint32_t Delegado(std::string_view cTexto, const HashPtr& plan);
@@ -397,20 +415,23 @@ private:
     }
     const Value& VariableLenta(const engine::NodoCompilado& n, const Value* raw, Value& tmp);
     const Value& Suma(const engine::NodoCompilado& n, Value& tmp);
+    const Value& If(const engine::NodoCompilado& n, Value& tmp);
+    bool Comparar(const engine::NodoCompilado& n);
     const Value& Funcion(const engine::NodoCompilado& n, Value& tmp);
+    // Part k of n, reached by n's rule (see engine::Regla).
+    const Value& Parte(const engine::NodoCompilado& n, std::uint32_t k, Value& tmp) {
+        return n.regla == engine::Regla::Plan ? Hijo(HijoNumero(n, k), tmp) : Evaluar(HijoNumero(n, k), tmp);
+    }
     // The interpreter's steps (native trees of formulas without a plan hash).
     const Value& Nivel(const engine::NodoCompilado& n, Value& tmp);
-    const Value& SumaInterpretada(const engine::NodoCompilado& n, Value& tmp);
     const Value& Aritmetica(const engine::NodoCompilado& n, Value& tmp);
-    const Value& FuncionInterpretada(const engine::NodoCompilado& n, Value& tmp);
     // A node marked lNumerico, on numbers alone when its variables hold numbers and nothing on the way
     // can be cut off; false (nothing done) otherwise. (numeric_walk.cpp)
     bool Numerico(std::uint32_t i, Value& tmp);
     bool Numero(const engine::NodoCompilado& n, Number& resultado);
-    // The arguments of a library call, each child evaluated by `hijo` (a compiled node or an interpreter
-    // part), within the bytes one call may hold; false when the evaluation was cut off meanwhile.
-    template <typename EvaluarHijo>
-    bool ReunirArgumentos(const engine::NodoCompilado& n, std::vector<Value>& valores, EvaluarHijo&& hijo);
+    // The arguments of a library call, within the bytes one call may hold; false when the evaluation was
+    // cut off meanwhile.
+    bool ReunirArgumentos(const engine::NodoCompilado& n, std::vector<Value>& valores);
     std::uint32_t HijoNumero(const engine::NodoCompilado& n, std::uint32_t k) const noexcept {
         return hijos_[n.nPrimerHijo + k];
     }

@@ -314,16 +314,12 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Nodo(const V
             break;
         case TipoNodo::FuncionMotor:
             nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));
-            nodos[posicion].valor = h.At(engine::kCampoArguments);
+            nodos[posicion].aTextos = h.At(engine::kCampoArguments);
             break;
         // TipoDeNodo never answers the kinds of native trees: a plan hash cannot ask for them.
+        case TipoNodo::Aritmetica:
         case TipoNodo::Nivel:
         case TipoNodo::NivelTexto:
-        case TipoNodo::SumaI:
-        case TipoNodo::AritmeticaI:
-        case TipoNodo::ComparacionI:
-        case TipoNodo::IfI:
-        case TipoNodo::FuncionI:
         case TipoNodo::Delegado:
         case TipoNodo::Desconocido:
         case TipoNodo::Excedido:

@@ -108,51 +108,27 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::ui
         case TipoNodo::And:
         case TipoNodo::Or: {
             const bool lCumple = Decidir(i);
-            if (m_.Abortando()) return kNil;
+            if (n.regla == engine::Regla::Plan && m_.Abortando()) return kNil;
             tmp = Value(lCumple);
             return tmp;
         }
         case TipoNodo::Suma:
             if (n.lNumerico && Numerico(i, tmp)) return tmp;
             return Suma(n, tmp);
-        case TipoNodo::If: {
-            const bool lCumple = DecidirHijo(HijoNumero(n, 0));
-            if (m_.Abortando()) return kNil;
-            return Hijo(HijoNumero(n, lCumple ? 1 : 2), tmp);
-        }
+        case TipoNodo::Aritmetica:
+            if (n.lNumerico && Numerico(i, tmp)) return tmp;
+            return Aritmetica(n, tmp);
+        case TipoNodo::If: return If(n, tmp);
         case TipoNodo::FuncionMotor:
-            tmp = ev_.ResolverFuncionInternaMotor(n.cNombre, n.valor, variables_);
+            tmp = ev_.ResolverFuncionInternaMotor(n.cNombre, n.aTextos, variables_);
             return tmp;
         case TipoNodo::Funcion: return Funcion(n, tmp);
         case TipoNodo::Nivel: return Nivel(n, tmp);
         case TipoNodo::NivelTexto:
-            tmp = ev_.EvaluarFormula(n.valor, variables_);
+            tmp = ev_.EvaluarFormula(n.aTextos, variables_);
             return tmp;
-        case TipoNodo::SumaI:
-            if (n.lNumerico && Numerico(i, tmp)) return tmp;
-            return SumaInterpretada(n, tmp);
-        case TipoNodo::AritmeticaI:
-            if (n.lNumerico && Numerico(i, tmp)) return tmp;
-            return Aritmetica(n, tmp);
-        case TipoNodo::ComparacionI: {
-            // Both sides are evaluated, as the interpreter does; a side reached once cut off is nil.
-            Value a, b;
-            const Value& izquierdo = Evaluar(HijoNumero(n, 0), a);
-            const Value& derecho = Evaluar(HijoNumero(n, 1), b);
-            tmp = Value(CompararValores(izquierdo, n.cNombre, derecho));
-            return tmp;
-        }
-        case TipoNodo::IfI: {
-            const ResultadoCondicion c = ev_.EvaluarCondicionInterna(n.valor, variables_);
-            if (c.motivo == ResultadoCondicion::Motivo::NoValida) {
-                tmp = ev_.ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, n.cNombre)));
-                return tmp;
-            }
-            return Evaluar(HijoNumero(n, c.lVisible ? 0 : 1), tmp);
-        }
-        case TipoNodo::FuncionI: return FuncionInterpretada(n, tmp);
         case TipoNodo::Delegado:
-            tmp = ev_.InterpretarPlan(n.cNombre, n.valor.AsHash(), variables_);
+            tmp = ev_.InterpretarPlan(n.cTexto, *n.plan, variables_);
             return tmp;
         case TipoNodo::Excedido: m_.Cortar(Corte::Profundidad); return kNil;
         case TipoNodo::Desconocido: return kNil;
@@ -165,14 +141,7 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
     const NodoCompilado& n = nodos_[i];
     switch (n.tipo) {
         case TipoNodo::Valor: return n.lVerdad;
-        case TipoNodo::Comparacion: {
-            Value a, b;
-            const Value& izquierdo = Hijo(HijoNumero(n, 0), a);
-            if (m_.Abortando()) return false;
-            const Value& derecho = Hijo(HijoNumero(n, 1), b);
-            if (m_.Abortando()) return false;
-            return engine::CompararConOperador(izquierdo, n.operador, derecho);
-        }
+        case TipoNodo::Comparacion: return Comparar(n);
         case TipoNodo::Not: return !DecidirHijo(HijoNumero(n, 0));
         case TipoNodo::And:
             for (std::uint32_t k = 0; k < n.nHijos; ++k)
@@ -189,6 +158,31 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
             return ev_.FormulaPlanTruthy(Evaluar(i, tmp));
         }
     }
+}
+
+bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Comparar(const NodoCompilado& n) {
+    const bool lPlan = n.regla == engine::Regla::Plan;
+    Value a, b;
+    const Value& izquierdo = Parte(n, 0, a);
+    if (lPlan && m_.Abortando()) return false;
+    const Value& derecho = Parte(n, 1, b);
+    if (lPlan && m_.Abortando()) return false;
+    return engine::CompararConOperador(izquierdo, n.operador, derecho);
+}
+
+// IF, IIF and COND: only the branch taken is evaluated.
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::If(const NodoCompilado& n, Value& tmp) {
+    if (n.regla == engine::Regla::Plan) {
+        const bool lCumple = DecidirHijo(HijoNumero(n, 0));
+        if (m_.Abortando()) return kNil;
+        return Parte(n, lCumple ? 1 : 2, tmp);
+    }
+    const ResultadoCondicion c = ev_.EvaluarCondicionInterna(n.aTextos, variables_);
+    if (c.motivo == ResultadoCondicion::Motivo::NoValida) {
+        tmp = ev_.ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, n.cTexto)));
+        return tmp;
+    }
+    return Parte(n, c.lVisible ? 0 : 1, tmp);
 }
 
 // Exact key first (hashed when the plan was compiled), then the first key with the same normal form. A
@@ -215,40 +209,32 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
     std::array<Value, kEnLinea> enLinea;
     std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
     std::array<const Value*, kEnLinea> partesEnLinea{};
-    std::vector<const Value*> partesResto(resto.size());
-    bool lNumeros = true;
+    std::vector<const Value*> partesResto(n.nHijos > kEnLinea ? n.nHijos : 0);
+    const std::span<const Value*> partes =
+        n.nHijos > kEnLinea ? std::span<const Value*>(partesResto) : std::span<const Value*>(partesEnLinea.data(), n.nHijos);
     std::size_t nTexto = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
-        const Value& parte = Hijo(HijoNumero(n, k), ranura);
-        if (m_.Abortando()) return kNil;
+        const Value& parte = Parte(n, k, ranura);
         // Texts in the parts all end up in the concatenation: past the limit there is no point in holding
         // more of them.
-        if (parte.IsText()) nTexto += parte.AsText().size();
-        if (nTexto > static_cast<std::size_t>(kMaxTextBytes)) {
-            m_.Cortar(Corte::Texto);
-            return kNil;
-        }
-        (k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]) = &parte;
-        lNumeros = lNumeros && parte.IsNumber();
+        if (m_.Abortando() || !ev_.ContarTextoDeSuma(nTexto, parte)) return kNil;
+        partes[k] = &parte;
     }
-    const auto parteNumero = [&](std::uint32_t k) -> const Value& {
-        return *(k < kEnLinea ? partesEnLinea[k] : partesResto[k - kEnLinea]);
-    };
+    if (n.regla == engine::Regla::Interprete) {
+        tmp = ev_.UnirPartesDeSuma(partes);
+        return tmp;
+    }
+    bool lNumeros = true;
+    for (const Value* parte : partes) lNumeros = lNumeros && parte->IsNumber();
     if (lNumeros) {
-        if (n.nHijos <= kEnLinea) {
-            tmp = Value(SumaDeNumeros(std::span<const Value* const>(partesEnLinea.data(), n.nHijos)));
-        } else {
-            std::vector<const Value*> partes(partesEnLinea.begin(), partesEnLinea.end());
-            partes.insert(partes.end(), partesResto.begin(), partesResto.end());
-            tmp = Value(SumaDeNumeros(partes));
-        }
+        tmp = Value(SumaDeNumeros(partes));
         return tmp;
     }
     // Texts are joined in place: copying each part first would hold every long text twice at the peak.
     std::size_t nLargo = 0;
-    for (std::uint32_t k = 0; k < n.nHijos; ++k)
-        if (parteNumero(k).IsText()) nLargo += parteNumero(k).AsText().size();
+    for (const Value* parte : partes)
+        if (parte->IsText()) nLargo += parte->AsText().size();
     std::string unido;
     const auto excedido = [&] {
         // A text past the engine's limit ends the evaluation like a too-deep formula does.
@@ -260,12 +246,11 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
     // The join writes nLargo bytes and reads as many.
     if (excedido() || !m_.Trabajar(nLargo) || !m_.CargarTexto(nLargo)) return kNil;
     unido.reserve(nLargo);
-    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
-        const Value& parte = parteNumero(k);
-        if (parte.IsText()) {
-            unido += parte.AsText();
+    for (const Value* parte : partes) {
+        if (parte->IsText()) {
+            unido += parte->AsText();
         } else {
-            unido += ValorATexto(parte);
+            unido += ValorATexto(*parte);
         }
         if (excedido()) return kNil;
     }
@@ -273,14 +258,12 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
     return tmp;
 }
 
-template <typename EvaluarHijo>
-bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::ReunirArgumentos(const NodoCompilado& n, std::vector<Value>& valores,
-                                                             EvaluarHijo&& hijo) {
+bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::ReunirArgumentos(const NodoCompilado& n, std::vector<Value>& valores) {
     valores.reserve(n.nHijos);
     std::size_t nBytes = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
-        const Value& valor = hijo(HijoNumero(n, k), propio);
+        const Value& valor = Parte(n, k, propio);
         if (m_.Abortando()) return false;
         nBytes += engine::BytesDeTexto(valor);
         if (nBytes > engine::kMaxBytesRetenidos) {
@@ -295,11 +278,10 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::ReunirArgumentos(const 
 // A library call: every argument evaluated, then the library's answer, whose failure texts are recorded.
 const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
     std::vector<Value> valores;
-    if (!ReunirArgumentos(n, valores, [this](std::uint32_t i, Value& t) -> const Value& { return Hijo(i, t); }))
-        return kNil;
+    if (!ReunirArgumentos(n, valores)) return kNil;
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     // What a function builds counts as work, as the interpreter counts each part's result.
-    if (!m_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
+    if (n.regla == engine::Regla::Plan && !m_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;
     return tmp;
 }
 
@@ -314,34 +296,15 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Nivel(const Nod
         return kNil;
     }
     const engine::NivelAnidado nivel(m_.nProfundidad);
-    if (!m_.Trabajar(static_cast<std::size_t>(n.nCodigo))) return kNil;
+    if (!m_.Trabajar(n.nBytesParte)) return kNil;
     const Value& resultado = Evaluar(HijoNumero(n, 0), tmp);
     if (resultado.IsText()) m_.Trabajar(resultado.AsText().size());
     return resultado;
 }
 
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::SumaInterpretada(const NodoCompilado& n, Value& tmp) {
-    constexpr std::size_t kEnLinea = 4;
-    std::array<Value, kEnLinea> enLinea;
-    std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
-    std::array<const Value*, kEnLinea> partesEnLinea{};
-    std::vector<const Value*> partesResto(n.nHijos > kEnLinea ? n.nHijos : 0);
-    const std::span<const Value*> partes =
-        n.nHijos > kEnLinea ? std::span<const Value*>(partesResto) : std::span<const Value*>(partesEnLinea.data(), n.nHijos);
-    std::size_t nTexto = 0;
-    for (std::uint32_t k = 0; k < n.nHijos; ++k) {
-        Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
-        const Value& parte = Evaluar(HijoNumero(n, k), ranura);
-        if (m_.Abortando() || !ev_.ContarTextoDeSuma(nTexto, parte)) return kNil;
-        partes[k] = &parte;
-    }
-    tmp = ev_.UnirPartesDeSuma(partes);
-    return tmp;
-}
-
 // The chain left to right through the one arithmetic step both paths share; the first error ends it.
 const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Aritmetica(const NodoCompilado& n, Value& tmp) {
-    const std::vector<Value>& textos = n.valor.AsArray().items;
+    const std::vector<Value>& textos = n.aTextos.AsArray().items;
     Value acumulado;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
@@ -354,15 +317,6 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Aritmetica(cons
         if (!ev_.PasoAritmetico(acumulado, n.cOperadores[k], v, textos[k])) break;
     }
     tmp = acumulado.IsNumber() ? CierreAritmetico(std::move(acumulado)) : std::move(acumulado);
-    return tmp;
-}
-
-// A library call as the interpreter makes it: the arguments are parts, each one level.
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::FuncionInterpretada(const NodoCompilado& n, Value& tmp) {
-    std::vector<Value> valores;
-    if (!ReunirArgumentos(n, valores, [this](std::uint32_t i, Value& t) -> const Value& { return Evaluar(i, t); }))
-        return kNil;
-    tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     return tmp;
 }
 

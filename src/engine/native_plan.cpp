@@ -89,10 +89,11 @@ bool TEvaluadorFormulas::Maquinaria::ConstructorNativo::Raiz(std::string_view cT
     return true;
 }
 
-std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Nuevo(TipoNodo tipo) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Nuevo(TipoNodo tipo, engine::Regla regla) {
     ev_.m_->Reservar(kBytesNodo);
     destino_.aNodos.emplace_back();
     destino_.aNodos.back().tipo = tipo;
+    destino_.aNodos.back().regla = regla;
     return static_cast<std::uint32_t>(destino_.aNodos.size() - 1);
 }
 
@@ -118,7 +119,7 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Parte(const Val
     // EvaluarFormula, which cuts it off.
     if (nNivel_ >= kMaxProfundidad || ev_.m_->Abortando()) {
         const std::uint32_t p = Nuevo(TipoNodo::NivelTexto);
-        destino_.aNodos[p].valor = cParte;
+        destino_.aNodos[p].aTextos = cParte;
         return p;
     }
     const Value* entrada = ev_.EntradaPlanEjecutable(texto);
@@ -127,16 +128,16 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Parte(const Val
         // A plan hash the host put in the cache: EvaluarFormula copies it afresh each time.
         if (sub == nullptr) {
             const std::uint32_t p = Nuevo(TipoNodo::NivelTexto);
-            destino_.aNodos[p].valor = cParte;
+            destino_.aNodos[p].aTextos = cParte;
             return p;
         }
         const std::uint32_t p = Nuevo(TipoNodo::Nivel);
-        destino_.aNodos[p].nCodigo = texto.size();
+        destino_.aNodos[p].nBytesParte = texto.size();
         Hijos(p, {Embebido(*sub)});
         return p;
     }
     const std::uint32_t p = Nuevo(TipoNodo::Nivel);
-    destino_.aNodos[p].nCodigo = texto.size();
+    destino_.aNodos[p].nBytesParte = texto.size();
     const HashPtr plan = ev_.PlanFormula(texto);
     const engine::NivelAnidado nivel(nNivel_);
     Hijos(p, {Interpretado(texto, plan)});
@@ -157,8 +158,8 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Embebido(const 
 
 std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Delegado(std::string_view cTexto, const HashPtr& plan) {
     const std::uint32_t p = Nuevo(TipoNodo::Delegado);
-    destino_.aNodos[p].cNombre = std::string(cTexto);
-    destino_.aNodos[p].valor = Value(plan);
+    destino_.aNodos[p].cTexto = std::string(cTexto);
+    destino_.aNodos[p].plan = plan;
     return p;
 }
 
@@ -170,7 +171,7 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
     switch (engine::TipoDePlan(*plan)) {
         case TipoPlan::Suma: {
             for (const Value& parte : Lista(*plan, engine::kPartes)) hijos.push_back(Parte(parte));
-            const std::uint32_t p = Nuevo(TipoNodo::SumaI);
+            const std::uint32_t p = Nuevo(TipoNodo::Suma, engine::Regla::Interprete);
             Hijos(p, hijos);
             return p;
         }
@@ -185,16 +186,16 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
                 const char c = op.IsText() && op.AsText().size() == 1 ? op.AsText()[0] : '\0';
                 operadores.push_back(c == '-' || c == '*' || c == '/' ? c : '\0');
             }
-            const std::uint32_t p = Nuevo(TipoNodo::AritmeticaI);
-            destino_.aNodos[p].valor = Value(std::move(textos));
+            const std::uint32_t p = Nuevo(TipoNodo::Aritmetica, engine::Regla::Interprete);
+            destino_.aNodos[p].aTextos = Value(std::move(textos));
             destino_.aNodos[p].cOperadores = std::move(operadores);
             Hijos(p, hijos);
             return p;
         }
         case TipoPlan::Comparacion: {
             hijos = {Parte(CampoPlan(*plan, engine::kLeft)), Parte(CampoPlan(*plan, engine::kRight))};
-            const std::uint32_t p = Nuevo(TipoNodo::ComparacionI);
-            destino_.aNodos[p].cNombre = std::string(Texto(CampoPlan(*plan, engine::kOperator)));
+            const std::uint32_t p = Nuevo(TipoNodo::Comparacion, engine::Regla::Interprete);
+            destino_.aNodos[p].operador = engine::DecodificarOperador(Texto(CampoPlan(*plan, engine::kOperator)));
             Hijos(p, hijos);
             return p;
         }
@@ -217,9 +218,9 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
         if (!argumentos.IsArray() || argumentos.AsArray().Len() != 3) return Delegado(cTexto, plan);
         const auto& a = argumentos.AsArray().items;
         hijos = {Parte(a[1]), Parte(a[2])};
-        const std::uint32_t p = Nuevo(TipoNodo::IfI);
-        destino_.aNodos[p].valor = a[0];
-        destino_.aNodos[p].cNombre = std::string(cTexto);
+        const std::uint32_t p = Nuevo(TipoNodo::If, engine::Regla::Interprete);
+        destino_.aNodos[p].aTextos = a[0];
+        destino_.aNodos[p].cTexto = std::string(cTexto);
         Hijos(p, hijos);
         return p;
     }
@@ -229,7 +230,7 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
     if (argumentos.IsArray()) {
         for (const Value& argumento : argumentos.AsArray().items) hijos.push_back(Parte(argumento));
     }
-    const std::uint32_t p = Nuevo(TipoNodo::FuncionI);
+    const std::uint32_t p = Nuevo(TipoNodo::Funcion, engine::Regla::Interprete);
     destino_.aNodos[p].cNombre = nombre;
     destino_.aNodos[p].funcion = clave.IsText() ? funclib::FindLibraryFunction(clave.AsText()) : nullptr;
     Hijos(p, hijos);

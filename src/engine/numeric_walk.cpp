@@ -28,7 +28,7 @@ using engine::TipoNodo;
 namespace {
 
 bool EsSumaOCadena(TipoNodo tipo) noexcept {
-    return tipo == TipoNodo::Suma || tipo == TipoNodo::SumaI || tipo == TipoNodo::AritmeticaI;
+    return tipo == TipoNodo::Suma || tipo == TipoNodo::Aritmetica;
 }
 
 // What a subtree costs the walk: the Trabajar steps (one per level or child step), their bytes, and the
@@ -55,14 +55,13 @@ public:
             case TipoNodo::Nivel: {
                 // The level's step of the part's bytes, then the part one level down.
                 const Resumen r = Resumir(Hijo(n, 0));
-                return {r.lNumerico, r.nPasos + 1, r.nBytes + static_cast<std::int64_t>(n.nCodigo), r.nNiveles + 1};
+                return {r.lNumerico, r.nPasos + 1, r.nBytes + static_cast<std::int64_t>(n.nBytesParte), r.nNiveles + 1};
             }
             case TipoNodo::Suma:
-            case TipoNodo::SumaI:
-            case TipoNodo::AritmeticaI: {
-                // A public sum takes each child as a step of no bytes, one level down; the interpreter's sum
+            case TipoNodo::Aritmetica: {
+                // A plan's sum takes each child as a step of no bytes, one level down; the interpreter's sum
                 // and chain take their parts as they are (their Nivel nodes count).
-                const bool lPasoPorHijo = n.tipo == TipoNodo::Suma;
+                const bool lPasoPorHijo = n.regla == engine::Regla::Plan;
                 Resumen total{n.nHijos > 0, 0, 0, 0};
                 for (std::uint32_t k = 0; k < n.nHijos; ++k) {
                     const Resumen r = Resumir(Hijo(n, k));
@@ -70,7 +69,7 @@ public:
                     total.nPasos += r.nPasos + (lPasoPorHijo ? 1 : 0);
                     total.nBytes += r.nBytes;
                     total.nNiveles = std::max(total.nNiveles, r.nNiveles + (lPasoPorHijo ? 1 : 0));
-                    if (n.tipo == TipoNodo::AritmeticaI && k > 0 && !OperadorNumerico(n.cOperadores[k]))
+                    if (n.tipo == TipoNodo::Aritmetica && k > 0 && !OperadorNumerico(n.cOperadores[k]))
                         total.lNumerico = false;
                 }
                 n.lNumerico = total.lNumerico;
@@ -132,7 +131,7 @@ private:
                 empujar();
                 return;
             case TipoNodo::Nivel: Emitir(Hijo(n, 0), nPila, nMaximo); return;
-            case TipoNodo::AritmeticaI:
+            case TipoNodo::Aritmetica:
                 for (std::uint32_t k = 0; k < n.nHijos; ++k) {
                     Emitir(Hijo(n, k), nPila, nMaximo);
                     if (k > 0) {
@@ -142,7 +141,7 @@ private:
                 }
                 Paso(PasoNumerico::Tipo::Cerrar);
                 return;
-            default:  // Suma, SumaI
+            default:  // Suma
                 Paso(PasoNumerico::Tipo::Cero);
                 empujar();
                 for (std::uint32_t k = 0; k < n.nHijos; ++k) {
