@@ -1,8 +1,8 @@
 // Compiling a formula text into a plan tree, once per text, and the native copy of each tree.
 #include "informula/engine/variables.h"
 #include "compiled_plan.h"
+#include "informula/functions/func_formulas.h"
 #include "formula_plan.h"
-#include "functions/function_table.h"
 #include "nesting_level.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
@@ -309,7 +309,7 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Nodo(const V
             for (const Value& hijo : Textos(h, engine::kCampoChildren)) hijos.push_back(&hijo);
             if (tipo == TipoNodo::Funcion) {
                 nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));
-                nodos[posicion].funcion = funclib::FindLibraryFunction(NormalizedText(nodos[posicion].cNombre));
+                nodos[posicion].funcion = TFuncFormulas::BuscarFuncion(NormalizedText(nodos[posicion].cNombre));
             }
             break;
         case TipoNodo::FuncionMotor:

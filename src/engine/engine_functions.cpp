@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "functions/library_support.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -108,7 +108,7 @@ Value TEvaluadorFormulas::ResolverFuncionInternaMotor(std::string_view cNombre, 
     const auto a1 = [&] { return ArgAt(aArgumentos, 1, Value("")); };
 
     const std::optional<FuncionMotor> funcion = BuscarFuncionMotor(cNombre);
-    if (!funcion) return ErrorValue(funclib::NotImplemented(cNombre));
+    if (!funcion) return ErrorValue(TFuncFormulas::NoImplementada(cNombre));
     switch (*funcion) {
         case FuncionMotor::Page: return Value(pagina());
         case FuncionMotor::Pages: return Value(paginas());
@@ -145,7 +145,7 @@ Value TEvaluadorFormulas::ResolverFuncionInternaMotor(std::string_view cNombre, 
             return EvaluarExpresionRegistroRelativo(a1(), variables, vecino(engine::Clave::RegistroSiguiente));
         case FuncionMotor::GroupChanged: return Value(GroupChanged(a1(), variables, indice()));
     }
-    return ErrorValue(funclib::NotImplemented(cNombre));
+    return ErrorValue(TFuncFormulas::NoImplementada(cNombre));
 }
 
 }  // namespace informula

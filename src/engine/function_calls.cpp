@@ -1,7 +1,5 @@
 // Function calls: the conditional functions, the engine's own report functions, then the library.
 #include "formula_plan.h"
-#include "functions/function_table.h"
-#include "functions/library_support.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "maquinaria.h"
 #include "informula/functions/func_formulas.h"
@@ -46,7 +44,7 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
     }
 
     const funclib::LibraryFunction* fila =
-        clave.IsText() ? funclib::FindLibraryFunction(clave.AsText()) : nullptr;
+        clave.IsText() ? TFuncFormulas::BuscarFuncion(clave.AsText()) : nullptr;
     return LlamarBiblioteca(fila, nombre, valores);
 }
 
@@ -54,24 +52,23 @@ Value TEvaluadorFormulas::DefineFunction(std::string_view cNombre,
                                          std::function<Value(std::span<const Value>)> fn) {
     const std::string clave = NormalizedText(cNombre);
     if (EsFuncionInternaMotor(clave) || clave == "IF" || clave == "IIF" || clave == "COND")
-        return funclib::AlreadyDefined(clave);
+        return TFuncFormulas::YaDefinida(clave);
     TFuncFormulas* biblioteca = Biblioteca();
-    if (biblioteca == nullptr) return funclib::NotImplemented(cNombre);
+    if (biblioteca == nullptr) return TFuncFormulas::NoImplementada(cNombre);
     return biblioteca->DefineFunction(cNombre, std::move(fn));
 }
 
 Value TEvaluadorFormulas::LlamarBiblioteca(const funclib::LibraryFunction* fila, std::string_view cNombre,
                                            std::span<const Value> valores) {
     TFuncFormulas* biblioteca = Biblioteca();
-    if (biblioteca == nullptr) return ErrorValue(funclib::NotImplemented(cNombre));
+    if (biblioteca == nullptr) return ErrorValue(TFuncFormulas::NoImplementada(cNombre));
     // A function reads its arguments and may read more (BytesTrabajados): text work, charged with the
     // answer's bytes, which the caller counts as the part's result.
     std::size_t nLeidos = 0;
     for (const Value& valor : valores) nLeidos += engine::BytesDeTexto(valor);
     const std::int64_t nAntes = biblioteca->BytesTrabajados();
     // A name outside the table may still be a function the host added: Ejecutar knows those.
-    Value resultado = fila == nullptr ? biblioteca->Ejecutar(cNombre, valores)
-                                      : fila->call(*biblioteca, funclib::CallArgs(valores));
+    Value resultado = biblioteca->Ejecutar(fila, cNombre, valores);
     m_->CargarTexto(nLeidos + static_cast<std::size_t>(biblioteca->BytesTrabajados() - nAntes));
     if (EsFalloDeBiblioteca(resultado)) return ErrorValue(resultado);
     return resultado;

@@ -7,9 +7,9 @@
 // exactly as EvaluarFormula counts them) over either the part's public plan, embedded, or the node of the
 // interpreter's dispatch on the part's formula plan. Values, errors and cut-offs are the interpreter's,
 // since every step calls the operation the interpreter calls; only the text lookups are gone.
+#include "informula/functions/func_formulas.h"
 #include "compiled_plan.h"
 #include "formula_plan.h"
-#include "functions/function_table.h"
 #include "nesting_level.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/value_rules.h"
@@ -232,7 +232,7 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
     }
     const std::uint32_t p = Nuevo(TipoNodo::Funcion, engine::Regla::Interprete);
     destino_.aNodos[p].cNombre = nombre;
-    destino_.aNodos[p].funcion = clave.IsText() ? funclib::FindLibraryFunction(clave.AsText()) : nullptr;
+    destino_.aNodos[p].funcion = clave.IsText() ? TFuncFormulas::BuscarFuncion(clave.AsText()) : nullptr;
     Hijos(p, hijos);
     return p;
 }

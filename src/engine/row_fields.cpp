@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "informula/functions/func_formulas.h"
 #include "formula_plan.h"
-#include "functions/function_table.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/engine/variables.h"
 #include "informula/values/text_ops.h"
@@ -87,8 +87,8 @@ struct TEvaluadorFormulas::LectorCampos {
         if (clave == "IF" || clave == "IIF" || clave == "COND") return argumentos.size() == 3 && todas(argumentos);
         if (EsFuncionInternaMotor(Texto(CampoPlan(*plan, engine::kFuncion)))) return false;
         // A name outside the table is the host's, and the host's code may read anything.
-        const funclib::LibraryFunction* fila = funclib::FindLibraryFunction(clave);
-        if (fila == nullptr || fila->reads_outside) return false;
+        const funclib::LibraryFunction* fila = TFuncFormulas::BuscarFuncion(clave);
+        if (fila == nullptr || TFuncFormulas::LeeFuera(fila)) return false;
         return todas(argumentos);  // an empty argument is the empty text
     }
 

@@ -1,6 +1,6 @@
 // Shape tests on a whole formula text: one quoted literal, an identifier, a function call; and the
 // normal form of a function name.
-#include "functions/function_table.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -58,7 +58,7 @@ std::string TEvaluadorFormulas::NormalizarNombreFuncion(std::string_view cNombre
     std::string n = NormalizedText(cNombre);
     const bool lDolar = !n.empty() && n.back() == '$';
     if (lDolar) n.pop_back();
-    if (const std::string_view destino = funclib::LibraryAliasTarget(n, lDolar); !destino.empty())
+    if (const std::string_view destino = TFuncFormulas::NombreModerno(n, lDolar); !destino.empty())
         return std::string(destino);
     return n;
 }

@@ -22,12 +22,35 @@ Value TFuncFormulas::Ejecutar(std::string_view cNombre, std::span<const Value> a
         char buf[funclib::kLongestLibraryName];
         for (std::size_t i = 0; i < trimmed.size(); ++i)
             buf[i] = static_cast<char>(UpperByte(static_cast<unsigned char>(trimmed[i])));
-        if (const funclib::LibraryFunction* fn = funclib::FindLibraryFunction(std::string_view(buf, trimmed.size())))
-            return fn->call(*this, funclib::CallArgs(aArgs));
+        if (const funclib::LibraryFunction* funcion = BuscarFuncion(std::string_view(buf, trimmed.size())))
+            return Ejecutar(funcion, cNombre, aArgs);
     }
     if (!hostFunctions_.empty())
         if (std::optional<Value> answer = CallHostFunction(NormalizedText(trimmed), aArgs)) return std::move(*answer);
     return funclib::NotImplemented(cNombre);
 }
+
+// The one place a function of the table is run.
+Value TFuncFormulas::Ejecutar(const funclib::LibraryFunction* funcion, std::string_view cNombre,
+                              std::span<const Value> aArgs) {
+    if (funcion == nullptr) return Ejecutar(cNombre, aArgs);
+    return funcion->call(*this, funclib::CallArgs(aArgs));
+}
+
+const funclib::LibraryFunction* TFuncFormulas::BuscarFuncion(std::string_view cClave) noexcept {
+    return funclib::FindLibraryFunction(cClave);
+}
+
+bool TFuncFormulas::LeeFuera(const funclib::LibraryFunction* funcion) noexcept {
+    return funcion != nullptr && funcion->reads_outside;
+}
+
+std::string_view TFuncFormulas::NombreModerno(std::string_view cClave, bool lDolar) noexcept {
+    return funclib::LibraryAliasTarget(cClave, lDolar);
+}
+
+Value TFuncFormulas::NoImplementada(std::string_view cNombre) { return funclib::NotImplemented(cNombre); }
+
+Value TFuncFormulas::YaDefinida(std::string_view cClave) { return funclib::AlreadyDefined(cClave); }
 
 }  // namespace informula

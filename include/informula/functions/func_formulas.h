@@ -49,7 +49,8 @@
 namespace informula {
 
 namespace funclib {
-struct RootDirectory;  // the folder file reads are confined to, held open (src/functions/beneath_open.h)
+struct RootDirectory;    // the folder file reads are confined to, held open (src/functions/beneath_open.h)
+struct LibraryFunction;  // one function of the library's table, known outside it only by address
 }
 
 struct TFuncFormulasTestPeer;  // the unit tests' door to the private helpers
@@ -83,6 +84,26 @@ public:
     Value Ejecutar(const Value& cNombre, const Value& aArgs);
     // The same without building an array: the arguments in order.
     Value Ejecutar(std::string_view cNombre, std::span<const Value> aArgs);
+
+    // ---- calling a function found once ----
+    // Every call reaches the functions through Ejecutar. A caller that calls one function many times (the
+    // evaluator's compiled formulas) finds it once by its key, trimmed and upper-cased, and passes what it
+    // found: nullptr when none of the library's functions has that key (a host function may: Ejecutar then
+    // goes by the name).
+    static const funclib::LibraryFunction* BuscarFuncion(std::string_view cClave) noexcept;
+    // Runs `funcion` (found by BuscarFuncion) with the arguments in order; a nullptr runs cNombre as the
+    // Ejecutar above does.
+    Value Ejecutar(const funclib::LibraryFunction* funcion, std::string_view cNombre, std::span<const Value> aArgs);
+    // Whether what `funcion` answers depends on more than its arguments: the clock or a file.
+    static bool LeeFuera(const funclib::LibraryFunction* funcion) noexcept;
+    // The function a historical name stands for (MID is SUBSTR; DATE$ is DTOC, while DATE stays DATE), or
+    // "" when cClave is none: cClave trimmed, upper-cased and without one trailing "$", lDolar whether it
+    // had one.
+    static std::string_view NombreModerno(std::string_view cClave, bool lDolar) noexcept;
+    // "[Funcion no implementada: <name>]": what a call of a name nobody defines answers.
+    static Value NoImplementada(std::string_view cNombre);
+    // "[Funcion ya definida: <KEY>]": what defining a name already taken answers.
+    static Value YaDefinida(std::string_view cClave);
 
     // ---- host functions ----
     // A function the host adds: the evaluated arguments in, a value out. A text that starts "[Funcion "
