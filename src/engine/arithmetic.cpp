@@ -81,15 +81,6 @@ Number TEvaluadorFormulas::SumaDeNumeros(std::span<const Value* const> partes) {
     return suma;
 }
 
-// Texts in the parts all end up in the concatenation: past the limit there is no point in holding more
-// of them.
-bool TEvaluadorFormulas::ContarTextoDeSuma(std::size_t& nTexto, const Value& parte) {
-    if (parte.IsText()) nTexto += parte.AsText().size();
-    if (nTexto <= static_cast<std::size_t>(kMaxTextBytes)) return true;
-    m_->Cortar(Corte::Texto);
-    return false;
-}
-
 // Numbers add; as soon as one part is not a number the parts are joined as text instead («'a' + 1» is a1).
 Value TEvaluadorFormulas::UnirPartesDeSuma(std::span<const Value* const> partes) {
     bool lNumeros = true;

@@ -429,9 +429,6 @@ private:
     // can be cut off; false (nothing done) otherwise. (numeric_walk.cpp)
     bool Numerico(std::uint32_t i, Value& tmp);
     bool Numero(const engine::NodoCompilado& n, Number& resultado);
-    // The arguments of a library call, within the bytes one call may hold; false when the evaluation was
-    // cut off meanwhile.
-    bool ReunirArgumentos(const engine::NodoCompilado& n, std::vector<Value>& valores);
     std::uint32_t HijoNumero(const engine::NodoCompilado& n, std::uint32_t k) const noexcept {
         return hijos_[n.nPrimerHijo + k];
     }

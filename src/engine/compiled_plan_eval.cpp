@@ -160,7 +160,9 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
     }
 }
 
-bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Comparar(const NodoCompilado& n) {
+// Inlined into the walk, as the kinds it decides once were: a call per node costs the hot paths more
+// than the branch on the rule.
+[[gnu::always_inline]] inline bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Comparar(const NodoCompilado& n) {
     const bool lPlan = n.regla == engine::Regla::Plan;
     Value a, b;
     const Value& izquierdo = Parte(n, 0, a);
@@ -171,7 +173,7 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Comparar(const NodoComp
 }
 
 // IF, IIF and COND: only the branch taken is evaluated.
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::If(const NodoCompilado& n, Value& tmp) {
+[[gnu::always_inline]] inline const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::If(const NodoCompilado& n, Value& tmp) {
     if (n.regla == engine::Regla::Plan) {
         const bool lCumple = DecidirHijo(HijoNumero(n, 0));
         if (m_.Abortando()) return kNil;
@@ -258,27 +260,23 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
     return tmp;
 }
 
-bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::ReunirArgumentos(const NodoCompilado& n, std::vector<Value>& valores) {
+// A library call: every argument evaluated, within the bytes one call may hold, then the library's answer,
+// whose failure texts are recorded.
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
+    std::vector<Value> valores;
     valores.reserve(n.nHijos);
     std::size_t nBytes = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value propio;
         const Value& valor = Parte(n, k, propio);
-        if (m_.Abortando()) return false;
+        if (m_.Abortando()) return kNil;
         nBytes += engine::BytesDeTexto(valor);
         if (nBytes > engine::kMaxBytesRetenidos) {
             m_.Cortar(Corte::Texto);
-            return false;
+            return kNil;
         }
         valores.push_back(&valor == &propio ? std::move(propio) : valor);
     }
-    return true;
-}
-
-// A library call: every argument evaluated, then the library's answer, whose failure texts are recorded.
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Funcion(const NodoCompilado& n, Value& tmp) {
-    std::vector<Value> valores;
-    if (!ReunirArgumentos(n, valores)) return kNil;
     tmp = ev_.LlamarBiblioteca(n.funcion, n.cNombre, valores);
     // What a function builds counts as work, as the interpreter counts each part's result.
     if (n.regla == engine::Regla::Plan && !m_.Trabajar(engine::BytesDeTexto(tmp))) return kNil;

@@ -12,6 +12,7 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/arithmetic.h"
+#include "informula/values/text_ops.h"
 #include "informula/values/value_rules.h"
 #include "state_keys.h"
 
@@ -215,5 +216,14 @@ class TEvaluadorFormulas::Maquinaria::CapaVecino {
     Maquinaria& m_;
     bool lPuesta_ = false;
 };
+
+// Texts in the parts all end up in the concatenation: past the limit there is no point in holding more
+// of them. Inline: both walks count every part of every sum with it.
+inline bool TEvaluadorFormulas::ContarTextoDeSuma(std::size_t& nTexto, const Value& parte) {
+    if (parte.IsText()) nTexto += parte.AsText().size();
+    if (nTexto <= static_cast<std::size_t>(kMaxTextBytes)) return true;
+    m_->Cortar(Corte::Texto);
+    return false;
+}
 
 }  // namespace informula
