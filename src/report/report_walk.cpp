@@ -10,6 +10,7 @@
 
 #include "column_evaluator.h"
 #include "execution_state.h"
+#include "informula/engine/state_keys.h"
 #include "informula/engine/variables.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
@@ -105,7 +106,7 @@ class GroupRows {
   public:
     GroupRows(const std::vector<Value>& records)
         : records_(records), rows_(Value::NewArray(records.size())),
-          options_(MakeHash({{Value("aRegistrosDetalleRuntime"), rows_}})) {}
+          options_(MakeHash({{Value(kOpcionRegistrosDetalle), rows_}})) {}
     void Enter(std::size_t begin, std::size_t end) {
         std::vector<Value>& items = rows_.AsArray().items;
         std::copy(records_.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -183,7 +184,7 @@ class Walk {
           count_(stream != nullptr ? stream->Count() : source != nullptr ? source->Count() : rows->items.size()),
           source_(source),
           sink_(sink),
-          options_(MakeHash({{Value("aRegistrosDetalleRuntime"), Value(rows)}})),
+          options_(MakeHash({{Value(kOpcionRegistrosDetalle), Value(rows)}})),
           ev_(TEvaluadorFormulas::New(options_)),
           current_options_(&options_.AsHash()) {
         ev_->Create();
