@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "informula/barcode/barcode_util.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values/containers.h"
 #include "informula/barcode/picture/module_grid.h"
 #include "informula/barcode/picture/picture_style.h"
@@ -143,9 +144,10 @@ bool Draw(const BarcodeRequest& request, const Value& record, std::ostream& out,
     PictureFlags(request, style, scale);  // checked before the record was made
     picture::GridOptions options;
     if (request.quiet_zone >= 0) options.quiet_zone = request.quiet_zone;
+    const std::string tipo = TextField(record, barcode_record::kBarcodeTipo);
     options.bar_height = request.height ? *request.height
                          : request.format == "txt" ? kTerminalBarHeight
-                                                   : picture::StandardBarHeight(TextField(record, "barcodeTipo"));
+                                                   : picture::StandardBarHeight(tipo);
     options.human_readable = request.format == "svg" || request.format == "png";
     options.text_in_modules = request.format == "png";
     std::optional<picture::ModuleGrid> grid = picture::BuildModuleGrid(record, options, error);
@@ -212,7 +214,7 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
     // option); for the others the conversion's error stands.
     if (!value && request.mode == TextMode::Windows1252 && !options.IsNil() && IsWellFormedUtf8(*written)) {
         const Value utf8 = Value(MakeHash({{"utf8", true}}));
-        if (!TBarcodeUtil::New().Crear(Value("x"), Value(request.type), utf8).AsHash().Has("error")) {
+        if (!TBarcodeUtil::New().Crear(Value("x"), Value(request.type), utf8).AsHash().Has(barcode_record::kError)) {
             options.AsHash().Set("utf8", Value(true));
             value = *written;
         }
@@ -229,13 +231,13 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         return 2;
     }
     const Value record = util.Crear(Value(*value), Value(request.type), options);
-    if (const Value* message = record.IsHash() ? record.AsHash().Find("error") : nullptr; message != nullptr) {
+    if (const Value* message = record.IsHash() ? record.AsHash().Find(barcode_record::kError) : nullptr; message != nullptr) {
         // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
         if (request.format == "json") WriteTo(request, record, std_out, error);
         err << "informula barcode: " << ToUtf8(message->IsText() ? message->AsText() : "", request.mode) << "\n";
         return 1;
     }
-    if (request.height && record.AsHash().Has("matriz")) {
+    if (request.height && record.AsHash().Has(barcode_record::kMatriz)) {
         err << "informula barcode: --height applies to linear symbols\n";
         return 2;
     }

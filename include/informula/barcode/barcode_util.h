@@ -1,7 +1,7 @@
 // TBarcodeUtil: a value and a symbology name in, a barcode description record out.
 //
-// The record is a hash that a report renderer draws from without knowing any symbology. Its keys are
-// created in the order listed, in one of three forms:
+// The record is a hash that a report renderer draws from without knowing any symbology. Its keys (named in
+// record_keys.h) are created in the order listed, in one of three forms:
 //
 //   linear (EAN13, EAN8, CODE128, EAN128; UPCA, UPCE, CODE39, CODABAR, ITF, ITF14)
 //     "tipo"                   "barcode"
@@ -98,6 +98,7 @@
 #include <string_view>
 
 #include "informula/barcode/matrix_codes.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values/value.h"
 
 namespace informula {
