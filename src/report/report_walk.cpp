@@ -10,6 +10,7 @@
 
 #include "column_evaluator.h"
 #include "execution_state.h"
+#include "informula/engine/function_names.h"
 #include "informula/engine/state_keys.h"
 #include "informula/engine/variables.h"
 #include "informula/functions/func_formulas.h"
@@ -54,7 +55,7 @@ namespace {
 // Whether a formula may call the engine's own Sum: its text names it. (A formula variable's text counts
 // too: the report variables are checked with the bands.)
 bool MentionsSum(std::string_view formula) {
-    return NormalizedText(formula).find("SUM") != std::string::npos;
+    return NormalizedText(formula).find(kFuncionSum) != std::string::npos;
 }
 
 // Whether the formulas a streamed walk gives the engine name its repeating functions (GroupChanged,
@@ -64,7 +65,7 @@ bool MayNestRepeats(const Definition& definition) {
     const auto count = [&named](const std::vector<FormulaColumn>& formulas) {
         for (const FormulaColumn& f : formulas) {
             const std::string text = NormalizedText(f.text);
-            for (const std::string_view name : {"GROUPCHANGED", "LASTPAGEBY"})
+            for (const std::string_view name : {kFuncionGroupChanged, kFuncionLastPageBy})
                 for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++named;
         }
     };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "informula/engine/function_names.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/value_rules.h"
@@ -53,7 +54,7 @@ std::optional<RunningSum> RunningSum::For(TEvaluadorFormulas& ev, const Value& f
                                           const Array& rows) {
     if (Kind(formula_plan) != "engine_function") return std::nullopt;
     const Value* name = Field(formula_plan, "name");
-    if (name == nullptr || !name->IsText() || name->AsText() != "SUM") return std::nullopt;
+    if (name == nullptr || !name->IsText() || name->AsText() != kFuncionSum) return std::nullopt;
     // Sum reads its first argument only; no argument is the empty expression, whose sum is 0 at once.
     const Value* arguments = Field(formula_plan, "arguments");
     if (arguments == nullptr || !arguments->IsArray() || arguments->AsArray().Len() == 0) return std::nullopt;
