@@ -175,11 +175,12 @@ public:
 
     // ---- compiled formula plans ----
     // Trimmed, parenthesis-stripped text => a cached tree of plan nodes ({"tipo" => "value", "variable",
-    // "comparison", "not", "and", "or", "sum", "if", "engine_function" or "function", ...}); nullptr when
-    // the text has no compiled form (a subtraction or product chain, an atom that is no name, a part in
-    // parentheses, IF/IIF/COND without three arguments, nesting past kMaxProfundidad). EvaluarFormula
-    // tries this first, so a formula that compiles gets the plan's truth rule: a logical is itself, a truth
-    // word decides, anything else holds when not empty (an error text holds, the empty text does not).
+    // "comparison", "not", "and", "or", "sum", "if", "engine_function" or "function", ...}, named in
+    // informula/engine/plan_keys.h); nullptr when the text has no compiled form (a subtraction or product
+    // chain, an atom that is no name, a part in parentheses, IF/IIF/COND without three arguments, nesting
+    // past kMaxProfundidad). EvaluarFormula tries this first, so a formula that compiles gets the plan's
+    // truth rule: a logical is itself, a truth word decides, anything else holds when not empty (an error
+    // text holds, the empty text does not).
     // The plan is the evaluator's own and is read, not edited: it runs from a native copy made when it was
     // compiled, so an edit would not be seen. A host that wants another plan builds a hash of its own.
     HashPtr CompileFormulaPlan(const Value& formula);
