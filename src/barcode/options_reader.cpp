@@ -1,10 +1,10 @@
-#include "barcode/options_reader.h"
+#include "options_reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "barcode/datamatrix/dm_standard.h"
+#include "datamatrix/dm_standard.h"
 #include "informula/values/text_ops.h"
 
 namespace informula::barcode {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "barcode/picture/pixel_font.h"
+#include "picture/pixel_font.h"
 #include "informula/barcode/record_keys.h"
 #include "informula/values/containers.h"
 
