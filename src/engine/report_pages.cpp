@@ -20,7 +20,7 @@ std::string TEvaluadorFormulas::ResolverClavePaginacion(const Value& cExpresion,
     Value v = EvaluarFormula(Value(expresion), variables);
     if (v.IsText()) {
         if (const std::string_view falta = NombreNoEncontrado(v.AsText()); !falta.empty()) {
-            const std::string nombre = "VAR." + std::string(falta);
+            const std::string nombre = std::string(kReportVariablePrefix).append(falta);
             if (variables.IsHash() && m_->BuscarVariable(variables.AsHash(), nombre) != nullptr)
                 v = ValorVariable(nombre, variables);
         }

@@ -42,7 +42,7 @@ std::string GroupKeyText(TEvaluadorFormulas& ev, const Value& expression, const 
     Value v = ev.EvaluarFormula(Value(text), record);
     if (v.IsText()) {
         if (const std::string_view missing = NombreNoEncontrado(v.AsText()); !missing.empty()) {
-            const std::string name = "VAR." + std::string(missing);
+            const std::string name = std::string(kReportVariablePrefix).append(missing);
             if (FindVariable(record, name) != nullptr) v = ev.EvaluarFormula(Value(name), record);
         }
     }
@@ -200,7 +200,7 @@ class Walk {
         const Array& keyed = stream != nullptr || source != nullptr ? no_rows : *rows;
         bool variables_sum = false;
         for (const FormulaColumn& v : d_.variables) {
-            variables_.emplace_back("VAR." + v.name, v.text);
+            variables_.emplace_back(std::string(kReportVariablePrefix) + v.name, v.text);
             variables_sum = variables_sum || MentionsSum(v.text);
         }
         detail_.emplace_back(*ev_, d_.detail, keyed, variables_sum);
