@@ -5,6 +5,7 @@
 #include "informula/barcode/barcode_util.h"
 #include "informula/barcode/picture/module_grid.h"
 #include "informula/barcode/picture/svg_picture.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values.h"
 #include "png_picture.h"
 #include "values_bridge.h"
@@ -25,7 +26,7 @@ struct Barcode {
     // proportions, the human-readable text under linear symbols.
     std::optional<picture::ModuleGrid> Grid(bool text_in_modules, std::string& error) const {
         picture::GridOptions options;
-        const std::string* type = TextField(record, "barcodeTipo");
+        const std::string* type = TextField(record, barcode_record::kBarcodeTipo);
         options.bar_height = picture::StandardBarHeight(type ? *type : std::string());
         options.human_readable = true;
         options.text_in_modules = text_in_modules;
@@ -76,7 +77,7 @@ Barcode MakeBarcode(py::handle value, py::handle type, py::kwargs options) {
         barcode.record = TBarcodeUtil::New().Crear(text, kind, Value(std::move(hash)));
     }
     if (!barcode.record.IsHash()) throw py::value_error("no barcode record");
-    if (const Value* error = barcode.record.AsHash().Find("error")) {
+    if (const Value* error = barcode.record.AsHash().Find(barcode_record::kError)) {
         PyErr_SetObject(ModuleErrors().barcode.ptr(), ToPythonText(ValueToText(*error)).ptr());
         throw py::error_already_set();
     }
@@ -90,15 +91,15 @@ void BindBarcode(py::module_& m) {
         .def_property_readonly("record", [](const Barcode& b) { return ToPython(b.record); },
                                "The description record (a dict), as the formula function Barcode gives it.")
         .def_property_readonly("type", [](const Barcode& b) {
-            const std::string* t = TextField(b.record, "barcodeTipo");
+            const std::string* t = TextField(b.record, barcode_record::kBarcodeTipo);
             return ToPythonText(t ? *t : std::string());
         })
         .def_property_readonly("text", [](const Barcode& b) {
-            const std::string* t = TextField(b.record, "texto");
+            const std::string* t = TextField(b.record, barcode_record::kTexto);
             return ToPythonText(t ? *t : std::string());
         })
         .def_property_readonly("matrix", [](const Barcode& b) -> py::object {
-            const Value* rows = b.record.AsHash().Find("matriz");
+            const Value* rows = b.record.AsHash().Find(barcode_record::kMatriz);
             if (rows == nullptr || !rows->IsArray()) return py::none();
             py::list matrix;
             for (const Value& row : rows->AsArray().items) {
@@ -110,15 +111,15 @@ void BindBarcode(py::module_& m) {
             return matrix;
         }, "Matrix symbols: the rows of modules, 1 dark and 0 light, without quiet zone; None for linear ones.")
         .def_property_readonly("bits", [](const Barcode& b) -> py::object {
-            const std::string* bits = TextField(b.record, "bits");
+            const std::string* bits = TextField(b.record, barcode_record::kBits);
             return bits ? py::object(py::str(*bits)) : py::none();
         }, "Linear symbols: the modules as a str of 1 (dark) and 0 (light); None for matrix ones.")
         .def("svg", &Barcode::Svg, py::arg("scale") = 4, "The symbol as an SVG document.")
         .def("png", &Barcode::Png, py::arg("scale") = 4, "The symbol as PNG bytes, scale pixels a module.")
         .def("_repr_svg_", [](const Barcode& b) { return b.Svg(4); })
         .def("__repr__", [](const Barcode& b) {
-            const std::string* t = TextField(b.record, "barcodeTipo");
-            const std::string* x = TextField(b.record, "texto");
+            const std::string* t = TextField(b.record, barcode_record::kBarcodeTipo);
+            const std::string* x = TextField(b.record, barcode_record::kTexto);
             return "<informula.Barcode " + ToUtf8(t ? *t : std::string(), TextMode::Windows1252) + " " +
                    std::string(py::repr(ToPythonText(x ? *x : std::string()))) + ">";
         });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridges.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values.h"
@@ -104,10 +105,11 @@ class Evaluator {
   private:
     // As the command line's --strict: a recorded error, or an error record.
     void RaiseOnError(const Value& result) {
-        const bool record = result.IsHash() && result.AsHash().Find("error") != nullptr;
+        const Value* error = result.IsHash() ? result.AsHash().Find(barcode_record::kError) : nullptr;
+        const bool record = error != nullptr;
         if (ev_->cLastError.empty() && !record) return;
         const std::string text = result.IsText() ? result.AsText()
-                                 : record        ? ValueToText(*result.AsHash().Find("error"))
+                                 : record        ? ValueToText(*error)
                                                  : ev_->cLastError;
         PyErr_SetObject(ModuleErrors().formula.ptr(), ToPythonText(text).ptr());
         throw py::error_already_set();

@@ -3,22 +3,22 @@
 #include <array>
 #include <string>
 
-#include "barcode/aztec/aztec_encoder.h"
-#include "barcode/datamatrix/dm_standard.h"
-#include "barcode/eci.h"
-#include "barcode/gs1/gs1_element_string.h"
-#include "barcode/linear/codabar.h"
-#include "barcode/linear/code128.h"
-#include "barcode/linear/code39.h"
-#include "barcode/linear/ean.h"
-#include "barcode/linear/ean_addon.h"
-#include "barcode/linear/itf.h"
-#include "barcode/linear/upc.h"
-#include "barcode/messages.h"
-#include "barcode/microqr/microqr_encoder.h"
-#include "barcode/options_reader.h"
-#include "barcode/pdf417/pdf417_standard.h"
-#include "barcode/qr/qr_standard.h"
+#include "aztec/aztec_encoder.h"
+#include "datamatrix/dm_standard.h"
+#include "eci.h"
+#include "gs1/gs1_element_string.h"
+#include "linear/codabar.h"
+#include "linear/code128.h"
+#include "linear/code39.h"
+#include "linear/ean.h"
+#include "linear/ean_addon.h"
+#include "linear/itf.h"
+#include "linear/upc.h"
+#include "messages.h"
+#include "microqr/microqr_encoder.h"
+#include "options_reader.h"
+#include "pdf417/pdf417_standard.h"
+#include "qr/qr_standard.h"
 #include "informula/values/containers.h"
 #include "informula/values/encoding.h"
 #include "informula/values/value_rules.h"
@@ -29,7 +29,7 @@ namespace {
 using barcode::Message;
 using barcode::Options;
 
-// Canonical names; the record's "barcodeTipo".
+// Canonical names; the record's kBarcodeTipo.
 constexpr std::string_view kEan13 = "EAN13";
 constexpr std::string_view kEan8 = "EAN8";
 constexpr std::string_view kCode128 = "CODE128";
@@ -59,41 +59,42 @@ constexpr int kMicroQrQuiet = 2;
 // without regrowing its table.
 constexpr std::size_t kRecordKeys = 9;
 
-// The keys every record begins with, and the kind that marks a value as a barcode record.
-constexpr std::string_view kKeyTipo = "tipo";
-constexpr std::string_view kKeyTexto = "texto";
-constexpr std::string_view kKeyError = "error";
-constexpr std::string_view kTipoBarcode = "barcode";
+namespace keys = barcode_record;
 
+// The keys every record begins with.
 HashPtr RecordHead(std::string_view tipo, std::string texto) {
     HashPtr record = MakeHash();
     record->Reserve(kRecordKeys);
-    record->Set(kKeyTipo, Value(kTipoBarcode));
-    record->Set("barcodeTipo", Value(tipo));
-    record->Set(kKeyTexto, Value(std::move(texto)));
+    record->Set(keys::kTipo, Value(keys::kTipoBarcode));
+    record->Set(keys::kBarcodeTipo, Value(tipo));
+    record->Set(keys::kTexto, Value(std::move(texto)));
+    return record;
+}
+
+HashPtr LinearHead(std::string_view tipo, std::string texto, std::string bits, int left, int right) {
+    HashPtr record = RecordHead(tipo, std::move(texto));
+    record->Set(keys::kBits, Value(std::move(bits)));
+    record->Set(keys::kMargenIzquierdoModulos, Value(left));
+    record->Set(keys::kMargenDerechoModulos, Value(right));
+    record->Set(keys::kMostrarTexto, Value(true));
     return record;
 }
 
 Value LinearRecord(std::string_view tipo, std::string texto, std::string bits, int left, int right) {
-    HashPtr record = RecordHead(tipo, std::move(texto));
-    record->Set("bits", Value(std::move(bits)));
-    record->Set("margenIzquierdoModulos", Value(left));
-    record->Set("margenDerechoModulos", Value(right));
-    record->Set("mostrarTexto", Value(true));
-    return Value(std::move(record));
+    return Value(LinearHead(tipo, std::move(texto), std::move(bits), left, right));
 }
 
 Value MatrixRecord(std::string_view tipo, std::string texto, ArrayPtr matrix, int quiet) {
     HashPtr record = RecordHead(tipo, std::move(texto));
-    record->Set("matriz", Value(std::move(matrix)));
-    record->Set("margenModulos", Value(quiet));
-    record->Set("mostrarTexto", Value(true));
+    record->Set(keys::kMatriz, Value(std::move(matrix)));
+    record->Set(keys::kMargenModulos, Value(quiet));
+    record->Set(keys::kMostrarTexto, Value(true));
     return Value(std::move(record));
 }
 
 Value ErrorRecord(std::string_view message) {
     HashPtr record = RecordHead("", std::string());
-    record->Set(kKeyError, Value(message));
+    record->Set(keys::kError, Value(message));
     return Value(std::move(record));
 }
 
@@ -105,14 +106,10 @@ Value ErrorRecord(Message message) {
 // their thickness and whether they frame the symbol.
 Value SymbolRecord(std::string_view tipo, Message answer, barcode::LinearSymbol& s) {
     if (answer != barcode::kEncoded) return ErrorRecord(answer);
-    HashPtr record = RecordHead(tipo, std::move(s.text));
-    record->Set("bits", Value(std::move(s.bits)));
-    record->Set("margenIzquierdoModulos", Value(s.quiet_left));
-    record->Set("margenDerechoModulos", Value(s.quiet_right));
-    record->Set("mostrarTexto", Value(true));
+    HashPtr record = LinearHead(tipo, std::move(s.text), std::move(s.bits), s.quiet_left, s.quiet_right);
     if (s.bearer > 0) {
-        record->Set("soporteModulos", Value(s.bearer));
-        record->Set("soporteMarco", Value(s.frame));
+        record->Set(keys::kSoporteModulos, Value(s.bearer));
+        record->Set(keys::kSoporteMarco, Value(s.frame));
     }
     return Value(std::move(record));
 }
@@ -484,9 +481,10 @@ std::string TBarcodeUtil::SoloLetrasNumerosAscii(std::string_view text) const {
 const std::string* BarcodeHumanText(const Value& value) {
     if (!value.IsHash()) return nullptr;
     const Hash& record = value.AsHash();
-    const Value* tipo = record.Find(kKeyTipo);
-    const Value* texto = record.Find(kKeyTexto);
-    if (tipo == nullptr || !tipo->IsText() || tipo->AsText() != kTipoBarcode || record.Find(kKeyError) != nullptr ||
+    const Value* tipo = record.Find(keys::kTipo);
+    const Value* texto = record.Find(keys::kTexto);
+    if (tipo == nullptr || !tipo->IsText() || tipo->AsText() != keys::kTipoBarcode ||
+        record.Find(keys::kError) != nullptr ||
         texto == nullptr || !texto->IsText())
         return nullptr;
     return &texto->AsText();

@@ -1,4 +1,4 @@
-#include "barcode/eci.h"
+#include "eci.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "barcode/module_rows.h"
+#include "module_rows.h"
 
 #include <memory>
 #include <string>

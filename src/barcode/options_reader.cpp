@@ -1,10 +1,11 @@
-#include "barcode/options_reader.h"
+#include "options_reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "barcode/datamatrix/dm_standard.h"
+#include "datamatrix/dm_standard.h"
+#include "informula/barcode/option_keys.h"
 #include "informula/values/text_ops.h"
 
 namespace informula::barcode {
@@ -163,23 +164,25 @@ struct KeyRow {
     Message refused;
 };
 
+namespace option = barcode_option;
+
 constexpr KeyRow kKeys[] = {
-    {"ecc", kKeyEcc, ReadEcc, Message::kOptionEcc},
-    {"version", kKeyVersion, ReadVersion, Message::kOptionVersion},
-    {"mask", kKeyMask, ReadMask, Message::kOptionMask},
-    {"eci", kKeyEci, ReadEci, Message::kOptionEci},
-    {"size", kKeySize, ReadSize, Message::kOptionSize},
-    {"shape", kKeyShape, ReadShape, Message::kOptionShape},
-    {"ai", kKeyAi, ReadAi, Message::kOptionAi},
-    {"addon", kKeyAddon, ReadAddon, Message::kOptionAddon},
-    {"check", kKeyCheck, ReadCheck, Message::kOptionCheck},
-    {"fullascii", kKeyFullAscii, ReadFullAscii, Message::kOptionFullAscii},
-    {"bearer", kKeyBearer, ReadBearer, Message::kOptionBearer},
-    {"level", kKeyLevel, ReadLevel, Message::kOptionLevel},
-    {"columns", kKeyColumns, ReadColumns, Message::kOptionColumns},
-    {"compact", kKeyCompact, ReadCompact, Message::kOptionCompact},
-    {"utf8", kKeyUtf8, ReadUtf8, Message::kOptionUtf8},
-    {"eccpercent", kKeyEccPercent, ReadEccPercent, Message::kOptionEccPercent},
+    {option::kEcc, kKeyEcc, ReadEcc, Message::kOptionEcc},
+    {option::kVersion, kKeyVersion, ReadVersion, Message::kOptionVersion},
+    {option::kMask, kKeyMask, ReadMask, Message::kOptionMask},
+    {option::kEci, kKeyEci, ReadEci, Message::kOptionEci},
+    {option::kSize, kKeySize, ReadSize, Message::kOptionSize},
+    {option::kShape, kKeyShape, ReadShape, Message::kOptionShape},
+    {option::kAi, kKeyAi, ReadAi, Message::kOptionAi},
+    {option::kAddon, kKeyAddon, ReadAddon, Message::kOptionAddon},
+    {option::kCheck, kKeyCheck, ReadCheck, Message::kOptionCheck},
+    {option::kFullAscii, kKeyFullAscii, ReadFullAscii, Message::kOptionFullAscii},
+    {option::kBearer, kKeyBearer, ReadBearer, Message::kOptionBearer},
+    {option::kLevel, kKeyLevel, ReadLevel, Message::kOptionLevel},
+    {option::kColumns, kKeyColumns, ReadColumns, Message::kOptionColumns},
+    {option::kCompact, kKeyCompact, ReadCompact, Message::kOptionCompact},
+    {option::kUtf8, kKeyUtf8, ReadUtf8, Message::kOptionUtf8},
+    {option::kEccPercent, kKeyEccPercent, ReadEccPercent, Message::kOptionEccPercent},
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "barcode/barcode_options.h"
-#include "barcode/messages.h"
+#include "barcode_options.h"
+#include "messages.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode {

@@ -1,14 +1,6 @@
 // Compiled formula plans: the plan hashes that hosts see, and the native form the evaluator walks.
 //
-// A plan node is a hash whose "tipo" names its kind, with the fields of that kind, in this order:
-//   "value"            "valor"                          a literal, truth word or constant, already a value
-//   "variable"         "nombre"                         a name read from the variable table
-//   "comparison"       "left", "operator", "right"
-//   "not"              "child"
-//   "and", "or", "sum" "children"
-//   "if"               "condition", "true", "false"     IF, IIF and COND with three arguments
-//   "engine_function"  "name", "arguments"              the argument texts, not compiled
-//   "function"         "name", "children"               a call of the function library
+// A plan node is a hash whose kind and fields are named in informula/engine/plan_keys.h.
 //
 // Walking those hashes per record would cost a keyed lookup per field, a text comparison per kind and a
 // hash of every variable name at every node. So beside each plan hash it makes, the evaluator keeps a
@@ -33,6 +25,7 @@
 
 #include "comparison.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/engine/plan_keys.h"
 #include "informula/values/containers.h"
 #include "maquinaria.h"
 
@@ -40,33 +33,10 @@ namespace informula {
 
 namespace engine {
 
-// Node kinds and field names of the plan hashes.
-inline constexpr std::string_view kNodoTipo = "tipo";
-inline constexpr std::string_view kNodoValor = "value";
-inline constexpr std::string_view kNodoVariable = "variable";
-inline constexpr std::string_view kNodoComparacion = "comparison";
-inline constexpr std::string_view kNodoNot = "not";
-inline constexpr std::string_view kNodoAnd = "and";
-inline constexpr std::string_view kNodoOr = "or";
-inline constexpr std::string_view kNodoSuma = "sum";
-inline constexpr std::string_view kNodoIf = "if";
-inline constexpr std::string_view kNodoFuncionMotor = "engine_function";
-inline constexpr std::string_view kNodoFuncion = "function";
+// Node kinds and field names of the plan hashes, as the engine's files spell them (engine::kNodoTipo ...).
+using namespace plan_keys;
 
-inline constexpr std::string_view kCampoValor = "valor";
-inline constexpr std::string_view kCampoNombre = "nombre";
-inline constexpr std::string_view kCampoLeft = "left";
-inline constexpr std::string_view kCampoOperator = "operator";
-inline constexpr std::string_view kCampoRight = "right";
-inline constexpr std::string_view kCampoChild = "child";
-inline constexpr std::string_view kCampoChildren = "children";
-inline constexpr std::string_view kCampoCondition = "condition";
-inline constexpr std::string_view kCampoTrue = "true";
-inline constexpr std::string_view kCampoFalse = "false";
-inline constexpr std::string_view kCampoName = "name";
-inline constexpr std::string_view kCampoArguments = "arguments";
-
-// Desconocido: anything that is not a node of the kinds above (it evaluates to nil). Excedido: a node
+// Desconocido: anything that is not a node of the kinds in plan_keys.h (it evaluates to nil). Excedido: a node
 // deeper than kMaxProfundidad in a plan a host built; reaching it cuts the formula off like any
 // evaluation nested too deep.
 //

@@ -1,6 +1,7 @@
 // Compiling a formula text into a plan tree, once per text, and the native copy of each tree.
 #include "informula/engine/variables.h"
 #include "compiled_plan.h"
+#include "engine_names.h"
 #include "informula/functions/func_formulas.h"
 #include "formula_plan.h"
 #include "nesting_level.h"
@@ -213,7 +214,7 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view c
     const std::string_view nombre = Texto(CampoPlan(*plan, engine::kFuncion));
     const std::vector<Value>& argumentos = Textos(*plan, engine::kArgumentos);
 
-    if (clave == "IF" || clave == "IIF" || clave == "COND") {
+    if (engine::EsCondicional(clave)) {
         // Another count of arguments is the interpreter's error text. All three branches are compiled,
         // whichever a record will take.
         if (argumentos.size() != 3) return nullptr;

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "informula/engine/function_names.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
@@ -28,23 +29,23 @@ struct FilaMotor {
 
 // The engine's own names, the one list both the planner's test and the dispatcher below read.
 constexpr std::array<FilaMotor, 17> kFuncionesMotor{{
-    {"PAGE", FuncionMotor::Page},
-    {"PAGES", FuncionMotor::Pages},
-    {"TOTALPAGES", FuncionMotor::Pages},
-    {"LASTPAGE", FuncionMotor::LastPage},
-    {"PAGEBY", FuncionMotor::PageBy},
-    {"TOTALPAGESBY", FuncionMotor::TotalPagesBy},
-    {"LASTPAGEBY", FuncionMotor::LastPageBy},
-    {"ASKSTRING", FuncionMotor::AskString},
-    {"PROJECTPATH", FuncionMotor::ProjectPath},
-    {"SUM", FuncionMotor::Sum},
-    {"PREVIOUS", FuncionMotor::Previous},
-    {"NEXT", FuncionMotor::Next},
-    {"RECNO", FuncionMotor::RecNo},
-    {"RECCOUNT", FuncionMotor::RecCount},
-    {"GROUPCHANGED", FuncionMotor::GroupChanged},
-    {"ISFIRSTRECORD", FuncionMotor::IsFirstRecord},
-    {"ISLASTRECORD", FuncionMotor::IsLastRecord},
+    {kFuncionPage, FuncionMotor::Page},
+    {kFuncionPages, FuncionMotor::Pages},
+    {kFuncionTotalPages, FuncionMotor::Pages},
+    {kFuncionLastPage, FuncionMotor::LastPage},
+    {kFuncionPageBy, FuncionMotor::PageBy},
+    {kFuncionTotalPagesBy, FuncionMotor::TotalPagesBy},
+    {kFuncionLastPageBy, FuncionMotor::LastPageBy},
+    {kFuncionAskString, FuncionMotor::AskString},
+    {kFuncionProjectPath, FuncionMotor::ProjectPath},
+    {kFuncionSum, FuncionMotor::Sum},
+    {kFuncionPrevious, FuncionMotor::Previous},
+    {kFuncionNext, FuncionMotor::Next},
+    {kFuncionRecNo, FuncionMotor::RecNo},
+    {kFuncionRecCount, FuncionMotor::RecCount},
+    {kFuncionGroupChanged, FuncionMotor::GroupChanged},
+    {kFuncionIsFirstRecord, FuncionMotor::IsFirstRecord},
+    {kFuncionIsLastRecord, FuncionMotor::IsLastRecord},
 }};
 
 // Whole names, in any case and with blanks around: PAG is not PAGE and goes to the library. Every name is

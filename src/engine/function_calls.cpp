@@ -1,4 +1,5 @@
 // Function calls: the conditional functions, the engine's own report functions, then the library.
+#include "engine_names.h"
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "maquinaria.h"
@@ -19,8 +20,8 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
     const Value& clave = CampoPlan(plan, engine::kClave);
 
     if (clave.IsText()) {
-        if (clave.AsText() == "IF" || clave.AsText() == "COND") return ResolverIf(cTexto, argumentos, variables);
-        if (clave.AsText() == "IIF") return ResolverIIf(cTexto, argumentos, variables);
+        if (clave.AsText() == kFuncionIIf) return ResolverIIf(cTexto, argumentos, variables);
+        if (engine::EsCondicional(clave.AsText())) return ResolverIf(cTexto, argumentos, variables);
     }
     // The report functions decide themselves which argument texts to evaluate, and against which table.
     if (EsFuncionInternaMotor(nombre)) return ResolverFuncionInternaMotor(nombre, argumentos, variables);
@@ -51,7 +52,7 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
 Value TEvaluadorFormulas::DefineFunction(std::string_view cNombre,
                                          std::function<Value(std::span<const Value>)> fn) {
     const std::string clave = NormalizedText(cNombre);
-    if (EsFuncionInternaMotor(clave) || clave == "IF" || clave == "IIF" || clave == "COND")
+    if (EsFuncionInternaMotor(clave) || engine::EsCondicional(clave))
         return TFuncFormulas::YaDefinida(clave);
     TFuncFormulas* biblioteca = Biblioteca();
     if (biblioteca == nullptr) return TFuncFormulas::NoImplementada(cNombre);

@@ -2,6 +2,7 @@
 #include "compiled_plan.h"
 #include "constants.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/engine/state_keys.h"
 #include "report_functions.h"
 #include "informula/functions/func_formulas.h"
 
@@ -136,13 +137,13 @@ TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado)
 
 void TEvaluadorFormulas::LeerLimites() {
     const Value opciones(hOpciones);
-    const auto limite = [&](const char* cClave, std::int64_t nDefecto) {
+    const auto limite = [&](std::string_view cClave, std::int64_t nDefecto) {
         const std::int64_t n = engine::EnteroODefecto(HashGet(opciones, Value(cClave), Value()), nDefecto);
         return n > 0 ? n : nDefecto;
     };
-    m_->nLimitePasos_ = limite("nLimitePasos", kLimitePasos);
-    m_->nLimiteBytes_ = limite("nLimiteBytes", kLimiteBytes);
-    m_->nLimiteCaches_ = limite("nLimiteCaches", kLimiteCaches);
+    m_->nLimitePasos_ = limite(kOpcionLimitePasos, kLimitePasos);
+    m_->nLimiteBytes_ = limite(kOpcionLimiteBytes, kLimiteBytes);
+    m_->nLimiteCaches_ = limite(kOpcionLimiteCaches, kLimiteCaches);
 }
 
 void TEvaluadorFormulas::LiberarCaches() noexcept {

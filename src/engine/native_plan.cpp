@@ -9,6 +9,7 @@
 // since every step calls the operation the interpreter calls; only the text lookups are gone.
 #include "informula/functions/func_formulas.h"
 #include "compiled_plan.h"
+#include "engine_names.h"
 #include "formula_plan.h"
 #include "nesting_level.h"
 #include "informula/values/text_ops.h"
@@ -212,7 +213,7 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
     const Value& clave = CampoPlan(*plan, engine::kClave);
     const Value& argumentos = CampoPlan(*plan, engine::kArgumentos);
     const std::string_view cClave = Texto(clave);
-    const bool lCondicional = clave.IsText() && (cClave == "IF" || cClave == "COND" || cClave == "IIF");
+    const bool lCondicional = clave.IsText() && engine::EsCondicional(cClave);
     if (lCondicional) {
         // Another count of arguments is the interpreter's error, made there.
         if (!argumentos.IsArray() || argumentos.AsArray().Len() != 3) return Delegado(cTexto, plan);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "informula/engine/state_keys.h"
 #include "informula/engine/variables.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
@@ -19,7 +20,7 @@ std::string TEvaluadorFormulas::ResolverClavePaginacion(const Value& cExpresion,
     Value v = EvaluarFormula(Value(expresion), variables);
     if (v.IsText()) {
         if (const std::string_view falta = NombreNoEncontrado(v.AsText()); !falta.empty()) {
-            const std::string nombre = "VAR." + std::string(falta);
+            const std::string nombre = std::string(kReportVariablePrefix).append(falta);
             if (variables.IsHash() && m_->BuscarVariable(variables.AsHash(), nombre) != nullptr)
                 v = ValorVariable(nombre, variables);
         }
@@ -41,7 +42,7 @@ const std::vector<std::int64_t>& TEvaluadorFormulas::PaginasPorClave(std::string
     const Value* entrada = engine::BuscarVariablePorValor(leido->AsHash(), clave);
     if (entrada == nullptr) return kNinguna;
     if (entrada->IsHash()) {
-        if (const Value* lista = engine::BuscarVariablePorValor(entrada->AsHash(), Value("aPaginas")))
+        if (const Value* lista = engine::BuscarVariablePorValor(entrada->AsHash(), Value(kEstadoPaginas)))
             entrada = lista;
     }
     if (!entrada->IsArray()) return kNinguna;

@@ -1,6 +1,7 @@
 // What the host knows outside the data: its answers to the report's prompts and where the project lives.
 #include <algorithm>
 
+#include "informula/engine/state_keys.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "report_functions.h"
@@ -14,7 +15,7 @@ std::string TEvaluadorFormulas::AskString(const Value& aArgumentos, const Value&
     const Value kVacio("\"\"");
     const std::string clave = ValorAString(EvaluarFormula(ArgAt(aArgumentos, 1, kVacio), variables));
     std::string respuesta = ValorAString(EvaluarFormula(ArgAt(aArgumentos, 3, kVacio), variables));
-    const Value respuestas = HashGet(Value(hOpciones), Value("hAskStringValues"), Value::NewHash());
+    const Value respuestas = HashGet(Value(hOpciones), Value(kOpcionRespuestasAskString), Value::NewHash());
     const Value limite = EvaluarFormula(ArgAt(aArgumentos, 4, Value("0")), variables);
     const std::int64_t nLimite =
         EsNumerico(limite) ? std::max<std::int64_t>(0, engine::EnteroODefecto(Value(ValorAString(limite)), 0))
@@ -30,12 +31,12 @@ std::string TEvaluadorFormulas::AskString(const Value& aArgumentos, const Value&
 // "cProjectFilePath"; the full path from "cProjectFilePath", or else folder plus "cProjectFileName".
 std::string TEvaluadorFormulas::ProjectPath(const Value& aArgumentos, const Value& variables) {
     const Value opciones(hOpciones);
-    const auto opcion = [&](const char* cClave) {
+    const auto opcion = [&](std::string_view cClave) {
         return Trim(ValorAString(HashGet(opciones, Value(cClave), Value(""))));
     };
-    const std::string ruta = opcion("cProjectFilePath");
-    std::string carpeta = opcion("cProjectPath");
-    const std::string archivo = opcion("cProjectFileName");
+    const std::string ruta = opcion(kOpcionProjectFilePath);
+    std::string carpeta = opcion(kOpcionProjectPath);
+    const std::string archivo = opcion(kOpcionProjectFileName);
 
     bool lCompleta = false;
     const Value primero = ArgAt(aArgumentos, 1, Value());

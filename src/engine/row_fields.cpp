@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine_names.h"
 #include "informula/functions/func_formulas.h"
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
@@ -84,7 +85,7 @@ struct TEvaluadorFormulas::LectorCampos {
         const std::vector<Value>& argumentos = Textos(*plan, engine::kArgumentos);
         // Another count of arguments is the interpreter's error text, which no record changes: it is still
         // no expression to add up.
-        if (clave == "IF" || clave == "IIF" || clave == "COND") return argumentos.size() == 3 && todas(argumentos);
+        if (engine::EsCondicional(clave)) return argumentos.size() == 3 && todas(argumentos);
         if (EsFuncionInternaMotor(Texto(CampoPlan(*plan, engine::kFuncion)))) return false;
         // A name outside the table is the host's, and the host's code may read anything.
         const funclib::LibraryFunction* fila = TFuncFormulas::BuscarFuncion(clave);

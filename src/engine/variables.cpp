@@ -2,6 +2,7 @@
 #include "engine_messages.h"
 #include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/engine/state_keys.h"
 #include "maquinaria.h"
 #include "text_helpers.h"
 #include "informula/values/text_ops.h"
@@ -35,7 +36,7 @@ Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const V
     // Kept by normal form, so that a name met again in another spelling is found by one keyed lookup.
     const std::string nombre = NormalizedText(cNombre);
     if (Asegurar(hVariablesResolviendo).Find(nombre) != nullptr) {
-        const Value detectar = HashGet(Value(hOpciones), Value("detectarCircularidad"), Value(false));
+        const Value detectar = HashGet(Value(hOpciones), Value(kOpcionDetectarCircularidad), Value(false));
         if (detectar.IsLogical() && detectar.AsLogical())
             return Value(engine::TextoError(engine::Mensaje::ReferenciaCircular, cNombre));
         return raw;

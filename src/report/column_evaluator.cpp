@@ -1,6 +1,7 @@
 // Choosing and running the way a column is computed.
 #include "column_evaluator.h"
 
+#include "informula/engine/plan_keys.h"
 #include "informula/engine/variables.h"
 #include "informula/values/text_rules.h"
 
@@ -20,12 +21,12 @@ bool ReadsState(const Value& node, int depth) {
     }
     if (!node.IsHash()) return false;
     const Hash& h = node.AsHash();
-    const Value* tipo = h.Find("tipo");
+    const Value* tipo = h.Find(plan_keys::kNodoTipo);
     if (tipo != nullptr && tipo->IsText()) {
-        if (tipo->AsText() == "engine_function") return true;
-        if (tipo->AsText() == "value") return false;
-        const Value* nombre = h.Find("nombre");
-        if (tipo->AsText() == "variable" && nombre != nullptr && nombre->IsText()) {
+        if (tipo->AsText() == plan_keys::kNodoFuncionMotor) return true;
+        if (tipo->AsText() == plan_keys::kNodoValor) return false;
+        const Value* nombre = h.Find(plan_keys::kCampoNombre);
+        if (tipo->AsText() == plan_keys::kNodoVariable && nombre != nullptr && nombre->IsText()) {
             const std::string normal = NormalizedText(nombre->AsText());
             return IsFormulaVariableName(normal);
         }

@@ -1,5 +1,7 @@
 #include "execution_state.h"
 
+#include "informula/engine/state_keys.h"
+
 namespace informula::report {
 
 // The evaluator lays a copy of the state over its defaults and keeps nothing of this hash, so one hash
@@ -15,17 +17,17 @@ ExecutionState::ExecutionState(std::size_t count, std::function<const Value&(std
                                Value pages_by_key)
     : count_(count), row_at_(std::move(row_at)), page_of_(page_of), state_(MakeHash()) {
     Hash& h = state_.AsHash();
-    h.Set("nIndiceRegistro", Value());
-    h.Set("nTotalRegistros", Value(count));
-    h.Set("hRegistroAnterior", Value());
-    h.Set("hRegistroSiguiente", Value());
-    h.Set("nPaginaActual", Value(1));
-    h.Set("nTotalPaginas", Value(pages));
-    if (!pages_by_key.IsNil()) h.Set("hPaginacionPorClave", std::move(pages_by_key));
-    index_ = h.Find("nIndiceRegistro");
-    previous_ = h.Find("hRegistroAnterior");
-    next_ = h.Find("hRegistroSiguiente");
-    page_ = h.Find("nPaginaActual");
+    h.Set(kEstadoIndiceRegistro, Value());
+    h.Set(kEstadoTotalRegistros, Value(count));
+    h.Set(kEstadoRegistroAnterior, Value());
+    h.Set(kEstadoRegistroSiguiente, Value());
+    h.Set(kEstadoPaginaActual, Value(1));
+    h.Set(kEstadoTotalPaginas, Value(pages));
+    if (!pages_by_key.IsNil()) h.Set(kEstadoPaginacionPorClave, std::move(pages_by_key));
+    index_ = h.Find(kEstadoIndiceRegistro);
+    previous_ = h.Find(kEstadoRegistroAnterior);
+    next_ = h.Find(kEstadoRegistroSiguiente);
+    page_ = h.Find(kEstadoPaginaActual);
 }
 
 const Value& ExecutionState::At(std::size_t index) {

@@ -11,6 +11,7 @@
 #include "informula/barcode/barcode_util.h"
 #include "informula/barcode/picture/module_grid.h"
 #include "informula/barcode/picture/svg_picture.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values/number_text.h"
 #include "informula/values/value_rules.h"
 #include "page_sizes.h"
@@ -268,7 +269,7 @@ class HtmlOutput final : public ReportOutput {
     // record cannot be drawn.
     std::string Svg(const Value& record) const {
         picture::GridOptions options;
-        const Value* type = record.AsHash().Find("barcodeTipo");
+        const Value* type = record.AsHash().Find(barcode_record::kBarcodeTipo);
         options.bar_height = picture::StandardBarHeight(type != nullptr && type->IsText() ? type->AsText() : "");
         options.human_readable = true;
         std::string error;

@@ -10,6 +10,8 @@
 
 #include "column_evaluator.h"
 #include "execution_state.h"
+#include "informula/engine/function_names.h"
+#include "informula/engine/state_keys.h"
 #include "informula/engine/variables.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
@@ -40,7 +42,7 @@ std::string GroupKeyText(TEvaluadorFormulas& ev, const Value& expression, const 
     Value v = ev.EvaluarFormula(Value(text), record);
     if (v.IsText()) {
         if (const std::string_view missing = NombreNoEncontrado(v.AsText()); !missing.empty()) {
-            const std::string name = "VAR." + std::string(missing);
+            const std::string name = std::string(kReportVariablePrefix).append(missing);
             if (FindVariable(record, name) != nullptr) v = ev.EvaluarFormula(Value(name), record);
         }
     }
@@ -53,7 +55,7 @@ namespace {
 // Whether a formula may call the engine's own Sum: its text names it. (A formula variable's text counts
 // too: the report variables are checked with the bands.)
 bool MentionsSum(std::string_view formula) {
-    return NormalizedText(formula).find("SUM") != std::string::npos;
+    return NormalizedText(formula).find(kFuncionSum) != std::string::npos;
 }
 
 // Whether the formulas a streamed walk gives the engine name its repeating functions (GroupChanged,
@@ -63,7 +65,7 @@ bool MayNestRepeats(const Definition& definition) {
     const auto count = [&named](const std::vector<FormulaColumn>& formulas) {
         for (const FormulaColumn& f : formulas) {
             const std::string text = NormalizedText(f.text);
-            for (const std::string_view name : {"GROUPCHANGED", "LASTPAGEBY"})
+            for (const std::string_view name : {kFuncionGroupChanged, kFuncionLastPageBy})
                 for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++named;
         }
     };
@@ -105,7 +107,7 @@ class GroupRows {
   public:
     GroupRows(const std::vector<Value>& records)
         : records_(records), rows_(Value::NewArray(records.size())),
-          options_(MakeHash({{Value("aRegistrosDetalleRuntime"), rows_}})) {}
+          options_(MakeHash({{Value(kOpcionRegistrosDetalle), rows_}})) {}
     void Enter(std::size_t begin, std::size_t end) {
         std::vector<Value>& items = rows_.AsArray().items;
         std::copy(records_.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -183,7 +185,7 @@ class Walk {
           count_(stream != nullptr ? stream->Count() : source != nullptr ? source->Count() : rows->items.size()),
           source_(source),
           sink_(sink),
-          options_(MakeHash({{Value("aRegistrosDetalleRuntime"), Value(rows)}})),
+          options_(MakeHash({{Value(kOpcionRegistrosDetalle), Value(rows)}})),
           ev_(TEvaluadorFormulas::New(options_)),
           current_options_(&options_.AsHash()) {
         ev_->Create();
@@ -198,7 +200,7 @@ class Walk {
         const Array& keyed = stream != nullptr || source != nullptr ? no_rows : *rows;
         bool variables_sum = false;
         for (const FormulaColumn& v : d_.variables) {
-            variables_.emplace_back("VAR." + v.name, v.text);
+            variables_.emplace_back(std::string(kReportVariablePrefix) + v.name, v.text);
             variables_sum = variables_sum || MentionsSum(v.text);
         }
         detail_.emplace_back(*ev_, d_.detail, keyed, variables_sum);

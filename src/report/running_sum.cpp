@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "informula/engine/function_names.h"
+#include "informula/engine/plan_keys.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/value_rules.h"
@@ -17,7 +19,7 @@ const Value* Field(const Value& node, std::string_view key) {
 }
 
 std::string_view Kind(const Value& node) {
-    const Value* tipo = Field(node, "tipo");
+    const Value* tipo = Field(node, plan_keys::kNodoTipo);
     return tipo != nullptr && tipo->IsText() ? std::string_view(tipo->AsText()) : std::string_view();
 }
 
@@ -51,11 +53,11 @@ bool RowsSupplyEveryName(const Array& rows, const std::vector<std::string>& name
 
 std::optional<RunningSum> RunningSum::For(TEvaluadorFormulas& ev, const Value& formula_plan,
                                           const Array& rows) {
-    if (Kind(formula_plan) != "engine_function") return std::nullopt;
-    const Value* name = Field(formula_plan, "name");
-    if (name == nullptr || !name->IsText() || name->AsText() != "SUM") return std::nullopt;
+    if (Kind(formula_plan) != plan_keys::kNodoFuncionMotor) return std::nullopt;
+    const Value* name = Field(formula_plan, plan_keys::kCampoName);
+    if (name == nullptr || !name->IsText() || name->AsText() != kFuncionSum) return std::nullopt;
     // Sum reads its first argument only; no argument is the empty expression, whose sum is 0 at once.
-    const Value* arguments = Field(formula_plan, "arguments");
+    const Value* arguments = Field(formula_plan, plan_keys::kCampoArguments);
     if (arguments == nullptr || !arguments->IsArray() || arguments->AsArray().Len() == 0) return std::nullopt;
     std::string expression = Trim(ValueToText(arguments->AsArray().items.front()));
     if (expression.empty()) return std::nullopt;

@@ -14,6 +14,8 @@
 #include "commands.h"
 #include "cp1252.h"
 #include "informula/barcode/barcode_util.h"
+#include "informula/barcode/option_keys.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values/containers.h"
 #include "informula/barcode/picture/module_grid.h"
 #include "informula/barcode/picture/picture_style.h"
@@ -75,21 +77,21 @@ std::optional<std::string> ReadValue(const std::string& argument, std::istream& 
 Value OptionsOf(const BarcodeRequest& request) {
     if (request.classic) return Value();
     HashPtr options = MakeHash();
-    if (request.ecc) options->Set("ecc", Value(*request.ecc));
-    if (request.min_version) options->Set("version", Value(*request.min_version));
-    if (request.mask) options->Set("mask", Value(*request.mask));
-    if (request.eci) options->Set("eci", Value(true));
-    if (request.ecc_percent) options->Set("eccpercent", Value(*request.ecc_percent));
-    if (request.size) options->Set("size", Value(*request.size));
-    if (request.shape) options->Set("shape", Value(*request.shape));
-    if (request.ai) options->Set("ai", Value(true));
-    if (request.addon) options->Set("addon", Value(*request.addon));
-    if (request.check) options->Set("check", Value(true));
-    if (request.full_ascii) options->Set("fullascii", Value(true));
-    if (request.bearer) options->Set("bearer", Value(true));
-    if (request.level) options->Set("level", Value(*request.level));
-    if (request.columns) options->Set("columns", Value(*request.columns));
-    if (request.compact) options->Set("compact", Value(true));
+    if (request.ecc) options->Set(barcode_option::kEcc, Value(*request.ecc));
+    if (request.min_version) options->Set(barcode_option::kVersion, Value(*request.min_version));
+    if (request.mask) options->Set(barcode_option::kMask, Value(*request.mask));
+    if (request.eci) options->Set(barcode_option::kEci, Value(true));
+    if (request.ecc_percent) options->Set(barcode_option::kEccPercent, Value(*request.ecc_percent));
+    if (request.size) options->Set(barcode_option::kSize, Value(*request.size));
+    if (request.shape) options->Set(barcode_option::kShape, Value(*request.shape));
+    if (request.ai) options->Set(barcode_option::kAi, Value(true));
+    if (request.addon) options->Set(barcode_option::kAddon, Value(*request.addon));
+    if (request.check) options->Set(barcode_option::kCheck, Value(true));
+    if (request.full_ascii) options->Set(barcode_option::kFullAscii, Value(true));
+    if (request.bearer) options->Set(barcode_option::kBearer, Value(true));
+    if (request.level) options->Set(barcode_option::kLevel, Value(*request.level));
+    if (request.columns) options->Set(barcode_option::kColumns, Value(*request.columns));
+    if (request.compact) options->Set(barcode_option::kCompact, Value(true));
     return Value(std::move(options));
 }
 
@@ -143,9 +145,10 @@ bool Draw(const BarcodeRequest& request, const Value& record, std::ostream& out,
     PictureFlags(request, style, scale);  // checked before the record was made
     picture::GridOptions options;
     if (request.quiet_zone >= 0) options.quiet_zone = request.quiet_zone;
+    const std::string tipo = TextField(record, barcode_record::kBarcodeTipo);
     options.bar_height = request.height ? *request.height
                          : request.format == "txt" ? kTerminalBarHeight
-                                                   : picture::StandardBarHeight(TextField(record, "barcodeTipo"));
+                                                   : picture::StandardBarHeight(tipo);
     options.human_readable = request.format == "svg" || request.format == "png";
     options.text_in_modules = request.format == "png";
     std::optional<picture::ModuleGrid> grid = picture::BuildModuleGrid(record, options, error);
@@ -211,9 +214,9 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
     // A value Windows-1252 cannot hold goes as its UTF-8 bytes to a symbology that takes them so (the utf8
     // option); for the others the conversion's error stands.
     if (!value && request.mode == TextMode::Windows1252 && !options.IsNil() && IsWellFormedUtf8(*written)) {
-        const Value utf8 = Value(MakeHash({{"utf8", true}}));
-        if (!TBarcodeUtil::New().Crear(Value("x"), Value(request.type), utf8).AsHash().Has("error")) {
-            options.AsHash().Set("utf8", Value(true));
+        const Value utf8 = Value(MakeHash({{Value(barcode_option::kUtf8), Value(true)}}));
+        if (!TBarcodeUtil::New().Crear(Value("x"), Value(request.type), utf8).AsHash().Has(barcode_record::kError)) {
+            options.AsHash().Set(barcode_option::kUtf8, Value(true));
             value = *written;
         }
     }
@@ -229,13 +232,13 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         return 2;
     }
     const Value record = util.Crear(Value(*value), Value(request.type), options);
-    if (const Value* message = record.IsHash() ? record.AsHash().Find("error") : nullptr; message != nullptr) {
+    if (const Value* message = record.IsHash() ? record.AsHash().Find(barcode_record::kError) : nullptr; message != nullptr) {
         // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
         if (request.format == "json") WriteTo(request, record, std_out, error);
         err << "informula barcode: " << ToUtf8(message->IsText() ? message->AsText() : "", request.mode) << "\n";
         return 1;
     }
-    if (request.height && record.AsHash().Has("matriz")) {
+    if (request.height && record.AsHash().Has(barcode_record::kMatriz)) {
         err << "informula barcode: --height applies to linear symbols\n";
         return 2;
     }

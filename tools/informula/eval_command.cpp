@@ -1,6 +1,7 @@
 #include "eval_command.h"
 
 #include "bounded_input.h"
+#include "informula/barcode/record_keys.h"
 
 
 #include "informula/engine/evaluador_formulas.h"
@@ -40,8 +41,8 @@ bool ParseArgument(const std::string& name, const std::string& argument, TextMod
     return true;
 }
 
-// An error record: a hash that holds "error", as a barcode that cannot be made answers.
-bool IsErrorRecord(const Value& v) { return v.IsHash() && v.AsHash().Find("error") != nullptr; }
+// An error record: a hash that holds an error, as a barcode that cannot be made answers.
+bool IsErrorRecord(const Value& v) { return v.IsHash() && v.AsHash().Find(barcode_record::kError) != nullptr; }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // TBarcodeUtil: a value and a symbology name in, a barcode description record out.
 //
-// The record is a hash that a report renderer draws from without knowing any symbology. Its keys are
-// created in the order listed, in one of three forms:
+// The record is a hash that a report renderer draws from without knowing any symbology. Its keys (named in
+// record_keys.h) are created in the order listed, in one of three forms:
 //
 //   linear (EAN13, EAN8, CODE128, EAN128; UPCA, UPCE, CODE39, CODABAR, ITF, ITF14)
 //     "tipo"                   "barcode"
@@ -46,8 +46,9 @@
 //   "CODE128 y EAN128 admiten hasta 4096 caracteres."   CODE128, EAN128: a longer text
 //
 // Options. Crear takes a third argument, a hash of options; passing one (even an empty hash) selects the
-// full-standard encoders, without it every record above stays exactly as described. The keys (case does
-// not matter; a nil value counts as absent), each taken only by the symbologies named:
+// full-standard encoders, without it every record above stays exactly as described. The keys (named in
+// option_keys.h; case does not matter; a nil value counts as absent), each taken only by the symbologies
+// named:
 //   "ecc"      QR             "L", "M", "Q" or "H", the error-correction level (default L)
 //   "version"  QR             the smallest version to use, 1 to 40 (default: the smallest that holds the text)
 //   "mask"     QR             0 to 7 forces the data mask (default: the lowest penalty)
@@ -98,6 +99,8 @@
 #include <string_view>
 
 #include "informula/barcode/matrix_codes.h"
+#include "informula/barcode/option_keys.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values/value.h"
 
 namespace informula {

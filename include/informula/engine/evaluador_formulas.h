@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "informula/engine/state_keys.h"
 #include "informula/values/containers.h"
 #include "informula/values/value.h"
 
@@ -111,8 +112,9 @@ public:
     TEvaluadorFormulas& SetOpciones(const Value& hOpcionesHost);
     // Whatever is given; a value that is no function library works as no library.
     TEvaluadorFormulas& SetFuncFormulas(const Value& oBiblioteca);
-    // The state is laid over the defaults under its exact keys: "nindiceregistro" is a ninth-plus key
-    // beside "nIndiceRegistro", and readers find the default first. Clears the resolved-variable cache.
+    // The state (keys in informula/engine/state_keys.h) is laid over the defaults under its exact keys: a
+    // key spelt in another case is one more key beside the default's, and readers find the default first.
+    // Clears the resolved-variable cache.
     TEvaluadorFormulas& SetEstadoEjecucion(const Value& hEstado);
     TEvaluadorFormulas& ClearResolvedVariableCache();
     // Adds a function of the host's own to the library held (see TFuncFormulas::DefineFunction): formulas
@@ -133,14 +135,14 @@ public:
 
     // ---- limits ----
     // Every outermost evaluation (Evaluar, EvaluarFormula and the other entry points called by the host)
-    // may do a bounded amount of work: evaluation steps (one per part of a formula evaluated, "nLimitePasos")
-    // and bytes of text touched ("nLimiteBytes"): the formula's text, what each part answers, and what
-    // joins and function calls read and write (Maquinaria::CargarTexto). The defaults allow about a second
-    // of work on this engine, far beyond any report formula. Past either limit the evaluation answers
-    // "[Expresion no valida: " + formula + "]" and UltimoCorte() says why. The caches of plans live within
-    // "nLimiteCaches" bytes (estimated): past it they are emptied before the next outermost evaluation, and
-    // the plans are simply rebuilt. The three options are read when the options are set (New, Init,
-    // SetOpciones); a value that is no positive whole number keeps the default.
+    // may do a bounded amount of work: evaluation steps (one per part of a formula evaluated, the option
+    // kOpcionLimitePasos) and bytes of text touched (kOpcionLimiteBytes): the formula's text, what each
+    // part answers, and what joins and function calls read and write (Maquinaria::CargarTexto). The
+    // defaults allow about a second of work on this engine, far beyond any report formula. Past either
+    // limit the evaluation answers "[Expresion no valida: " + formula + "]" and UltimoCorte() says why. The
+    // caches of plans live within kOpcionLimiteCaches bytes (estimated): past it they are emptied before
+    // the next outermost evaluation, and the plans are simply rebuilt. The three options are read when the
+    // options are set (New, Init, SetOpciones); a value that is no positive whole number keeps the default.
     static constexpr std::int64_t kLimitePasos = 2'000'000;
     static constexpr std::int64_t kLimiteBytes = std::int64_t{384} << 20;
     static constexpr std::int64_t kLimiteCaches = std::int64_t{64} << 20;
@@ -173,11 +175,12 @@ public:
 
     // ---- compiled formula plans ----
     // Trimmed, parenthesis-stripped text => a cached tree of plan nodes ({"tipo" => "value", "variable",
-    // "comparison", "not", "and", "or", "sum", "if", "engine_function" or "function", ...}); nullptr when
-    // the text has no compiled form (a subtraction or product chain, an atom that is no name, a part in
-    // parentheses, IF/IIF/COND without three arguments, nesting past kMaxProfundidad). EvaluarFormula
-    // tries this first, so a formula that compiles gets the plan's truth rule: a logical is itself, a truth
-    // word decides, anything else holds when not empty (an error text holds, the empty text does not).
+    // "comparison", "not", "and", "or", "sum", "if", "engine_function" or "function", ...}, named in
+    // informula/engine/plan_keys.h); nullptr when the text has no compiled form (a subtraction or product
+    // chain, an atom that is no name, a part in parentheses, IF/IIF/COND without three arguments, nesting
+    // past kMaxProfundidad). EvaluarFormula tries this first, so a formula that compiles gets the plan's
+    // truth rule: a logical is itself, a truth word decides, anything else holds when not empty (an error
+    // text holds, the empty text does not).
     // The plan is the evaluator's own and is read, not edited: it runs from a native copy made when it was
     // compiled, so an edit would not be seen. A host that wants another plan builds a hash of its own.
     HashPtr CompileFormulaPlan(const Value& formula);

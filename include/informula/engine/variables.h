@@ -11,7 +11,9 @@ namespace informula {
 
 // The prefixes of the names whose text value is a formula evaluated in its place: report variables
 // (VAR.TOTAL) and sum variables (SUM.TOTAL). The formula reference @TOTAL reads VAR.TOTAL, else SUM.TOTAL.
-inline constexpr std::string_view kFormulaVariablePrefixes[] = {"VAR.", "SUM."};
+inline constexpr std::string_view kReportVariablePrefix = "VAR.";
+inline constexpr std::string_view kSumVariablePrefix = "SUM.";
+inline constexpr std::string_view kFormulaVariablePrefixes[] = {kReportVariablePrefix, kSumVariablePrefix};
 
 // Whether `name`, as written (the prefix is matched case-sensitively), names a formula variable. Hosts
 // that ask whether a name in any spelling may be one pass its upper-cased form.

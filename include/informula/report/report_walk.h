@@ -51,16 +51,16 @@ struct WalkOptions {
 };
 
 // Walks `rows` (hashes, in report order) through the bands of `definition`, which must pass
-// CheckDefinition. One evaluator does the walk; its option "aRegistrosDetalleRuntime" holds the rows (for
+// CheckDefinition. One evaluator does the walk; its option kOpcionRegistrosDetalle holds the rows (for
 // a footer the rows of its group, for the detail with DetailSums::Group those of the innermost group).
 //
 // Before each record the execution state gives the record's index and the count, the previous and next
 // records (empty hashes at the ends), its page and the page count, and with groups the pages of every
-// grouping key ("hPaginacionPorClave"). Pages hold `rows_per_page` detail rows (all when 0) and break
-// before a group of a `new_page` level; headers and footers print on the page of their group's first and
-// last record. Each record's table is the record with the report variables as VAR.<name> beside its
-// fields. A header is evaluated at its group's first record, a footer at its last, the summary at the
-// last record of the report.
+// grouping key (kEstadoPaginacionPorClave; the keys are those of informula/engine/state_keys.h). Pages
+// hold `rows_per_page` detail rows (all when 0) and break before a group of a `new_page` level; headers
+// and footers print on the page of their group's first and last record. Each record's table is the record
+// with the report variables as VAR.<name> beside its fields. A header is evaluated at its group's first
+// record, a footer at its last, the summary at the last record of the report.
 //
 // Sum: where its expression reads only the record's own fields, it is carried as a running total, the
 // engine's result at a cost of one evaluation a record; a header's or footer's Sum of that kind is the total

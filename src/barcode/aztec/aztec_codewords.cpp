@@ -1,4 +1,4 @@
-#include "barcode/aztec/aztec_codewords.h"
+#include "aztec/aztec_codewords.h"
 
 #include <array>
 #include <cstring>

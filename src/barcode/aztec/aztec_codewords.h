@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "barcode/aztec/aztec_encodation.h"
-#include "barcode/aztec/aztec_tables.h"
+#include "aztec/aztec_encodation.h"
+#include "aztec/aztec_tables.h"
 
 namespace informula::barcode::aztec {
 

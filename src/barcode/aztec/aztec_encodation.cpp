@@ -1,4 +1,4 @@
-#include "barcode/aztec/aztec_encodation.h"
+#include "aztec/aztec_encodation.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "barcode/aztec/aztec_tables.h"
+#include "aztec/aztec_tables.h"
 
 namespace informula::barcode::aztec {
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/aztec/aztec_tables.h"
+#include "aztec/aztec_tables.h"
 
 namespace informula::barcode::aztec {
 

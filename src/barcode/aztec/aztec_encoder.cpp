@@ -1,10 +1,10 @@
-#include "barcode/aztec/aztec_encoder.h"
+#include "aztec/aztec_encoder.h"
 
 
-#include "barcode/aztec/aztec_codewords.h"
-#include "barcode/aztec/aztec_encodation.h"
-#include "barcode/aztec/aztec_layout.h"
-#include "barcode/module_rows.h"
+#include "aztec/aztec_codewords.h"
+#include "aztec/aztec_encodation.h"
+#include "aztec/aztec_layout.h"
+#include "module_rows.h"
 
 namespace informula::barcode::aztec {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "barcode/barcode_options.h"
+#include "barcode_options.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode::aztec {

@@ -1,4 +1,4 @@
-#include "barcode/aztec/aztec_layout.h"
+#include "aztec/aztec_layout.h"
 
 #include <array>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "barcode/aztec/aztec_tables.h"
+#include "aztec/aztec_tables.h"
 
 namespace informula::barcode::aztec {
 

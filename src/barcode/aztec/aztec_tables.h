@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "barcode/barcode_options.h"
-#include "barcode/eci.h"
+#include "barcode_options.h"
+#include "eci.h"
 
 namespace informula::barcode::aztec {
 

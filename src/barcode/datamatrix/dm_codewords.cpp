@@ -1,6 +1,6 @@
-#include "barcode/datamatrix/dm_codewords.h"
+#include "datamatrix/dm_codewords.h"
 
-#include "barcode/reed_solomon.h"
+#include "reed_solomon.h"
 
 namespace informula::barcode::dm {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/datamatrix/dm_tables.h"
-#include "barcode/eci.h"
+#include "datamatrix/dm_tables.h"
+#include "eci.h"
 
 namespace informula::barcode::dm {
 

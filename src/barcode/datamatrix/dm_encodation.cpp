@@ -1,10 +1,10 @@
-#include "barcode/datamatrix/dm_encodation.h"
+#include "datamatrix/dm_encodation.h"
 
 #include <algorithm>
 #include <array>
 
-#include "barcode/datamatrix/dm_codewords.h"
-#include "barcode/datamatrix/dm_tables.h"
+#include "datamatrix/dm_codewords.h"
+#include "datamatrix/dm_tables.h"
 
 namespace informula::barcode::dm {
 namespace {

@@ -1,12 +1,12 @@
-#include "barcode/datamatrix/dm_encoder.h"
+#include "datamatrix/dm_encoder.h"
 
 #include <memory>
 #include <string>
 
-#include "barcode/datamatrix/dm_codewords.h"
-#include "barcode/datamatrix/dm_encodation.h"
-#include "barcode/datamatrix/dm_placement.h"
-#include "barcode/module_rows.h"
+#include "datamatrix/dm_codewords.h"
+#include "datamatrix/dm_encodation.h"
+#include "datamatrix/dm_placement.h"
+#include "module_rows.h"
 #include "informula/barcode/matrix_codes.h"
 
 namespace informula::barcode::dm {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/datamatrix/dm_standard.h"
-#include "barcode/datamatrix/dm_tables.h"
+#include "datamatrix/dm_standard.h"
+#include "datamatrix/dm_tables.h"
 
 namespace informula::barcode::dm {
 

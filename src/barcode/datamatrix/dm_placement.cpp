@@ -1,8 +1,8 @@
-#include "barcode/datamatrix/dm_placement.h"
+#include "datamatrix/dm_placement.h"
 
 #include <array>
 
-#include "barcode/datamatrix/dm_tables.h"
+#include "datamatrix/dm_tables.h"
 
 namespace informula::barcode::dm {
 namespace {

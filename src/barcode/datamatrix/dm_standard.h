@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/barcode_options.h"
+#include "barcode_options.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode::dm {

@@ -1,10 +1,10 @@
-#include "barcode/gs1/gs1_element_string.h"
+#include "gs1/gs1_element_string.h"
 
 #include <array>
 #include <cstdint>
 
-#include "barcode/gs1/gs1_ai_table.h"
-#include "barcode/gs1/gs1_check_digit.h"
+#include "gs1/gs1_ai_table.h"
+#include "gs1/gs1_check_digit.h"
 
 namespace informula::barcode::gs1 {
 namespace {

@@ -1,4 +1,4 @@
-#include "barcode/linear/codabar.h"
+#include "linear/codabar.h"
 
 #include <array>
 #include <cstdint>

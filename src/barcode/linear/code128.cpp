@@ -1,9 +1,9 @@
-#include "barcode/linear/code128.h"
+#include "linear/code128.h"
 
 #include <array>
 #include <cstring>
 
-#include "barcode/linear/code128_patterns.h"
+#include "linear/code128_patterns.h"
 
 namespace informula::barcode {
 namespace {

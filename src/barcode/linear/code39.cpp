@@ -1,10 +1,10 @@
-#include "barcode/linear/code39.h"
+#include "linear/code39.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "barcode/linear/code39_tables.h"
+#include "linear/code39_tables.h"
 
 namespace informula::barcode {
 namespace {

@@ -1,8 +1,8 @@
-#include "barcode/linear/ean.h"
+#include "linear/ean.h"
 
 #include <cstring>
 
-#include "barcode/linear/ean_tables.h"
+#include "linear/ean_tables.h"
 
 namespace informula::barcode {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "barcode/gs1/gs1_check_digit.h"
-#include "barcode/linear/linear_symbol.h"
+#include "gs1/gs1_check_digit.h"
+#include "linear/linear_symbol.h"
 
 namespace informula::barcode {
 

@@ -1,9 +1,9 @@
-#include "barcode/linear/itf.h"
+#include "linear/itf.h"
 
 #include <array>
 #include <cstring>
 
-#include "barcode/linear/ean.h"
+#include "linear/ean.h"
 
 namespace informula::barcode {
 namespace {

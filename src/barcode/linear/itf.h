@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "barcode/linear/linear_symbol.h"
+#include "linear/linear_symbol.h"
 
 namespace informula::barcode {
 

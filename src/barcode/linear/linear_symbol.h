@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "barcode/messages.h"
+#include "messages.h"
 
 namespace informula::barcode {
 

@@ -1,9 +1,9 @@
-#include "barcode/linear/upc.h"
+#include "linear/upc.h"
 
 #include <cstring>
 
-#include "barcode/linear/ean.h"
-#include "barcode/linear/ean_tables.h"
+#include "linear/ean.h"
+#include "linear/ean_tables.h"
 
 namespace informula::barcode {
 namespace {

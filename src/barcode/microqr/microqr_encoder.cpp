@@ -1,11 +1,11 @@
-#include "barcode/microqr/microqr_encoder.h"
+#include "microqr/microqr_encoder.h"
 
 #include <bit>
 #include <cstdint>
 
-#include "barcode/module_rows.h"
-#include "barcode/qr/qr_bits.h"
-#include "barcode/reed_solomon.h"
+#include "module_rows.h"
+#include "qr/qr_bits.h"
+#include "reed_solomon.h"
 
 namespace informula::barcode::microqr {
 namespace {

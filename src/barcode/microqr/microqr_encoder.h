@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
-#include "barcode/barcode_options.h"
-#include "barcode/microqr/microqr_layout.h"
+#include "barcode_options.h"
+#include "microqr/microqr_layout.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode::microqr {

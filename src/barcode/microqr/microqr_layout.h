@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "barcode/microqr/microqr_tables.h"
+#include "microqr/microqr_tables.h"
 
 namespace informula::barcode::microqr {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "barcode/barcode_options.h"
-#include "barcode/qr/qr_format.h"
-#include "barcode/qr/qr_mask.h"
-#include "barcode/qr/qr_segments.h"
+#include "barcode_options.h"
+#include "qr/qr_format.h"
+#include "qr/qr_mask.h"
+#include "qr/qr_segments.h"
 
 namespace informula::barcode::microqr {
 

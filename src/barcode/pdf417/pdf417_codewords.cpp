@@ -1,9 +1,9 @@
-#include "barcode/pdf417/pdf417_codewords.h"
+#include "pdf417/pdf417_codewords.h"
 
 #include <array>
 #include <utility>
 
-#include "barcode/pdf417/pdf417_tables.h"
+#include "pdf417/pdf417_tables.h"
 
 namespace informula::barcode::pdf417 {
 namespace {

@@ -1,10 +1,10 @@
-#include "barcode/pdf417/pdf417_compaction.h"
+#include "pdf417/pdf417_compaction.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "barcode/pdf417/pdf417_tables.h"
+#include "pdf417/pdf417_tables.h"
 
 namespace informula::barcode::pdf417 {
 namespace {

@@ -1,12 +1,12 @@
-#include "barcode/pdf417/pdf417_encoder.h"
+#include "pdf417/pdf417_encoder.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "barcode/pdf417/pdf417_codewords.h"
-#include "barcode/pdf417/pdf417_compaction.h"
-#include "barcode/pdf417/pdf417_standard.h"
+#include "pdf417/pdf417_codewords.h"
+#include "pdf417/pdf417_compaction.h"
+#include "pdf417/pdf417_standard.h"
 
 namespace informula::barcode::pdf417 {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/barcode_options.h"
-#include "barcode/pdf417/pdf417_layout.h"
-#include "barcode/pdf417/pdf417_tables.h"
+#include "barcode_options.h"
+#include "pdf417/pdf417_layout.h"
+#include "pdf417/pdf417_tables.h"
 
 namespace informula::barcode::pdf417 {
 

@@ -1,10 +1,10 @@
-#include "barcode/pdf417/pdf417_layout.h"
+#include "pdf417/pdf417_layout.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
-#include "barcode/pdf417/pdf417_tables.h"
+#include "pdf417/pdf417_tables.h"
 
 namespace informula::barcode::pdf417 {
 namespace {

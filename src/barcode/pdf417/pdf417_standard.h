@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "barcode/barcode_options.h"
-#include "barcode/pdf417/pdf417_encoder.h"
+#include "barcode_options.h"
+#include "pdf417/pdf417_encoder.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode::pdf417 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/eci.h"
+#include "eci.h"
 
 namespace informula::barcode::pdf417 {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "barcode/picture/pixel_font.h"
+#include "picture/pixel_font.h"
+#include "informula/barcode/record_keys.h"
 #include "informula/values/containers.h"
 
 namespace informula::picture {
@@ -23,6 +24,8 @@ void ModuleGrid::ReplaceRow(int y, std::string row) {
 }
 
 namespace {
+
+namespace keys = barcode_record;
 
 // How far the EAN guard bars reach below the others, and the room and size of the text line: a digit of
 // font size 9 is about 6.5 modules tall and 5.4 wide, so it fits its 7-module character and stands beside
@@ -90,6 +93,13 @@ std::optional<int> QuietZoneField(const Hash& record, std::string_view key) {
     return static_cast<int>(v->AsNumber().i);
 }
 
+// A record key as the messages name it.
+std::string Quoted(std::string_view key) {
+    std::string quoted(1, '"');
+    quoted.append(key).push_back('"');
+    return quoted;
+}
+
 std::string Light(int width) { return std::string(static_cast<std::size_t>(width), '0'); }
 
 std::string Padded(std::string_view modules, int left, int right) {
@@ -108,14 +118,16 @@ bool IsModuleMatrix(const Value& matrix) {
 }
 
 std::optional<ModuleGrid> MatrixGrid(const Hash& record, const GridOptions& options, std::string& error) {
-    const Value* matrix = Field(record, "matriz");
+    const Value* matrix = Field(record, keys::kMatriz);
     if (!IsModuleMatrix(*matrix)) {
-        error = "\"matriz\" is not rows of equal length made of 1 and 0";
+        error = Quoted(keys::kMatriz) + " is not rows of equal length made of 1 and 0";
         return std::nullopt;
     }
-    const std::optional<int> quiet = options.quiet_zone ? options.quiet_zone : QuietZoneField(record, "margenModulos");
+    const std::optional<int> quiet =
+        options.quiet_zone ? options.quiet_zone : QuietZoneField(record, keys::kMargenModulos);
     if (!quiet) {
-        error = "\"margenModulos\" is not a quiet zone of 0 to " + std::to_string(kMaxQuietZone) + " modules";
+        error = Quoted(keys::kMargenModulos) + " is not a quiet zone of 0 to " + std::to_string(kMaxQuietZone) +
+                " modules";
         return std::nullopt;
     }
     const Array& rows = matrix->AsArray();
@@ -164,22 +176,22 @@ struct Bearer {
 };
 
 Bearer BearerOf(const Hash& record) {
-    const Value* t = Field(record, "soporteModulos");
-    const Value* f = Field(record, "soporteMarco");
+    const Value* t = Field(record, keys::kSoporteModulos);
+    const Value* f = Field(record, keys::kSoporteMarco);
     if (t == nullptr || !t->IsInt() || t->AsNumber().i < 1 || t->AsNumber().i > kMaxQuietZone) return {};
     return {static_cast<int>(t->AsNumber().i), f != nullptr && f->IsLogical() && f->AsLogical()};
 }
 
 std::optional<ModuleGrid> LinearGrid(const Hash& record, const GridOptions& options, std::string& error) {
-    const std::string_view bits = TextField(record, "bits");
+    const std::string_view bits = TextField(record, keys::kBits);
     if (!IsModuleText(bits)) {
-        error = "\"bits\" is not a text of 1 and 0";
+        error = Quoted(keys::kBits) + " is not a text of 1 and 0";
         return std::nullopt;
     }
     const std::optional<int> left =
-        options.quiet_zone ? options.quiet_zone : QuietZoneField(record, "margenIzquierdoModulos");
+        options.quiet_zone ? options.quiet_zone : QuietZoneField(record, keys::kMargenIzquierdoModulos);
     const std::optional<int> right =
-        options.quiet_zone ? options.quiet_zone : QuietZoneField(record, "margenDerechoModulos");
+        options.quiet_zone ? options.quiet_zone : QuietZoneField(record, keys::kMargenDerechoModulos);
     if (!left || !right) {
         error = "the record's quiet zones are not 0 to " + std::to_string(kMaxQuietZone) + " modules";
         return std::nullopt;
@@ -191,11 +203,11 @@ std::optional<ModuleGrid> LinearGrid(const Hash& record, const GridOptions& opti
     const int width = side + *left + static_cast<int>(bits.size()) + *right + side;
     const int bar_height = std::clamp(options.bar_height, 1, kMaxBarHeight);
 
-    const Value* shown = Field(record, "mostrarTexto");
+    const Value* shown = Field(record, keys::kMostrarTexto);
     const bool text = options.human_readable && shown != nullptr && shown->IsLogical() && shown->AsLogical();
-    const std::string_view texto = TextField(record, "texto");
+    const std::string_view texto = TextField(record, keys::kTexto);
     // The EAN layout only when the record really has the shape of one; anything else gets centred text.
-    const EanLayout* ean = EanLayoutOf(TextField(record, "barcodeTipo"));
+    const EanLayout* ean = EanLayoutOf(TextField(record, keys::kBarcodeTipo));
     std::optional<Addon> addon;
     if (ean != nullptr && bits.size() != ean->modules) addon = AddonOf(bits, texto, *ean);
     if (ean != nullptr && !addon && (bits.size() != ean->modules || texto.size() != ean->digits)) ean = nullptr;
@@ -257,7 +269,7 @@ std::optional<ModuleGrid> BuildModuleGrid(const Value& record, const GridOptions
         return std::nullopt;
     }
     const Hash& hash = record.AsHash();
-    if (const Value* message = Field(hash, "error"); message != nullptr) {
+    if (const Value* message = Field(hash, keys::kError); message != nullptr) {
         error = message->IsText() ? message->AsText() : std::string("barcode error");
         return std::nullopt;
     }
@@ -265,8 +277,8 @@ std::optional<ModuleGrid> BuildModuleGrid(const Value& record, const GridOptions
         error = "the quiet zone must be 0 to " + std::to_string(kMaxQuietZone) + " modules";
         return std::nullopt;
     }
-    if (Field(hash, "matriz") != nullptr) return MatrixGrid(hash, options, error);
-    if (Field(hash, "bits") != nullptr) return LinearGrid(hash, options, error);
+    if (Field(hash, keys::kMatriz) != nullptr) return MatrixGrid(hash, options, error);
+    if (Field(hash, keys::kBits) != nullptr) return LinearGrid(hash, options, error);
     error = "not a barcode description record";
     return std::nullopt;
 }

@@ -1,4 +1,4 @@
-#include "barcode/picture/pixel_font.h"
+#include "picture/pixel_font.h"
 
 #include <cmath>
 #include <map>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/qr/qr_segments.h"
+#include "qr/qr_segments.h"
 
 namespace informula::barcode::qr {
 

@@ -1,8 +1,8 @@
-#include "barcode/qr/qr_codewords.h"
+#include "qr/qr_codewords.h"
 
-#include "barcode/qr/qr_bits.h"
-#include "barcode/qr/qr_tables.h"
-#include "barcode/reed_solomon.h"
+#include "qr/qr_bits.h"
+#include "qr/qr_tables.h"
+#include "reed_solomon.h"
 
 namespace informula::barcode::qr {
 namespace {

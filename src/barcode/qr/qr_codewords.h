@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/barcode_options.h"
-#include "barcode/qr/qr_segments.h"
+#include "barcode_options.h"
+#include "qr/qr_segments.h"
 
 namespace informula::barcode::qr {
 

@@ -1,4 +1,4 @@
-#include "barcode/qr/qr_encoder.h"
+#include "qr/qr_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "barcode/module_rows.h"
-#include "barcode/qr/qr_format.h"
-#include "barcode/qr/qr_layout.h"
-#include "barcode/qr/qr_tables.h"
+#include "module_rows.h"
+#include "qr/qr_format.h"
+#include "qr/qr_layout.h"
+#include "qr/qr_tables.h"
 #include "informula/barcode/matrix_codes.h"
 
 namespace informula::barcode::qr {

@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "barcode/qr/qr_codewords.h"
-#include "barcode/qr/qr_grid.h"
-#include "barcode/qr/qr_mask.h"
+#include "qr/qr_codewords.h"
+#include "qr/qr_grid.h"
+#include "qr/qr_mask.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode::qr {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "barcode/barcode_options.h"
-#include "barcode/qr/qr_grid.h"
+#include "barcode_options.h"
+#include "qr/qr_grid.h"
 
 namespace informula::barcode::qr {
 

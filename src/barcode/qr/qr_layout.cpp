@@ -1,4 +1,4 @@
-#include "barcode/qr/qr_layout.h"
+#include "qr/qr_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "barcode/qr/qr_format.h"
-#include "barcode/qr/qr_mask.h"
-#include "barcode/qr/qr_tables.h"
+#include "qr/qr_format.h"
+#include "qr/qr_mask.h"
+#include "qr/qr_tables.h"
 
 namespace informula::barcode::qr {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "barcode/qr/qr_grid.h"
+#include "qr/qr_grid.h"
 
 namespace informula::barcode::qr {
 

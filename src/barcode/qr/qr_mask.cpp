@@ -1,4 +1,4 @@
-#include "barcode/qr/qr_mask.h"
+#include "qr/qr_mask.h"
 
 #include <array>
 #include <bit>

@@ -1,7 +1,7 @@
 // Data masks and the penalty score that chooses among them.
 #pragma once
 
-#include "barcode/qr/qr_grid.h"
+#include "qr/qr_grid.h"
 
 namespace informula::barcode::qr {
 

@@ -1,4 +1,4 @@
-#include "barcode/qr/qr_segments.h"
+#include "qr/qr_segments.h"
 
 #include <climits>
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "barcode/eci.h"
-#include "barcode/qr/qr_tables.h"
+#include "eci.h"
+#include "qr/qr_tables.h"
 
 namespace informula::barcode::qr {
 

@@ -1,4 +1,4 @@
-#include "barcode/qr/qr_standard.h"
+#include "qr/qr_standard.h"
 
 namespace informula::barcode::qr {
 namespace {

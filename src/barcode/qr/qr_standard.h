@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "barcode/barcode_options.h"
-#include "barcode/qr/qr_encoder.h"
+#include "barcode_options.h"
+#include "qr/qr_encoder.h"
 #include "informula/values/containers.h"
 
 namespace informula::barcode::qr {
