@@ -4,7 +4,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench bench-peers sanitize fuzz tsan images clean
+.PHONY: all deps configure build run test format-check bench bench-peers sanitize fuzz tsan images clean
 
 all: build
 
@@ -22,9 +22,13 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target test_hash_merge_variables_semantics informula
 	@./$(BUILD_DIR)/bin/test_hash_merge_variables_semantics
 
-test: build
-	@INFORMULA_WITH_TESTS=1 ./scripts/install-deps
+test: build format-check
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Every C++ source as clang-format writes it (.clang-format); `scripts/format-check --fix` rewrites them.
+format-check:
+	@INFORMULA_WITH_TESTS=1 ./scripts/install-deps
+	@./scripts/format-check
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -7,6 +7,12 @@
 //
 // Only names with a dot that are not report or sum variables (VAR., SUM., in any case) are fields: the
 // others may hold formulas, which is exactly what these plans leave out.
+//
+// Why these are not walked as plan trees: a host runs them per record outside any evaluation, where a
+// missing field is nil and not an error, and nothing counts levels or work. The walker's nodes count both
+// against the evaluation under way and answer a missing variable with its error text. So the two
+// per-record operations read the arrays' native copies here; the comparison is the walker's own
+// (CompararConOperador), and the arrays are made from the compiled plan's nodes.
 #include "informula/engine/variables.h"
 #include "compiled_plan.h"
 #include "informula/values/value_rules.h"

@@ -1,5 +1,7 @@
-// Sums and arithmetic chains on numbers alone. A report formula such as «PRECIO * 2 + CANTIDAD» walks
-// levels, sums and chains whose every value is a number; the walk builds a value at each node and counts
+// Sums and arithmetic chains on numbers alone: a mode of the one walk (EvaluadorCompilado), not another
+// evaluator. The walker runs a node's program where the node carries one, and walks the node otherwise.
+//
+// A report formula such as «PRECIO * 2 + CANTIDAD» walks levels, sums and chains whose every value is a number; the walk builds a value at each node and counts
 // work at each level. When a tree is built, each outermost such subtree gets a program for a small stack
 // machine over numbers: the same steps (each operand through its text form, as the walk takes it), with
 // the levels gone and the work the walk would count summed beforehand. The program is run, and the work
