@@ -61,9 +61,9 @@ enum class TipoNodo : std::uint8_t {
 //   - Suma: a plan's join counts the bytes of its texts as work before it joins them; the interpreter's
 //     charges what it wrote (UnirPartesDeSuma);
 //   - Comparacion: a plan's stops at the first side cut off; the interpreter evaluates both sides;
-//   - If: a plan's condition is a node, judged by the truth rule of values (FormulaPlanTruthy); the
-//     interpreter's is the condition text (aTextos), judged as a condition (EvaluarCondicionInterna), whose
-//     invalid outcome is the error of the call (cTexto);
+//   - If: a plan's condition is decided as a node (Decidir: the truth rule of values, FormulaPlanTruthy);
+//     the interpreter's is judged as a condition: decided by its text when blank or a truth word (then a
+//     Valor child), else by its value, where an error text is invalid and the error of the call (cTexto);
 //   - Funcion: a plan's call counts its answer's bytes as work; the interpreter's level counts them.
 enum class Regla : std::uint8_t { Plan, Interprete };
 
@@ -82,8 +82,7 @@ struct NodoCompilado {
     mutable Hash::Bookmark marca;
     Value valor;                    // Valor: the value
     // The texts as written that the node hands to operations taking texts: FuncionMotor its argument
-    // texts and Aritmetica its operand texts (arrays), an interpreted If its condition text, NivelTexto
-    // its part text.
+    // texts and Aritmetica its operand texts (arrays), NivelTexto its part text.
     Value aTextos;
     std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
     std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise

@@ -47,18 +47,7 @@ Value TEvaluadorFormulas::EvaluateFormulaPlanInternal(const Value& nodo, const V
     return Maquinaria::EvaluadorCompilado(*this, copia, tabla).Raiz();
 }
 
-// Truth on values: a logical is itself, a truth word decides, and anything else holds when it is not
-// empty. So an error text counts as true here, where the interpreter's conditions count it as invalid;
-// and the empty text is the false truth word, where the interpreter's empty condition holds.
-bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) {
-    if (xValor.IsLogical()) return xValor.AsLogical();
-    // An integral number's text is its digits: "1" and "0" are truth words and every other one is
-    // neither empty nor a word, so its truth is whether it is zero.
-    if (xValor.IsInt()) return xValor.AsNumber().i != 0;
-    std::string conversion;
-    if (const std::optional<bool> b = ValorBooleanoCondicion(ValueToTextView(xValor, conversion))) return *b;
-    return !xValor.IsEmpty();
-}
+bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) { return ResultadoCondicion::VerdadDeValor(xValor); }
 
 // ---- the walk ----
 
@@ -179,12 +168,13 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
         if (m_.Abortando()) return kNil;
         return Parte(n, lCumple ? 1 : 2, tmp);
     }
-    const ResultadoCondicion c = ev_.EvaluarCondicionInterna(n.aTextos, variables_);
+    Value propio;
+    const ResultadoCondicion c = ResultadoCondicion::PorValor(Parte(n, 0, propio));
     if (c.motivo == ResultadoCondicion::Motivo::NoValida) {
         tmp = ev_.ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, n.cTexto)));
         return tmp;
     }
-    return Parte(n, c.lVisible ? 0 : 1, tmp);
+    return Parte(n, c.lVisible ? 1 : 2, tmp);
 }
 
 // Exact key first (hashed when the plan was compiled), then the first key with the same normal form. A

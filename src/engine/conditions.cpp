@@ -9,22 +9,38 @@ namespace informula {
 
 // condition := "" (holds) | truth word (decides unevaluated) | formula
 // A truth word is taken as written, so «YES» holds and «NO» does not whatever variables of those names
-// hold. A value whose text contains "[" is invalid: every engine error text starts with one, so errors
-// make conditions false instead of being read as non-empty texts. Any other value is judged by the truth
-// rule of compiled plans (FormulaPlanTruthy), the one rule of truth on values.
+// hold. A formula is judged by the value it evaluates to (PorValor).
 TEvaluadorFormulas::ResultadoCondicion TEvaluadorFormulas::EvaluarCondicionInterna(const Value& condicion,
                                                                                      const Value& variables) {
-    using Motivo = ResultadoCondicion::Motivo;
-    const auto Segun = [](bool lCumple) { return ResultadoCondicion{lCumple, lCumple ? Motivo::Ninguno : Motivo::Falsa}; };
     std::string conversion;
-    const std::string_view texto = TrimView(ValueToTextView(condicion, conversion));
-    if (texto.empty()) return {true, Motivo::Ninguno};
-    if (const std::optional<bool> b = ValorBooleanoCondicion(texto)) return Segun(*b);
-
+    if (const std::optional<ResultadoCondicion> r = ResultadoCondicion::PorTexto(TrimView(ValueToTextView(condicion, conversion))))
+        return *r;
     // EvaluarFormula takes the same trimmed text form of the condition itself.
-    const Value v = EvaluarFormula(condicion, variables);
+    return ResultadoCondicion::PorValor(EvaluarFormula(condicion, variables));
+}
+
+std::optional<TEvaluadorFormulas::ResultadoCondicion> TEvaluadorFormulas::ResultadoCondicion::PorTexto(std::string_view texto) {
+    if (texto.empty()) return ResultadoCondicion{true, Motivo::Ninguno};
+    if (const std::optional<bool> b = ValorBooleanoCondicion(texto)) return Segun(*b);
+    return std::nullopt;
+}
+
+TEvaluadorFormulas::ResultadoCondicion TEvaluadorFormulas::ResultadoCondicion::PorValor(const Value& v) {
     if (v.IsText() && v.AsText().find('[') != std::string::npos) return {false, Motivo::NoValida};
-    return Segun(FormulaPlanTruthy(v));
+    return Segun(VerdadDeValor(v));
+}
+
+// Truth on values: a logical is itself, a truth word decides, and anything else holds when it is not
+// empty. So an error text counts as true here, where the interpreter's conditions count it as invalid;
+// and the empty text is the false truth word, where the interpreter's empty condition holds.
+bool TEvaluadorFormulas::ResultadoCondicion::VerdadDeValor(const Value& xValor) {
+    if (xValor.IsLogical()) return xValor.AsLogical();
+    // An integral number's text is its digits: "1" and "0" are truth words and every other one is
+    // neither empty nor a word, so its truth is whether it is zero.
+    if (xValor.IsInt()) return xValor.AsNumber().i != 0;
+    std::string conversion;
+    if (const std::optional<bool> b = ValorBooleanoCondicion(ValueToTextView(xValor, conversion))) return *b;
+    return !xValor.IsEmpty();
 }
 
 HashPtr TEvaluadorFormulas::EvaluarCondicion(const Value& condicion, const Value& variables) {

@@ -9,6 +9,7 @@
 // since every step calls the operation the interpreter calls; only the text lookups are gone.
 #include "informula/functions/func_formulas.h"
 #include "compiled_plan.h"
+#include "conditions.h"
 #include "engine_names.h"
 #include "formula_plan.h"
 #include "nesting_level.h"
@@ -218,9 +219,18 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
         // Another count of arguments is the interpreter's error, made there.
         if (!argumentos.IsArray() || argumentos.AsArray().Len() != 3) return Delegado(cTexto, plan);
         const auto& a = argumentos.AsArray().items;
-        hijos = {Parte(a[1]), Parte(a[2])};
+        // The condition's text decides it once, or it is a part like any other (PorTexto, PorValor).
+        std::string conversion;
+        std::uint32_t nCondicion = 0;
+        if (const auto r = ResultadoCondicion::PorTexto(TrimView(ValueToTextView(a[0], conversion)))) {
+            nCondicion = Nuevo(TipoNodo::Valor);
+            destino_.aNodos[nCondicion].valor = Value(r->lVisible);
+            destino_.aNodos[nCondicion].lVerdad = r->lVisible;
+        } else {
+            nCondicion = Parte(a[0]);
+        }
+        hijos = {nCondicion, Parte(a[1]), Parte(a[2])};
         const std::uint32_t p = Nuevo(TipoNodo::If, engine::Regla::Interprete);
-        destino_.aNodos[p].aTextos = a[0];
         destino_.aNodos[p].cTexto = std::string(cTexto);
         Hijos(p, hijos);
         return p;
