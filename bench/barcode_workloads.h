@@ -26,10 +26,11 @@ inline std::string DataMatrixLetters() {                                       /
 }
 
 inline const std::string kAztecShort = "Lot A-2024/07 qty=15";  // 20 characters, three sets
-inline const std::string kAztecUrl =                              // 100 characters of a URL
+inline const std::string kAztecUrl =                            // 100 characters of a URL
     "https://invoices.example.com/verify?id=2024-000123&total=1250.00&currency=EUR&sig=Zq7xKp0aB9Lm3Rt0k1";
 inline std::string AztecMixed() {  // 500 characters: prose, digits, punctuation, a few bytes above 127
-    static const std::string part = "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
+    static const std::string part =
+        "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
     std::string s;
     while (s.size() < 500) s += part;
     s.resize(500);
@@ -53,6 +54,7 @@ inline const std::string kItf = "12345678901234567890";      // 20 digits
 inline const std::string kItf14 = "1540014128876";           // 13 digits: the check digit is computed
 // 120 characters of an invoice line: letters of both cases, punctuation and digit runs of every length.
 inline const std::string kPdf417Invoice =
-    "INV-2024-000731|Cliente: Ferreteria Lopez S.L.|NIF B12345678|Total 1234.56 EUR|IBAN ES7921000813610123456789|";
+    "INV-2024-000731|Cliente: Ferreteria Lopez S.L.|NIF B12345678|Total 1234.56 EUR|IBAN "
+    "ES7921000813610123456789|";
 
 }  // namespace bench_barcode

@@ -214,7 +214,8 @@ void RegisterAll() {
                                                          {"url100", bench_barcode::kAztecUrl},
                                                          {"mixed500", bench_barcode::AztecMixed()}};
     for (const auto& [name, text] : aztec) {
-        benchmark::RegisterBenchmark(Name("Aztec_Informula_Crear", name).c_str(), Informula_Crear, "AZTEC", text);
+        benchmark::RegisterBenchmark(Name("Aztec_Informula_Crear", name).c_str(), Informula_Crear, "AZTEC",
+                                     text);
         benchmark::RegisterBenchmark(Name("Aztec_Zint", name).c_str(), Zint_Aztec, text);
     }
     // Micro QR through Crear: the smallest version, the highest level in it.
@@ -222,7 +223,8 @@ void RegisterAll() {
                                                          {"ref13", bench_barcode::kMicroQrRef},
                                                          {"bytes14", bench_barcode::kMicroQrBytes}};
     for (const auto& [name, text] : micro) {
-        benchmark::RegisterBenchmark(Name("MicroQr_Informula_Crear", name).c_str(), Informula_Crear, "MICROQR", text);
+        benchmark::RegisterBenchmark(Name("MicroQr_Informula_Crear", name).c_str(), Informula_Crear,
+                                     "MICROQR", text);
         benchmark::RegisterBenchmark(Name("MicroQr_Zint", name).c_str(), Zint_MicroQr, text);
     }
     // Crear is the public call; "_Internal" times the module-string builder alone, without the record.
@@ -232,7 +234,8 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("Ean13_Zxing", Zxing_Ean13);
     benchmark::RegisterBenchmark("Ean8_Informula_Crear", Informula_Crear, "EAN8", bench_barcode::kEan8);
     benchmark::RegisterBenchmark("Ean8_Zint", Zint_Ean8);
-    benchmark::RegisterBenchmark("Code128_Informula_Crear", Informula_Crear, "CODE128", bench_barcode::kCode128);
+    benchmark::RegisterBenchmark("Code128_Informula_Crear", Informula_Crear, "CODE128",
+                                 bench_barcode::kCode128);
     benchmark::RegisterBenchmark("Code128_Informula_Internal", Informula_Code128);
     benchmark::RegisterBenchmark("Code128_Zint", Zint_Code128);
     benchmark::RegisterBenchmark("Code128_Zxing", Zxing_Code128);
@@ -249,8 +252,8 @@ void RegisterAll() {
         {"Itf14", "ITF14", kItf14, informula::Value(), BARCODE_ITF14, kItf14},
     };
     for (const auto& [name, type, text, options, zint, zint_text] : linear) {
-        benchmark::RegisterBenchmark((std::string(name) + "_Informula_Crear").c_str(), Informula_CrearWith, type, text,
-                                     options);
+        benchmark::RegisterBenchmark((std::string(name) + "_Informula_Crear").c_str(), Informula_CrearWith,
+                                     type, text, options);
         benchmark::RegisterBenchmark((std::string(name) + "_Zint").c_str(), Zint_Linear, zint, zint_text);
     }
     // PDF417 through Crear, as a host asks for it: the record holds each row three times.
@@ -258,7 +261,8 @@ void RegisterAll() {
                                                           {"prose134", QrText(134)},
                                                           {"invoice", bench_barcode::kPdf417Invoice}};
     for (const auto& [name, text] : pdf417) {
-        benchmark::RegisterBenchmark(Name("Pdf417_Informula_Crear", name).c_str(), Informula_Crear, "PDF417", text);
+        benchmark::RegisterBenchmark(Name("Pdf417_Informula_Crear", name).c_str(), Informula_Crear, "PDF417",
+                                     text);
         benchmark::RegisterBenchmark(Name("Pdf417_Zint", name).c_str(), Zint_Pdf417, text);
     }
 }

@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/maquinaria.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values.h"
 #include "informula/values/record_binder.h"
-#include "engine/maquinaria.h"
 
 namespace informula {
 
 // The engine's door for its tests, opened here only to switch the native trees of formulas without a
 // public plan off, so that "Interpreted" keeps measuring the interpreter on the text.
 struct TEvaluadorFormulasTestPeer {
-    static void AceleracionNativa(TEvaluadorFormulas& ev, bool lActiva) { ev.m_->lAceleracionNativa = lActiva; }
+    static void AceleracionNativa(TEvaluadorFormulas& ev, bool lActiva) {
+        ev.m_->lAceleracionNativa = lActiva;
+    }
 };
 
 namespace {
@@ -83,7 +85,8 @@ void SoloInterprete(TEvaluadorFormulas& ev, const Value& formula, const Value& r
     for (std::size_t antes = SIZE_MAX; antes != ev.hFormulaPlanCache->Len();) {
         antes = ev.hFormulaPlanCache->Len();
         ev.EvaluarFormula(formula, registro);
-        ev.hFormulaPlanCache->ForEach([&](const Value& texto, const Value&) { ev.hExecutablePlanCache->Set(texto, false); });
+        ev.hFormulaPlanCache->ForEach(
+            [&](const Value& texto, const Value&) { ev.hExecutablePlanCache->Set(texto, false); });
         ev.hExecutablePlanCache->Set(formula, false);
     }
 }
@@ -104,10 +107,14 @@ void PorRegistro(benchmark::State& state, const char* texto, bool lInterpretado,
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_IifCompiled(benchmark::State& state) { PorRegistro(state, kIif, false); }
+void BM_IifCompiled(benchmark::State& state) {
+    PorRegistro(state, kIif, false);
+}
 BENCHMARK(BM_IifCompiled);
 
-void BM_IifInterpreted(benchmark::State& state) { PorRegistro(state, kIif, true); }
+void BM_IifInterpreted(benchmark::State& state) {
+    PorRegistro(state, kIif, true);
+}
 BENCHMARK(BM_IifInterpreted);
 
 // A host that compiled the formula once and evaluates the plan itself: no formula text at all per record.
@@ -141,22 +148,34 @@ BENCHMARK(BM_IifAccumulator);
 // The product chain has no public plan, so through EvaluarFormula the sum and the product run on the
 // native tree of the interpreter's steps, with the three atoms as their compiled plans; "Interpreted"
 // interprets the text, atoms included.
-void BM_SumProductCompiledAtoms(benchmark::State& state) { PorRegistro(state, kSuma, false); }
+void BM_SumProductCompiledAtoms(benchmark::State& state) {
+    PorRegistro(state, kSuma, false);
+}
 BENCHMARK(BM_SumProductCompiledAtoms);
 
-void BM_SumProductInterpreted(benchmark::State& state) { PorRegistro(state, kSuma, true); }
+void BM_SumProductInterpreted(benchmark::State& state) {
+    PorRegistro(state, kSuma, true);
+}
 BENCHMARK(BM_SumProductInterpreted);
 
-void BM_SumProductNativeOff(benchmark::State& state) { PorRegistro(state, kSuma, false, true); }
+void BM_SumProductNativeOff(benchmark::State& state) {
+    PorRegistro(state, kSuma, false, true);
+}
 BENCHMARK(BM_SumProductNativeOff);
 
-void BM_IifProductNative(benchmark::State& state) { PorRegistro(state, kIifProducto, false); }
+void BM_IifProductNative(benchmark::State& state) {
+    PorRegistro(state, kIifProducto, false);
+}
 BENCHMARK(BM_IifProductNative);
 
-void BM_IifProductNativeOff(benchmark::State& state) { PorRegistro(state, kIifProducto, false, true); }
+void BM_IifProductNativeOff(benchmark::State& state) {
+    PorRegistro(state, kIifProducto, false, true);
+}
 BENCHMARK(BM_IifProductNativeOff);
 
-void BM_IifProductInterpreted(benchmark::State& state) { PorRegistro(state, kIifProducto, true); }
+void BM_IifProductInterpreted(benchmark::State& state) {
+    PorRegistro(state, kIifProducto, true);
+}
 BENCHMARK(BM_IifProductInterpreted);
 
 // A host that binds its query row into one table by field position and evaluates through EvaluarFormula:
@@ -164,7 +183,8 @@ BENCHMARK(BM_IifProductInterpreted);
 void PorRegistroEnlazado(benchmark::State& state, const char* texto, bool lEnlazar) {
     const std::vector<Value> registros = Registros();
     std::vector<std::string> campos;
-    registros[0].AsHash().ForEach([&](const Value& clave, const Value&) { campos.push_back(clave.AsText()); });
+    registros[0].AsHash().ForEach(
+        [&](const Value& clave, const Value&) { campos.push_back(clave.AsText()); });
     std::vector<std::vector<Value>> filas;
     for (const Value& r : registros) {
         filas.emplace_back();
@@ -185,13 +205,19 @@ void PorRegistroEnlazado(benchmark::State& state, const char* texto, bool lEnlaz
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SumProductBoundRecord(benchmark::State& state) { PorRegistroEnlazado(state, kSuma, false); }
+void BM_SumProductBoundRecord(benchmark::State& state) {
+    PorRegistroEnlazado(state, kSuma, false);
+}
 BENCHMARK(BM_SumProductBoundRecord);
 
-void BM_IifBoundRecord(benchmark::State& state) { PorRegistroEnlazado(state, kIif, false); }
+void BM_IifBoundRecord(benchmark::State& state) {
+    PorRegistroEnlazado(state, kIif, false);
+}
 BENCHMARK(BM_IifBoundRecord);
 
-void BM_Bind20FieldsAndIif(benchmark::State& state) { PorRegistroEnlazado(state, kIif, true); }
+void BM_Bind20FieldsAndIif(benchmark::State& state) {
+    PorRegistroEnlazado(state, kIif, true);
+}
 BENCHMARK(BM_Bind20FieldsAndIif);
 
 // 60-character IIF formulas that differ in their literal and their constant: the formula, its condition

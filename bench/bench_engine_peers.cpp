@@ -2,7 +2,6 @@
 // address, so a record is bound by copying its numbers in, and a text field (FAMILIA) becomes a number
 // code (A = 1). The formulas are the engine's, in muparser's syntax.
 #include <benchmark/benchmark.h>
-
 #include <muParser.h>
 
 #include <array>
@@ -63,10 +62,14 @@ void PorRegistro(benchmark::State& state, const char* expresion, bool lTodos) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Peer_muparser_SumProduct(benchmark::State& state) { PorRegistro(state, "PRECIO * 2 + CANTIDAD", false); }
+void BM_Peer_muparser_SumProduct(benchmark::State& state) {
+    PorRegistro(state, "PRECIO * 2 + CANTIDAD", false);
+}
 BENCHMARK(BM_Peer_muparser_SumProduct);
 
-void BM_Peer_muparser_Iif(benchmark::State& state) { PorRegistro(state, "FAMILIA == 1 ? PRECIO : 0", false); }
+void BM_Peer_muparser_Iif(benchmark::State& state) {
+    PorRegistro(state, "FAMILIA == 1 ? PRECIO : 0", false);
+}
 BENCHMARK(BM_Peer_muparser_Iif);
 
 void BM_Peer_muparser_Bind20FieldsAndIif(benchmark::State& state) {

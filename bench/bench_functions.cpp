@@ -34,7 +34,8 @@ std::vector<Value> Registros(const char* campo) {
     return out;
 }
 
-void EvaluarSobreRegistros(benchmark::State& state, const char* formula, const std::vector<Value>& registros) {
+void EvaluarSobreRegistros(benchmark::State& state, const char* formula,
+                           const std::vector<Value>& registros) {
     auto ev = TEvaluadorFormulas::New();
     ev->Create();
     std::size_t i = 0;
@@ -50,7 +51,8 @@ void BM_EvaluarFormula_Str(benchmark::State& state) {
 BENCHMARK(BM_EvaluarFormula_Str);
 
 void BM_EvaluarFormula_Transform(benchmark::State& state) {
-    EvaluarSobreRegistros(state, "Transform(OMEMQUERY.PRECIO, '@E 999,999.99')", Registros("OMEMQUERY.PRECIO"));
+    EvaluarSobreRegistros(state, "Transform(OMEMQUERY.PRECIO, '@E 999,999.99')",
+                          Registros("OMEMQUERY.PRECIO"));
 }
 BENCHMARK(BM_EvaluarFormula_Transform);
 
@@ -73,7 +75,8 @@ std::vector<std::vector<Value>> ConMascara(const char* mascara) {
 BENCHMARK_CAPTURE(BM_Ejecutar, Str, "STR", ConMascara(nullptr));
 BENCHMARK_CAPTURE(BM_Ejecutar, Transform, "TRANSFORM", ConMascara("@E 999,999.99"));
 BENCHMARK_CAPTURE(BM_Ejecutar, DToC, "DTOC", std::vector<std::vector<Value>>{{Value("15/01/2024")}});
-BENCHMARK_CAPTURE(BM_Ejecutar, AddDays, "ADDDAYS", std::vector<std::vector<Value>>{{Value("31/01/2024"), Value(1)}});
+BENCHMARK_CAPTURE(BM_Ejecutar, AddDays, "ADDDAYS",
+                  std::vector<std::vector<Value>>{{Value("31/01/2024"), Value(1)}});
 
 void BM_EvaluarFormula_DToC(benchmark::State& state) {
     std::vector<Value> registros;

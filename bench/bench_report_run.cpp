@@ -28,8 +28,8 @@
 
 #include "bounded_input.h"
 #include "informula/report/data_reader.h"
-#include "informula/values/text_rules.h"
 #include "informula/report/run_report.h"
+#include "informula/values/text_rules.h"
 #include "typed_json.h"
 
 namespace informula {
@@ -89,7 +89,8 @@ void RunReport(benchmark::State& state, const std::vector<report::FormulaColumn>
     for (auto _ : state) {
         std::string data, error;
         if (!cli::ReadRegularFile(definition.data.path, report::kMaxDataBytes, data, error) ||
-            report::RunReport(definition, report::OutputFormat::Csv, std::move(data), codec, out, std::cerr) != 0)
+            report::RunReport(definition, report::OutputFormat::Csv, std::move(data), codec, out,
+                              std::cerr) != 0)
             state.SkipWithError("the run failed");
     }
     state.SetItemsProcessed(state.iterations() * rows);
@@ -100,7 +101,8 @@ void RunReport(benchmark::State& state, const std::vector<report::FormulaColumn>
 void ReadCsv(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
     std::string data, error;
-    if (!cli::ReadRegularFile(DataFile(rows), report::kMaxDataBytes, data, error)) state.SkipWithError("no data");
+    if (!cli::ReadRegularFile(DataFile(rows), report::kMaxDataBytes, data, error))
+        state.SkipWithError("no data");
     const report::JsonCodec codec = Codec();
     for (auto _ : state) {
         const ArrayPtr records = report::ReadDataRecords("data.csv", data, codec, error);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "../selftest/selftest.h"
 #include "informula/engine/variables.h"
 #include "informula/values.h"
-#include "../selftest/selftest.h"
 
 namespace informula {
 namespace {
@@ -43,7 +43,8 @@ void BM_MergeKeyed(benchmark::State& state) {
     const auto extra_keys = MakeKeys(n, "EXTRA.");
     for (std::int64_t i = 0; i < n; ++i) {
         base->Set(base_keys[static_cast<std::size_t>(i)], i);
-        extra->Set(i % 2 ? lower_keys[static_cast<std::size_t>(i)] : extra_keys[static_cast<std::size_t>(i)], i);
+        extra->Set(i % 2 ? lower_keys[static_cast<std::size_t>(i)] : extra_keys[static_cast<std::size_t>(i)],
+                   i);
     }
     const Value b(base), e(extra);
     for (auto _ : state) benchmark::DoNotOptimize(MergeVariableTables(b, e));

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace bench_barcode {
 

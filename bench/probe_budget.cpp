@@ -63,14 +63,17 @@ Probe Make(std::string_view name, std::size_t size) {
         const std::size_t keys = size ? size : std::size_t{1} << 20;
         auto neighbour = MakeHash();
         neighbour->Reserve(keys);
-        for (std::size_t k = 0; k < keys; ++k) neighbour->Set("K" + std::to_string(k), Value(static_cast<std::int64_t>(k)));
+        for (std::size_t k = 0; k < keys; ++k)
+            neighbour->Set("K" + std::to_string(k), Value(static_cast<std::int64_t>(k)));
         auto state = MakeHash({{"hRegistroAnterior", Value(neighbour)}, {"nIndiceRegistro", 1}});
         p.state = Value(state);
         p.variables = Value(MakeHash({{"A", 1}, {"B", 2}}));
-        for (int i = 0; i < 20; ++i) p.formula += (i ? " + " : "") + std::string("Previous(K") + std::to_string(i * 7) + ")";
+        for (int i = 0; i < 20; ++i)
+            p.formula += (i ? " + " : "") + std::string("Previous(K") + std::to_string(i * 7) + ")";
     } else if (name == "upper") {
         p.variables = Value(MakeHash({{"VAR.B", Value("'" + std::string(std::size_t{8} << 20, 'b') + "'")}}));
-        for (int i = 0; i < 120; ++i) p.formula += (i ? " + " : "") + std::string("Len(Upper(VAR.B + VAR.B))");
+        for (int i = 0; i < 120; ++i)
+            p.formula += (i ? " + " : "") + std::string("Len(Upper(VAR.B + VAR.B))");
     } else {
         const std::size_t bytes = size ? size : std::size_t{4} << 20;
         if (name == "comparisons") p.formula = Repeated("1==", bytes) + "1";
@@ -88,12 +91,17 @@ Probe Make(std::string_view name, std::size_t size) {
 std::string_view CutName(TEvaluadorFormulas::Corte corte) {
     using Corte = TEvaluadorFormulas::Corte;
     switch (corte) {
-        case Corte::Ninguno: return "none";
-        case Corte::Profundidad: return "depth";
+        case Corte::Ninguno:
+            return "none";
+        case Corte::Profundidad:
+            return "depth";
         case Corte::Repeticiones:
-        case Corte::Trabajo: return "steps";
-        case Corte::Texto: return "bytes";
-        case Corte::Memoria: return "memory";
+        case Corte::Trabajo:
+            return "steps";
+        case Corte::Texto:
+            return "bytes";
+        case Corte::Memoria:
+            return "memory";
     }
     return "?";
 }
@@ -125,7 +133,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string text = ValueToText(r);
     if (text.size() > 60) text = text.substr(0, 40) + "... (" + std::to_string(text.size()) + " bytes)";
-    std::printf("%-14s formula %zu bytes  %.2f s  cut %s  answer %s\n", name.c_str(), p.formula.size(), seconds,
-                std::string(CutName(ev->UltimoCorte())).c_str(), text.c_str());
+    std::printf("%-14s formula %zu bytes  %.2f s  cut %s  answer %s\n", name.c_str(), p.formula.size(),
+                seconds, std::string(CutName(ev->UltimoCorte())).c_str(), text.c_str());
     return 0;
 }

@@ -2,8 +2,8 @@
 //
 // The first byte picks the symbology (its low three bits), whether the matrix encoders are also called
 // directly (its high bit) and whether an options hash goes with the value (bit 6: the next three bytes
-// choose the options, see OptionsOf); the rest is the content. Kind 6 takes the type name from the content itself
-// (up to the first '|'), kind 7 hands the content over as a number, the way a formula passes a numeric
+// choose the options, see OptionsOf); the rest is the content. Kind 6 takes the type name from the content
+// itself (up to the first '|'), kind 7 hands the content over as a number, the way a formula passes a numeric
 // field. Every record is checked against the shape barcode_util.h promises, every matrix against the one
 // matrix_codes.h promises; a mismatch traps so that the fuzzer keeps the input. The libFuzzer build skips
 // inputs longer than kMaxInputBytes, which still reaches every symbology's length limit (the longest is
@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "input_lines.h"
 #include "informula/barcode.h"
 #include "informula/values.h"
+#include "input_lines.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ std::size_t DataMatrixCodewords(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t k = 0; k < text.size(); ++count) {
         const auto c = static_cast<unsigned char>(text[k]);
-        const bool pair = k + 1 < text.size() && c >= '0' && c <= '9' && text[k + 1] >= '0' && text[k + 1] <= '9';
+        const bool pair =
+            k + 1 < text.size() && c >= '0' && c <= '9' && text[k + 1] >= '0' && text[k + 1] <= '9';
         if (c >= 128) ++count;
         k += pair ? 2 : 1;
     }
@@ -61,7 +62,8 @@ std::size_t DataMatrixCodewords(std::string_view text) {
 
 void CheckQr(const ArrayPtr& matrix, std::string_view text) {
     const std::size_t n = CheckSquare(*matrix, text);
-    if ((n == 0) != (text.size() > static_cast<std::size_t>(kQrMaxBytes))) Fail("QR: empty iff too long", text);
+    if ((n == 0) != (text.size() > static_cast<std::size_t>(kQrMaxBytes)))
+        Fail("QR: empty iff too long", text);
     if (n != 0 && (n < 21 || n > 57 || (n - 21) % 4 != 0)) Fail("QR: not a version 1-10 size", text);
 }
 
@@ -84,13 +86,14 @@ void CheckFullMatrix(const Array& matrix, bool qr, std::string_view content) {
         if (!row.IsText() || row.AsText().size() != cols || !IsModuleText(row.AsText()))
             Fail("matrix rows of unequal width or not modules", content);
     if (qr) {
-        if (rows != cols || rows < 21 || rows > 177 || (rows - 21) % 4 != 0) Fail("QR: not a version 1-40 size", content);
+        if (rows != cols || rows < 21 || rows > 177 || (rows - 21) % 4 != 0)
+            Fail("QR: not a version 1-40 size", content);
         return;
     }
-    static constexpr std::size_t kSquares[] = {10, 12, 14, 16, 18, 20, 22, 24, 26, 32, 36, 40, 44, 48, 52, 64, 72, 80,
-                                               88, 96, 104, 120, 132, 144};
-    static constexpr std::pair<std::size_t, std::size_t> kRectangles[] = {{8, 18}, {8, 32}, {12, 26}, {12, 36},
-                                                                          {16, 36}, {16, 48}};
+    static constexpr std::size_t kSquares[] = {10, 12, 14, 16, 18, 20, 22, 24, 26,  32,  36,  40,
+                                               44, 48, 52, 64, 72, 80, 88, 96, 104, 120, 132, 144};
+    static constexpr std::pair<std::size_t, std::size_t> kRectangles[] = {{8, 18},  {8, 32},  {12, 26},
+                                                                          {12, 36}, {16, 36}, {16, 48}};
     bool known = false;
     for (std::size_t s : kSquares) known = known || (rows == s && cols == s);
     for (const auto& [r, c] : kRectangles) known = known || (rows == r && cols == c);
@@ -107,14 +110,16 @@ void CheckRecord(const Value& record, std::string_view content, bool full) {
     if (!canonical || !canonical->IsText() || !texto || !texto->IsText()) Fail("record head", content);
 
     if (const Value* error = h.Find("error")) {
-        if (!error->IsText() || error->AsText().empty() || !canonical->AsText().empty() || h.Has("mostrarTexto"))
+        if (!error->IsText() || error->AsText().empty() || !canonical->AsText().empty() ||
+            h.Has("mostrarTexto"))
             Fail("error record shape", content);
         return;
     }
     const std::string& kind = canonical->AsText();
     if (kind == "QR" || kind == "DATAMATRIX") {
         const Value* matrix = h.Find("matriz");
-        if (!matrix || !matrix->IsArray() || matrix->AsArray().Len() == 0) Fail("matrix record without matrix", content);
+        if (!matrix || !matrix->IsArray() || matrix->AsArray().Len() == 0)
+            Fail("matrix record without matrix", content);
         if (full)
             CheckFullMatrix(matrix->AsArray(), kind == "QR", content);
         else if (kind == "QR")
@@ -128,12 +133,14 @@ void CheckRecord(const Value& record, std::string_view content, bool full) {
         if (!matrix->IsArray() || matrix->AsArray().Len() == 0) Fail("matrix record without matrix", content);
         const std::vector<Value>& rows = matrix->AsArray().items;
         for (const Value& row : rows)
-            if (!row.IsText() || !IsModuleText(row.AsText()) || row.AsText().size() != rows[0].AsText().size())
+            if (!row.IsText() || !IsModuleText(row.AsText()) ||
+                row.AsText().size() != rows[0].AsText().size())
                 Fail("matrix rows of modules, all of one length", content);
         return;
     }
     const Value* bits = h.Find("bits");
-    if (!bits || !bits->IsText() || !IsModuleText(bits->AsText())) Fail("linear record without module string", content);
+    if (!bits || !bits->IsText() || !IsModuleText(bits->AsText()))
+        Fail("linear record without module string", content);
     const std::size_t modules = bits->AsText().size();
     if (kind == "EAN13" && (modules != 95 || texto->AsText().size() != 13)) Fail("EAN-13 shape", content);
     if (kind == "EAN8" && (modules != 67 || texto->AsText().size() != 8)) Fail("EAN-8 shape", content);
@@ -145,13 +152,14 @@ void CheckRecord(const Value& record, std::string_view content, bool full) {
 // not take, so that the errors are reached as well as the encoders.
 Value OptionsOf(const std::uint8_t* bytes) {
     static constexpr const char* kLevels[] = {"L", "M", "Q", "H", "X"};
-    static constexpr const char* kSizes[] = {"10x10", "8x18", "12x26", "16x48", "52x52", "144x144", "9x9", "18x8"};
+    static constexpr const char* kSizes[] = {"10x10", "8x18",    "12x26", "16x48",
+                                             "52x52", "144x144", "9x9",   "18x8"};
     static constexpr const char* kShapes[] = {"square", "rectangle", "any", "round"};
     HashPtr options = MakeHash();
     const std::uint8_t a = bytes[0], b = bytes[1], c = bytes[2];
     if (a & 1) options->Set("ecc", Value(kLevels[(a >> 1) % 5]));
-    if (a & 8) options->Set("version", Value(b % 42));       // 0 and 41 are out of range
-    if (a & 16) options->Set("mask", Value(c % 9 - 1));     // -1 and 8 are out of range
+    if (a & 8) options->Set("version", Value(b % 42));   // 0 and 41 are out of range
+    if (a & 16) options->Set("mask", Value(c % 9 - 1));  // -1 and 8 are out of range
     if (a & 32) options->Set("eci", Value((c & 16) != 0));
     if (a & 64) options->Set(b & 128 ? "size" : "shape", Value(b & 128 ? kSizes[c % 8] : kShapes[c % 4]));
     if (a & 128) options->Set("ai", Value(true));
@@ -160,10 +168,12 @@ Value OptionsOf(const std::uint8_t* bytes) {
     if (c & 64) options->Set("check", Value(true));
     if (c & 128) options->Set(b & 1 ? "fullascii" : "bearer", Value(true));
     const std::uint8_t d = bytes[3];
-    if (d & 1) options->Set("level", Value(static_cast<int>(d >> 4) - 2));  // -2, -1 and 9 on are out of range
+    if (d & 1)
+        options->Set("level", Value(static_cast<int>(d >> 4) - 2));  // -2, -1 and 9 on are out of range
     if (d & 2) options->Set("columns", Value(static_cast<int>(d >> 3) % 34));  // 0, 31 on are out of range
     if (d & 4) options->Set(d & 8 ? "compact" : "utf8", Value(true));
-    if (d & 64) options->Set("eccpercent", Value(static_cast<int>(b) % 100));  // 0-4 and 96 on are out of range
+    if (d & 64)
+        options->Set("eccpercent", Value(static_cast<int>(b) % 100));  // 0-4 and 96 on are out of range
     return Value(std::move(options));
 }
 
@@ -186,13 +196,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Value record;
     if (full) {
         // With options, a fourth selector bit reaches the types beyond the classic six.
-        record = util.Crear(Value(content), Value(kTypes[(kind | (selector >> 3 & 1) << 3) % std::size(kTypes)]), options);
+        record = util.Crear(Value(content),
+                            Value(kTypes[(kind | (selector >> 3 & 1) << 3) % std::size(kTypes)]), options);
     } else if (kind < 6) {
         record = util.Crear(Value(content), Value(kTypes[kind]));
     } else if (kind == 6) {
         const std::size_t bar = content.find('|');
         const std::string_view type = bar == std::string_view::npos ? content : content.substr(0, bar);
-        const std::string_view rest = bar == std::string_view::npos ? std::string_view() : content.substr(bar + 1);
+        const std::string_view rest =
+            bar == std::string_view::npos ? std::string_view() : content.substr(bar + 1);
         record = util.Crear(Value(rest), Value(type));
     } else {
         record = util.Crear(Value(TextToNumber(content)), Value(kTypes[(selector >> 3) % 6]));

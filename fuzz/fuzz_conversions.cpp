@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "input_lines.h"
 #include "informula/values.h"
+#include "input_lines.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr std::size_t kMaxInputBytes = 1024;
 }
 
 class Reader {
-public:
+  public:
     Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
@@ -43,10 +43,14 @@ public:
     }
     // A 64-bit count; a first byte of 0xFF picks one of the extremes, which plain bytes rarely reach.
     std::int64_t Int64() {
-        static constexpr std::int64_t kExtremes[] = {
-            std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-            std::numeric_limits<std::int64_t>::min() + 1, std::numeric_limits<std::int32_t>::max(),
-            std::numeric_limits<std::int32_t>::min(), -1, 0, 1};
+        static constexpr std::int64_t kExtremes[] = {std::numeric_limits<std::int64_t>::min(),
+                                                     std::numeric_limits<std::int64_t>::max(),
+                                                     std::numeric_limits<std::int64_t>::min() + 1,
+                                                     std::numeric_limits<std::int32_t>::max(),
+                                                     std::numeric_limits<std::int32_t>::min(),
+                                                     -1,
+                                                     0,
+                                                     1};
         std::uint64_t v = 0;
         for (int k = 0; k < 8; ++k) v |= static_cast<std::uint64_t>(Byte()) << (8 * k);
         if ((v & 0xFF) == 0xFF) return kExtremes[(v >> 8) % 8];
@@ -57,7 +61,7 @@ public:
                             : std::string_view();
     }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
@@ -148,7 +152,8 @@ void Texts(std::string_view text, std::string_view delimiter, std::int64_t start
     Trim(text);
     LTrim(text);
     RTrim(text);
-    if (UpperCase(text).size() != text.size() || LowerCase(text).size() != text.size()) Fail("case size", text);
+    if (UpperCase(text).size() != text.size() || LowerCase(text).size() != text.size())
+        Fail("case size", text);
     NormalizedText(text);
     PadLeft(text, count % 4096);
     Repeat(delimiter, count % 1024);
@@ -177,7 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The second operand of the arithmetic is read from after the first blank, as "12.5 3" gives 3.
     const std::size_t blank = text.find(' ');
     const Number n = TextToNumber(text);
-    const Number m = TextToNumber(blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1));
+    const Number m =
+        TextToNumber(blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1));
     Numbers(n, m, field_size, decimals, places);
 
     const std::int64_t day = day_offset >= 0 ? 2451545 + day_offset * 16 : (n.integral ? n.i : count);

@@ -43,9 +43,9 @@
 #include <string>
 #include <string_view>
 
-#include "input_lines.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values.h"
+#include "input_lines.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ constexpr std::int64_t kFuzzSteps = 20'000;
 constexpr std::int64_t kFuzzBytes = std::int64_t{4} << 20;
 
 [[noreturn]] void Fail(const char* what, std::string_view formula, std::string_view detail) {
-    const auto shown = [](std::string_view s) { return static_cast<int>(std::min<std::size_t>(s.size(), 2000)); };
+    const auto shown = [](std::string_view s) {
+        return static_cast<int>(std::min<std::size_t>(s.size(), 2000));
+    };
     std::fprintf(stderr, "%s\n  formula: %.*s\n  detail:  %.*s\n", what, shown(formula), formula.data(),
                  shown(detail), detail.data());
     __builtin_trap();
@@ -76,7 +78,9 @@ HashPtr FixedVariables() {
     return MakeHash({
         {"OMEMQUERY.PRECIO", Value::Dec(120.50, 2)},
         {"OMEMQUERY.CANTIDAD", 3},
-        {"OMEMQUERY.NOMBRE", "\xD1" "and\xFA"},  // Ñandú
+        {"OMEMQUERY.NOMBRE",
+         "\xD1"
+         "and\xFA"},                                // Ñandú
         {"OMEMQUERY.FECHA", Value::Date(2460325)},  // 2024-01-15
         {"OMEMQUERY.ALTA", Value::Timestamp(2460325, 36300250)},
         {"OMEMQUERY.ACTIVO", true},
@@ -105,11 +109,13 @@ struct Limits {
 
 Value BuildOptions(bool detect_cycles, Limits limits) {
     auto row = [](std::int64_t cantidad, const char* familia) {
-        return Value(MakeHash({{"OMEMQUERY.CANTIDAD", cantidad}, {"omemquery.familia", familia}, {"A", cantidad}}));
+        return Value(
+            MakeHash({{"OMEMQUERY.CANTIDAD", cantidad}, {"omemquery.familia", familia}, {"A", cantidad}}));
     };
     HashPtr options = MakeHash({
         {"detectarCircularidad", detect_cycles},
-        {"aRegistrosDetalleRuntime", Value(MakeArray({row(1, "A"), row(2, "A"), row(5, "B"), Value("no row")}))},
+        {"aRegistrosDetalleRuntime",
+         Value(MakeArray({row(1, "A"), row(2, "A"), row(5, "B"), Value("no row")}))},
         {"hAskStringValues", Value(MakeHash({{"CLIENTE", "Ana"}, {"desde", Value::Date(2460311)}}))},
         {"cProjectPath", "/srv/informes/"},
         {"cProjectFileName", "ventas.rep"},
@@ -130,7 +136,8 @@ Value BuildState(std::int64_t index) {
         {"hRegistroSiguiente", Value(MakeHash({{"OMEMQUERY.PRECIO", 5}, {"VAR.X", "A * 10"}}))},
         {"hPaginacionPorClave",
          Value(MakeHash({{"texto", Value(MakeArray({1, 2, 3}))},
-                         {"2", Value(MakeHash({{"aPaginas", Value(MakeArray({5, "2", Value::Dec(3.7, 1), true}))}}))}}))},
+                         {"2", Value(MakeHash({{"aPaginas",
+                                                Value(MakeArray({5, "2", Value::Dec(3.7, 1), true}))}}))}}))},
     }));
 }
 
@@ -148,7 +155,9 @@ Value State(std::int64_t index) {
 
 // ---- what a value must be ----
 
-bool IsBracketed(std::string_view s) { return s.size() >= 2 && s.front() == '[' && s.back() == ']'; }
+bool IsBracketed(std::string_view s) {
+    return s.size() >= 2 && s.front() == '[' && s.back() == ']';
+}
 
 // A value of a known kind whose containers exist, all the way down (results are trees, not cycles; the
 // depth bound only keeps a fault from recursing without end).
@@ -160,7 +169,8 @@ bool WellFormed(const Value& v, int depth = 0) {
         case Kind::Number:
         case Kind::Text:
         case Kind::Date:
-        case Kind::Timestamp: return true;
+        case Kind::Timestamp:
+            return true;
         case Kind::Array:
             if (!v.ArrayRef()) return false;
             return std::all_of(v.AsArray().items.begin(), v.AsArray().items.end(),
@@ -170,7 +180,8 @@ bool WellFormed(const Value& v, int depth = 0) {
             for (const auto& e : v.AsHash())
                 if (!WellFormed(e.key, depth + 1) || !WellFormed(e.value, depth + 1)) return false;
             return true;
-        case Kind::Object: return v.ObjectRef() != nullptr;
+        case Kind::Object:
+            return v.ObjectRef() != nullptr;
     }
     return false;  // no kind at all: a variant left empty by an exception
 }
@@ -180,17 +191,22 @@ bool WellFormed(const Value& v, int depth = 0) {
 bool Same(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-        case Kind::Nil: return true;
-        case Kind::Logical: return a.AsLogical() == b.AsLogical();
+        case Kind::Nil:
+            return true;
+        case Kind::Logical:
+            return a.AsLogical() == b.AsLogical();
         case Kind::Number: {
             const Number& x = a.AsNumber();
             const Number& y = b.AsNumber();
             const bool same_double = x.d == y.d || (x.d != x.d && y.d != y.d);
-            return x.integral == y.integral && x.i == y.i && same_double && x.places == y.places && x.width == y.width;
+            return x.integral == y.integral && x.i == y.i && same_double && x.places == y.places &&
+                   x.width == y.width;
         }
-        case Kind::Text: return a.AsText() == b.AsText();
+        case Kind::Text:
+            return a.AsText() == b.AsText();
         case Kind::Date:
-        case Kind::Timestamp: return a.DayNumber() == b.DayNumber() && a.Millis() == b.Millis();
+        case Kind::Timestamp:
+            return a.DayNumber() == b.DayNumber() && a.Millis() == b.Millis();
         case Kind::Array: {
             const auto& x = a.AsArray().items;
             const auto& y = b.AsArray().items;
@@ -205,7 +221,8 @@ bool Same(const Value& a, const Value& b) {
             }
             return true;
         }
-        case Kind::Object: return a.ObjectRef()->ClassName() == b.ObjectRef()->ClassName();
+        case Kind::Object:
+            return a.ObjectRef()->ClassName() == b.ObjectRef()->ClassName();
     }
     return false;
 }
@@ -267,7 +284,8 @@ bool ReachesOutside(std::string_view input) {
 
 void CheckSame(const Outcome& first, const Outcome& second, std::string_view formula, const char* what) {
     if (first.CutByWork() || second.CutByWork()) return;
-    if (!Same(first.value, second.value)) Fail(what, formula, Shown(first.value) + "  <>  " + Shown(second.value));
+    if (!Same(first.value, second.value))
+        Fail(what, formula, Shown(first.value) + "  <>  " + Shown(second.value));
 }
 
 // A name that the variable table answers: its exact key, or a key equal to it trimmed and upper-cased.
@@ -292,7 +310,8 @@ void CheckOuterFailure(const Hash& plan, const Outcome& o, std::string_view form
     } else if (tipo->AsText() == "variable") {
         const Value* name = plan.Find("nombre");
         if (name == nullptr || !name->IsText() || InTable(table, name->AsText())) return;
-        if (!text.starts_with("[Variable no encontrada: ") && !text.starts_with("[Constante KV.Color no soportada: "))
+        if (!text.starts_with("[Variable no encontrada: ") &&
+            !text.starts_with("[Constante KV.Color no soportada: "))
             Fail("a missing variable does not answer its error text", formula, text);
         if (text != o.error) Fail("a missing variable is not recorded", formula, text + " / " + o.error);
     }
@@ -306,20 +325,26 @@ void CheckCondition(const HashPtr& result, const Outcome& value, std::string_vie
     const std::string& why = reason->AsText();
     if (why != "" && why != "condicion falsa" && why != "condicion no valida")
         Fail("a condition reason that is none of the three", formula, why);
-    if (visible->AsLogical() != why.empty()) Fail("a condition visible with a reason, or hidden without", formula, why);
+    if (visible->AsLogical() != why.empty())
+        Fail("a condition visible with a reason, or hidden without", formula, why);
     if (!compare) return;
     const bool bracket = value.value.IsText() && value.value.AsText().find('[') != std::string::npos;
     if (bracket != (why == "condicion no valida"))
-        Fail("a condition is invalid other than when its value holds \"[\"", formula, Shown(value.value) + " / " + why);
+        Fail("a condition is invalid other than when its value holds \"[\"", formula,
+             Shown(value.value) + " / " + why);
 }
 
 // ---- one input ----
 
 class Run {
-public:
+  public:
     Run(std::string_view input, Limits limits)
-        : input_(input), detect_(input.size() % 2 == 0), limits_(limits), compare_(!ReachesOutside(input)),
-          variables_(FixedVariables()), table_(variables_) {}
+        : input_(input),
+          detect_(input.size() % 2 == 0),
+          limits_(limits),
+          compare_(!ReachesOutside(input)),
+          variables_(FixedVariables()),
+          table_(variables_) {}
 
     void Go() {
         ev_ = TEvaluadorFormulas::New(Options(detect_, limits_));
@@ -342,7 +367,7 @@ public:
         Evaluate(*ev_, input_.substr(0, std::min(input_.find('\n'), std::size_t{64})), table_);
     }
 
-private:
+  private:
     bool Directive(std::string_view line) {
         const std::size_t define = line.find(":=");
         if ((line.starts_with("VAR.") || line.starts_with("SUM.")) && define != std::string_view::npos) {
@@ -419,7 +444,8 @@ private:
         const Outcome first = Evaluate(*fresh, line, table_);
         const Outcome second = Evaluate(*fresh, line, table_);
         if (compare_)
-            CheckSame(first, second, line, "a formula evaluated twice on a fresh evaluator gives two results");
+            CheckSame(first, second, line,
+                      "a formula evaluated twice on a fresh evaluator gives two results");
         fresh->End();
     }
 
@@ -436,7 +462,8 @@ private:
 // What the replay did before the work limits existed: the whole input and each line once, at the engine's
 // own limits, so that the reproducers of old faults keep meeting the engine's defences at full size.
 void RunAtEngineDefaults(std::string_view input) {
-    std::shared_ptr<TEvaluadorFormulas> ev = TEvaluadorFormulas::New(Options(input.size() % 2 == 0, Limits{}));
+    std::shared_ptr<TEvaluadorFormulas> ev =
+        TEvaluadorFormulas::New(Options(input.size() % 2 == 0, Limits{}));
     ev->Create();
     HashPtr variables = FixedVariables();
     const Value table(variables);

@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "input_lines.h"
 #include "informula/values.h"
+#include "input_lines.h"
 #include "session.h"
 #include "typed_json.h"
 
@@ -46,8 +46,11 @@ constexpr std::int64_t kFuzzSteps = 20'000;
 constexpr std::int64_t kFuzzBytes = std::int64_t{4} << 20;
 
 [[noreturn]] void Fail(const char* what, std::string_view a, std::string_view b) {
-    const auto shown = [](std::string_view s) { return static_cast<int>(std::min<std::size_t>(s.size(), 2000)); };
-    std::fprintf(stderr, "%s\n  first:  %.*s\n  second: %.*s\n", what, shown(a), a.data(), shown(b), b.data());
+    const auto shown = [](std::string_view s) {
+        return static_cast<int>(std::min<std::size_t>(s.size(), 2000));
+    };
+    std::fprintf(stderr, "%s\n  first:  %.*s\n  second: %.*s\n", what, shown(a), a.data(), shown(b),
+                 b.data());
     __builtin_trap();
 }
 
@@ -72,9 +75,12 @@ bool SameValue(const Value& first, const Value& again) {
     if (first.IsNumber()) return SameNumber(first.AsNumber(), again);
     if (first.kind() != again.kind()) return false;
     switch (first.kind()) {
-        case informula::Kind::Nil: return true;
-        case informula::Kind::Logical: return first.AsLogical() == again.AsLogical();
-        case informula::Kind::Text: return first.AsText() == again.AsText();
+        case informula::Kind::Nil:
+            return true;
+        case informula::Kind::Logical:
+            return first.AsLogical() == again.AsLogical();
+        case informula::Kind::Text:
+            return first.AsText() == again.AsText();
         case informula::Kind::Date:
         case informula::Kind::Timestamp:
             return first.DayNumber() == again.DayNumber() && first.Millis() == again.Millis();
@@ -97,7 +103,8 @@ bool SameValue(const Value& first, const Value& again) {
                     return false;
             return true;
         }
-        default: return false;  // objects are never parsed
+        default:
+            return false;  // objects are never parsed
     }
 }
 

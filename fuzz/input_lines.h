@@ -23,7 +23,9 @@ inline constexpr bool kCappedInputs = true;
 inline constexpr bool kCappedInputs = false;
 #endif
 
-inline bool OverCap(std::size_t size, std::size_t cap) { return kCappedInputs && size > cap; }
+inline bool OverCap(std::size_t size, std::size_t cap) {
+    return kCappedInputs && size > cap;
+}
 
 // Calls f with every line of the input (without its "\n"), the last one included even when empty.
 template <typename F>

@@ -36,9 +36,8 @@ std::atomic<std::size_t> g_held{0};
 const char* g_input = "(before the first input)";
 
 [[noreturn]] void OverLimit(std::size_t request) {
-    std::fprintf(stderr,
-                 "MEMORY LIMIT: %s asks for %zu more bytes while %zu are held (limit %zu MB)\n", g_input,
-                 request, g_held.load(), kMemoryLimit >> 20);
+    std::fprintf(stderr, "MEMORY LIMIT: %s asks for %zu more bytes while %zu are held (limit %zu MB)\n",
+                 g_input, request, g_held.load(), kMemoryLimit >> 20);
     std::abort();
 }
 
@@ -70,16 +69,36 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void* operator new(std::size_t n) { return Allocate(n, false); }
-void* operator new[](std::size_t n) { return Allocate(n, false); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, true); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, true); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void* operator new(std::size_t n) {
+    return Allocate(n, false);
+}
+void* operator new[](std::size_t n) {
+    return Allocate(n, false);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n, true);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n, true);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Release(p);
+}
 
 int main(int argc, char** argv) {
     std::vector<fs::path> files;

@@ -28,4 +28,6 @@ int Main(std::ostream& out) {
 
 }  // namespace informula::selftest
 
-int main() { return informula::selftest::Main(std::cout); }
+int main() {
+    return informula::selftest::Main(std::cout);
+}

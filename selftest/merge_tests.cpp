@@ -7,9 +7,13 @@
 namespace informula::selftest {
 namespace {
 
-std::string Text(std::int64_t n) { return TrimmedNumberText(Number::Int(n)); }
+std::string Text(std::int64_t n) {
+    return TrimmedNumberText(Number::Int(n));
+}
 
-Value H(std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); }
+Value H(std::initializer_list<std::pair<Value, Value>> pairs) {
+    return Value(MakeHash(pairs));
+}
 
 }  // namespace
 
@@ -52,13 +56,20 @@ int TestBasicMerges(std::ostream& out, std::int64_t& count) {
 
 Value GeneratedValue(std::int64_t n) {
     switch (n % 7) {
-        case 0: return Value();
-        case 1: return Value("");
-        case 2: return Value(0);
-        case 3: return Value(false);
-        case 4: return Value::Date(2461265);  // 2026-08-12
-        case 5: return Value(MakeArray({n, std::string("V").append(Text(n))}));
-        default: return H({{"VALUE", n}});
+        case 0:
+            return Value();
+        case 1:
+            return Value("");
+        case 2:
+            return Value(0);
+        case 3:
+            return Value(false);
+        case 4:
+            return Value::Date(2461265);  // 2026-08-12
+        case 5:
+            return Value(MakeArray({n, std::string("V").append(Text(n))}));
+        default:
+            return H({{"VALUE", n}});
     }
 }
 
@@ -68,14 +79,25 @@ int TestGeneratedMerges(std::ostream& out, std::int64_t& count) {
         const std::string k = n % 2 == 0 ? "Campo" + Text(n % 37) : "ALIAS." + Text(n % 41);
         std::string e;
         switch (n % 5) {
-            case 0: e = UpperCase(k); break;
-            case 1: e = LowerCase(k); break;
-            case 2: e = " " + k + " "; break;
-            case 3: e = k; break;
-            default: e = "EXTRA." + Text(n % 43); break;
+            case 0:
+                e = UpperCase(k);
+                break;
+            case 1:
+                e = LowerCase(k);
+                break;
+            case 2:
+                e = " " + k + " ";
+                break;
+            case 3:
+                e = k;
+                break;
+            default:
+                e = "EXTRA." + Text(n % 43);
+                break;
         }
         const Value base = H({{k, GeneratedValue(n)}, {"BASE." + Text(n), GeneratedValue(n + 1)}});
-        const Value extra = H({{e, GeneratedValue(n + 2)}, {"EXTRA.UNIQUE." + Text(n), GeneratedValue(n + 3)}});
+        const Value extra =
+            H({{e, GeneratedValue(n + 2)}, {"EXTRA.UNIQUE." + Text(n), GeneratedValue(n + 3)}});
         failures += AssertMerge(out, "generado " + Text(n), base, extra, count);
     }
     return failures;

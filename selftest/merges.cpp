@@ -26,6 +26,8 @@ HashPtr HashMergeVariablesOld(const Value& base, const Value& extra) {
     return result;
 }
 
-HashPtr HashMergeVariablesNew(const Value& base, const Value& extra) { return MergeVariableTables(base, extra); }
+HashPtr HashMergeVariablesNew(const Value& base, const Value& extra) {
+    return MergeVariableTables(base, extra);
+}
 
 }  // namespace informula::selftest

@@ -11,8 +11,8 @@ int TestPreviousAndGroupChanged(std::ostream& out) {
         std::int64_t precio;
         bool group_changed;
     };
-    static constexpr Record kRecords[] = {{"A", 10, true},  {"A", 20, false}, {"A", 30, false},
-                                          {"B", 40, true},  {"B", 50, false}, {"C", 60, true}};
+    static constexpr Record kRecords[] = {{"A", 10, true}, {"A", 20, false}, {"A", 30, false},
+                                          {"B", 40, true}, {"B", 50, false}, {"C", 60, true}};
     const auto text = [](std::int64_t n) { return TrimmedNumberText(Number::Int(n)); };
 
     auto evaluator = TEvaluadorFormulas::New();
@@ -22,8 +22,8 @@ int TestPreviousAndGroupChanged(std::ostream& out) {
     for (std::int64_t r = 1; r <= 6; ++r) {
         const Record& rec = kRecords[r - 1];
         const Value current(MakeHash({{"OMEMQUERY.FAMILIA", rec.familia}, {"OMEMQUERY.PRECIO", rec.precio}}));
-        evaluator->SetEstadoEjecucion(
-            Value(MakeHash({{"nIndiceRegistro", r - 1}, {"nTotalRegistros", 6}, {"hRegistroAnterior", previous}})));
+        evaluator->SetEstadoEjecucion(Value(
+            MakeHash({{"nIndiceRegistro", r - 1}, {"nTotalRegistros", 6}, {"hRegistroAnterior", previous}})));
         const Value pf = evaluator->EvaluarFormula("Previous(OMEMQUERY.FAMILIA)", current);
         const Value pp = evaluator->EvaluarFormula("Previous(OMEMQUERY.PRECIO)", current);
         const Value gc = evaluator->EvaluarFormula("GroupChanged(OMEMQUERY.FAMILIA)", current);

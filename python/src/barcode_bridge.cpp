@@ -39,7 +39,8 @@ struct Barcode {
         {
             py::gil_scoped_release free;
             if (std::optional<picture::ModuleGrid> grid = Grid(false, error)) {
-                for (picture::TextLine& line : grid->text) line.text = ToUtf8(line.text, TextMode::Windows1252);
+                for (picture::TextLine& line : grid->text)
+                    line.text = ToUtf8(line.text, TextMode::Windows1252);
                 svg = picture::WriteSvg(*grid, scale);
             }
         }
@@ -62,7 +63,8 @@ struct Barcode {
     }
 
     static void CheckScale(int scale) {
-        if (scale < 1 || scale > 64) throw py::value_error("scale: 1 to 64 pixels a module, not " + std::to_string(scale));
+        if (scale < 1 || scale > 64)
+            throw py::value_error("scale: 1 to 64 pixels a module, not " + std::to_string(scale));
     }
 };
 
@@ -88,32 +90,42 @@ Barcode MakeBarcode(py::handle value, py::handle type, py::kwargs options) {
 
 void BindBarcode(py::module_& m) {
     py::class_<Barcode>(m, "Barcode", "A barcode: its description record and its pictures.")
-        .def_property_readonly("record", [](const Barcode& b) { return ToPython(b.record); },
-                               "The description record (a dict), as the formula function Barcode gives it.")
-        .def_property_readonly("type", [](const Barcode& b) {
-            const std::string* t = TextField(b.record, barcode_record::kBarcodeTipo);
-            return ToPythonText(t ? *t : std::string());
-        })
-        .def_property_readonly("text", [](const Barcode& b) {
-            const std::string* t = TextField(b.record, barcode_record::kTexto);
-            return ToPythonText(t ? *t : std::string());
-        })
-        .def_property_readonly("matrix", [](const Barcode& b) -> py::object {
-            const Value* rows = b.record.AsHash().Find(barcode_record::kMatriz);
-            if (rows == nullptr || !rows->IsArray()) return py::none();
-            py::list matrix;
-            for (const Value& row : rows->AsArray().items) {
-                py::list modules;
-                if (row.IsText())
-                    for (char c : row.AsText()) modules.append(c == '1' ? 1 : 0);
-                matrix.append(modules);
-            }
-            return matrix;
-        }, "Matrix symbols: the rows of modules, 1 dark and 0 light, without quiet zone; None for linear ones.")
-        .def_property_readonly("bits", [](const Barcode& b) -> py::object {
-            const std::string* bits = TextField(b.record, barcode_record::kBits);
-            return bits ? py::object(py::str(*bits)) : py::none();
-        }, "Linear symbols: the modules as a str of 1 (dark) and 0 (light); None for matrix ones.")
+        .def_property_readonly(
+            "record", [](const Barcode& b) { return ToPython(b.record); },
+            "The description record (a dict), as the formula function Barcode gives it.")
+        .def_property_readonly("type",
+                               [](const Barcode& b) {
+                                   const std::string* t = TextField(b.record, barcode_record::kBarcodeTipo);
+                                   return ToPythonText(t ? *t : std::string());
+                               })
+        .def_property_readonly("text",
+                               [](const Barcode& b) {
+                                   const std::string* t = TextField(b.record, barcode_record::kTexto);
+                                   return ToPythonText(t ? *t : std::string());
+                               })
+        .def_property_readonly(
+            "matrix",
+            [](const Barcode& b) -> py::object {
+                const Value* rows = b.record.AsHash().Find(barcode_record::kMatriz);
+                if (rows == nullptr || !rows->IsArray()) return py::none();
+                py::list matrix;
+                for (const Value& row : rows->AsArray().items) {
+                    py::list modules;
+                    if (row.IsText())
+                        for (char c : row.AsText()) modules.append(c == '1' ? 1 : 0);
+                    matrix.append(modules);
+                }
+                return matrix;
+            },
+            "Matrix symbols: the rows of modules, 1 dark and 0 light, without quiet zone; None for linear "
+            "ones.")
+        .def_property_readonly(
+            "bits",
+            [](const Barcode& b) -> py::object {
+                const std::string* bits = TextField(b.record, barcode_record::kBits);
+                return bits ? py::object(py::str(*bits)) : py::none();
+            },
+            "Linear symbols: the modules as a str of 1 (dark) and 0 (light); None for matrix ones.")
         .def("svg", &Barcode::Svg, py::arg("scale") = 4, "The symbol as an SVG document.")
         .def("png", &Barcode::Png, py::arg("scale") = 4, "The symbol as PNG bytes, scale pixels a module.")
         .def("_repr_svg_", [](const Barcode& b) { return b.Svg(4); })

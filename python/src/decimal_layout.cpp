@@ -18,15 +18,14 @@ struct MpdNumber {
     std::uint64_t* data;
 };
 struct DecimalObject {
-    PyObject_HEAD
-    Py_hash_t hash;
+    PyObject_HEAD Py_hash_t hash;
     MpdNumber number;
     std::uint64_t words[4];
 };
 
 constexpr std::uint8_t kNegative = 1;
-constexpr std::uint8_t kSpecial = 2 | 4 | 8;          // infinity, NaN, signalling NaN
-constexpr std::uint8_t kStatic = 16 | 32;             // the object and its digit words are the object's own
+constexpr std::uint8_t kSpecial = 2 | 4 | 8;  // infinity, NaN, signalling NaN
+constexpr std::uint8_t kStatic = 16 | 32;     // the object and its digit words are the object's own
 constexpr std::uint64_t kWordLimit = 10000000000000000000u;  // 10^19
 
 PyTypeObject* known_type = nullptr;
@@ -60,7 +59,8 @@ bool Made(PyObject* type, bool negative, std::uint64_t coefficient, std::int64_t
     if (ours != nullptr && theirs != nullptr) {
         PyObject* written = PyObject_Str(ours);
         same = written != nullptr && std::strcmp(PyUnicode_AsUTF8(written), text) == 0 &&
-               PyObject_RichCompareBool(ours, theirs, Py_EQ) == 1 && PyObject_Hash(ours) == PyObject_Hash(theirs);
+               PyObject_RichCompareBool(ours, theirs, Py_EQ) == 1 &&
+               PyObject_Hash(ours) == PyObject_Hash(theirs);
         Py_XDECREF(written);
     }
     Py_XDECREF(ours);
@@ -93,8 +93,12 @@ PyObject* NewDecimal(bool negative, std::uint64_t coefficient, std::int64_t expo
     auto* o = reinterpret_cast<DecimalObject*>(_PyObject_New(known_type));
     if (o == nullptr) return nullptr;
     o->hash = -1;
-    o->number = MpdNumber{static_cast<std::uint8_t>(kStatic | (negative ? kNegative : 0)), exponent,
-                          DigitCount(coefficient), 1, 4, o->words};
+    o->number = MpdNumber{static_cast<std::uint8_t>(kStatic | (negative ? kNegative : 0)),
+                          exponent,
+                          DigitCount(coefficient),
+                          1,
+                          4,
+                          o->words};
     o->words[0] = coefficient;
     return reinterpret_cast<PyObject*>(o);
 }

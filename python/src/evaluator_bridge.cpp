@@ -73,17 +73,18 @@ class Evaluator {
         if (!PyCallable_Check(fn.ptr())) throw py::type_error("define_function needs a callable");
         auto held = std::make_shared<HeldCallable>();
         held->fn = std::move(fn);
-        const Value answer = ev_->DefineFunction(ToEngineText(name, "name"), [held](std::span<const Value> args) {
-            py::gil_scoped_acquire gil;
-            py::tuple arguments(args.size());
-            for (std::size_t k = 0; k < args.size(); ++k) arguments[k] = ToPython(args[k]);
-            try {
-                return ToValue(held->fn(*arguments));
-            } catch (py::error_already_set& e) {
-                // The engine turns any exception of a host function into its own failure text.
-                throw std::runtime_error(e.what());
-            }
-        });
+        const Value answer =
+            ev_->DefineFunction(ToEngineText(name, "name"), [held](std::span<const Value> args) {
+                py::gil_scoped_acquire gil;
+                py::tuple arguments(args.size());
+                for (std::size_t k = 0; k < args.size(); ++k) arguments[k] = ToPython(args[k]);
+                try {
+                    return ToValue(held->fn(*arguments));
+                } catch (py::error_already_set& e) {
+                    // The engine turns any exception of a host function into its own failure text.
+                    throw std::runtime_error(e.what());
+                }
+            });
         if (!answer.IsNil()) throw py::value_error(std::string(ToPythonText(ValueToText(answer))));
     }
 
@@ -96,8 +97,9 @@ class Evaluator {
     py::object EvaluatePlan(const Plan& plan, py::handle variables, bool strict) {
         if (plan.owner != this) throw py::value_error("the plan was compiled by another Evaluator");
         const Value vars = Variables(plan.formula, variables);
-        const Value result = plan.plan.IsNil() ? ev_->Evaluar(Value(plan.formula), vars)
-                                               : (ev_->ResetLastError(), ev_->EvaluateFormulaPlan(plan.plan, vars));
+        const Value result = plan.plan.IsNil()
+                                 ? ev_->Evaluar(Value(plan.formula), vars)
+                                 : (ev_->ResetLastError(), ev_->EvaluateFormulaPlan(plan.plan, vars));
         if (strict) RaiseOnError(result);
         return values_.Of(result);
     }
@@ -267,10 +269,10 @@ PyObject* FastEvaluate(PyObject* self, PyObject* const* args, Py_ssize_t nargsf,
     return nullptr;
 }
 
-PyMethodDef fast_evaluate = {
-    "evaluate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FastEvaluate)),
-    METH_FASTCALL | METH_KEYWORDS,
-    R"(evaluate($self, /, formula, variables=None, *, strict=False)
+PyMethodDef fast_evaluate = {"evaluate",
+                             reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FastEvaluate)),
+                             METH_FASTCALL | METH_KEYWORDS,
+                             R"(evaluate($self, /, formula, variables=None, *, strict=False)
 --
 
 The formula's value against a dict of variables. A failure is a value, the engine's bracketed
@@ -294,14 +296,16 @@ py::object Call(py::handle name, py::args args) {
 void BindEvaluator(py::module_& m) {
     py::class_<Plan>(m, "Plan", "A formula compiled by Evaluator.compile, for Evaluator.evaluate_plan.")
         .def_property_readonly("formula", [](const Plan& p) { return ToPythonText(p.formula); })
-        .def_property_readonly("compiled", [](const Plan& p) { return !p.plan.IsNil(); },
-                               "Whether the engine has a compiled form of it (else it is interpreted).")
+        .def_property_readonly(
+            "compiled", [](const Plan& p) { return !p.plan.IsNil(); },
+            "Whether the engine has a compiled form of it (else it is interpreted).")
         .def("__repr__", [](const Plan& p) {
             return "<informula.Plan " + std::string(py::repr(ToPythonText(p.formula))) +
                    (p.plan.IsNil() ? " interpreted>" : " compiled>");
         });
 
-    py::class_<Evaluator> evaluator(m, "Evaluator", R"(The formula engine. One thread at a time: give each thread its own.
+    py::class_<Evaluator> evaluator(m, "Evaluator",
+                                    R"(The formula engine. One thread at a time: give each thread its own.
 
 options: a dict of the engine's options (or None).)");
     evaluator.def(py::init<py::object>(), py::arg("options") = py::none())
@@ -312,12 +316,14 @@ options: a dict of the engine's options (or None).)");
         .def_property("state", &Evaluator::State, &Evaluator::SetState,
                       "The execution state (a dict): page, record index, neighbouring records ...; set it "
                       "with a dict laid over the defaults.")
-        .def_property_readonly("last_error", &Evaluator::LastError, "The last recorded error text; '' when none.")
+        .def_property_readonly("last_error", &Evaluator::LastError,
+                               "The last recorded error text; '' when none.")
         .def("reset_error", &Evaluator::ResetError, "Clears last_error.")
         .def("define_function", &Evaluator::DefineFunction, py::arg("name"), py::arg("fn"),
              R"(Adds a function of your own, called with Python values; its return value goes back to the
 formula, and an exception inside it becomes the engine's failure text.)")
-        .def("compile", &Evaluator::Compile, py::arg("formula"), "The formula compiled once, for evaluate_plan.")
+        .def("compile", &Evaluator::Compile, py::arg("formula"),
+             "The formula compiled once, for evaluate_plan.")
         .def("evaluate_plan", &Evaluator::EvaluatePlan, py::arg("plan"), py::arg("variables") = py::none(),
              py::kw_only(), py::arg("strict") = false, "evaluate for a formula compiled by this Evaluator.");
     evaluator_type = reinterpret_cast<PyTypeObject*>(evaluator.ptr());

@@ -1,8 +1,7 @@
 // informula._informula: the engine, its function library, barcodes and report runs, for Python.
 #include "bridges.h"
-#include "values_bridge.h"
-
 #include "informula/values.h"
+#include "values_bridge.h"
 
 namespace informula::python {
 
@@ -21,9 +20,9 @@ PYBIND11_MODULE(_informula, m) {
     ModuleErrors().formula = py::reinterpret_steal<py::object>(
         PyErr_NewExceptionWithDoc("informula.FormulaError", "A formula answered an error text (its args[0]).",
                                   PyExc_Exception, nullptr));
-    ModuleErrors().barcode = py::reinterpret_steal<py::object>(
-        PyErr_NewExceptionWithDoc("informula.BarcodeError", "The value cannot be encoded: the record's message.",
-                                  PyExc_ValueError, nullptr));
+    ModuleErrors().barcode = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "informula.BarcodeError", "The value cannot be encoded: the record's message.", PyExc_ValueError,
+        nullptr));
     m.attr("FormulaError") = ModuleErrors().formula;
     m.attr("BarcodeError") = ModuleErrors().barcode;
     BindEvaluator(m);

@@ -30,14 +30,17 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 // The band rows as they come, for the output forms below.
 struct Rows final : report::BandSink {
     std::vector<std::pair<report::BandRow, std::vector<Value>>> rows;
-    void Row(const report::BandRow& row, const std::vector<Value>& values) override { rows.emplace_back(row, values); }
+    void Row(const report::BandRow& row, const std::vector<Value>& values) override {
+        rows.emplace_back(row, values);
+    }
 };
 
 // The band rows laid out as the output's columns as they come, for a DataFrame: each row adds one value to
 // every column, nil where its band has no such column, and the marks first when the rows are marked.
 struct ColumnRows final : report::BandSink {
     // `rows`: how many band rows to make room for at once (a detail report makes one a record).
-    ColumnRows(const report::OutputColumns& out, std::size_t rows) : output(out), columns(out.names().size()) {
+    ColumnRows(const report::OutputColumns& out, std::size_t rows)
+        : output(out), columns(out.names().size()) {
         for (std::vector<Value>& column : columns) column.reserve(rows);
     }
 
@@ -128,7 +131,8 @@ class ColumnBuilder {
                 continue;
             }
             // Filled here rather than by numpy from a list, which asks every cell whether it is a sequence.
-            py::array cells(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(column.objects.size())});
+            py::array cells(py::dtype("O"),
+                            std::vector<py::ssize_t>{static_cast<py::ssize_t>(column.objects.size())});
             auto** p = static_cast<PyObject**>(cells.mutable_data());
             for (std::size_t r = 0; r < column.objects.size(); ++r) {
                 Py_XDECREF(p[r]);
@@ -168,9 +172,11 @@ class FrameRecords {
             col.place = PlaceOf(*shape, name);
             if (col.kind == Kind::Object) {
                 py::list items = py::reinterpret_borrow<py::object>(t[2]).cast<py::list>();
-                if (static_cast<std::size_t>(items.size()) < count) throw py::value_error("a column shorter than the frame");
+                if (static_cast<std::size_t>(items.size()) < count)
+                    throw py::value_error("a column shorter than the frame");
                 col.cells.reserve(count);
-                for (std::size_t k = 0; k < count; ++k) col.cells.push_back(ToValue(PyList_GET_ITEM(items.ptr(), k)));
+                for (std::size_t k = 0; k < count; ++k)
+                    col.cells.push_back(ToValue(PyList_GET_ITEM(items.ptr(), k)));
             } else {
                 col.array = ArrayOf(col.kind, py::reinterpret_borrow<py::object>(t[2]));
                 if (static_cast<std::size_t>(col.array.size()) < count)
@@ -227,9 +233,12 @@ class FrameRecords {
     static py::array ArrayOf(Kind kind, const py::object& data) {
         constexpr int flags = py::array::c_style | py::array::forcecast;
         switch (kind) {
-            case Kind::Float: return data.cast<py::array_t<double, flags>>();
-            case Kind::Bool: return data.cast<py::array_t<bool, flags>>();
-            default: return data.cast<py::array_t<std::int64_t, flags>>();
+            case Kind::Float:
+                return data.cast<py::array_t<double, flags>>();
+            case Kind::Bool:
+                return data.cast<py::array_t<bool, flags>>();
+            default:
+                return data.cast<py::array_t<std::int64_t, flags>>();
         }
     }
 
@@ -245,7 +254,8 @@ class FrameRecords {
 
     static Value Cell(const Column& c, std::size_t k) {
         switch (c.kind) {
-            case Kind::Int: return Value(static_cast<const std::int64_t*>(c.data)[k]);
+            case Kind::Int:
+                return Value(static_cast<const std::int64_t*>(c.data)[k]);
             case Kind::Float: {
                 const double d = static_cast<const double*>(c.data)[k];
                 const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
@@ -255,7 +265,8 @@ class FrameRecords {
                 if (kept != bits) kept = bits, value = FloatValue(d);
                 return value;
             }
-            case Kind::Bool: return Value(static_cast<const bool*>(c.data)[k]);
+            case Kind::Bool:
+                return Value(static_cast<const bool*>(c.data)[k]);
             case Kind::Datetime: {
                 const std::int64_t t = static_cast<const std::int64_t*>(c.data)[k];
                 if (t == std::numeric_limits<std::int64_t>::min()) return Value();  // NaT
@@ -263,7 +274,8 @@ class FrameRecords {
                 if (ms < 0) ms += kMillisPerDay, --day;
                 return Value::Timestamp(day + kEpochDay, ms);
             }
-            case Kind::Object: break;
+            case Kind::Object:
+                break;
         }
         return c.cells[k];
     }
@@ -278,7 +290,9 @@ class FrameRecords {
 // records around the current one.
 class FrameStream final : public report::ReadAheadStream {
   public:
-    explicit FrameStream(const FrameRecords& frame) : frame_(frame), values_(frame.Shape().Len()) { StartMaking(); }
+    explicit FrameStream(const FrameRecords& frame) : frame_(frame), values_(frame.Shape().Len()) {
+        StartMaking();
+    }
     ~FrameStream() override { StopMaking(); }
 
     std::size_t Count() const noexcept override { return frame_.Count(); }
@@ -344,7 +358,8 @@ class Report {
 
     py::list RunOwnData() {
         const report::DataSource& data = definition_.data;
-        if (data.path.empty() || data.path == "-") throw py::value_error("the definition names no data file: give records");
+        if (data.path.empty() || data.path == "-")
+            throw py::value_error("the definition names no data file: give records");
         std::string content, error, stopped;
         Rows sink;
         bool read = false;
@@ -352,7 +367,8 @@ class Report {
             py::gil_scoped_release free;
             const report::JsonCodec json = cli::ToolJsonCodec(TextMode::Windows1252);
             if (cli::ReadRegularFile(data.path, report::kMaxDataBytes, content, error)) {
-                if (std::optional<report::ReportRecords> records = report::ReadReportRecords(definition_, content, json, error)) {
+                if (std::optional<report::ReportRecords> records =
+                        report::ReadReportRecords(definition_, content, json, error)) {
                     stopped = report::WalkReport(definition_, *records, sink);
                     read = true;
                 }
@@ -372,7 +388,8 @@ class Report {
         const report::OutputColumns output(definition_);
         ColumnBuilder built(output.names().size());
         const auto walk = [&](report::BandSink& sink) {
-            if (!report::WalksStreamed(definition_)) return report::WalkReport(definition_, frame.All(), sink);
+            if (!report::WalksStreamed(definition_))
+                return report::WalkReport(definition_, frame.All(), sink);
             FrameStream stream(frame);
             return report::WalkReport(definition_, stream, sink);
         };
@@ -450,7 +467,8 @@ class Report {
         const report::OutputColumns columns(definition_);
         PythonValues values;
         py::list out;
-        for (const auto& [row, cells] : sink.rows) out.append(values.Of(Value(report::BandRecord(columns, row, cells))));
+        for (const auto& [row, cells] : sink.rows)
+            out.append(values.Of(Value(report::BandRecord(columns, row, cells))));
         return out;
     }
 

@@ -30,7 +30,9 @@ constexpr std::size_t kMaxKept = 1 << 16;
 
 PyObject* decimal_type = nullptr;
 
-std::string TypeName(py::handle object) { return py::str(py::type::handle_of(object).attr("__qualname__")); }
+std::string TypeName(py::handle object) {
+    return py::str(py::type::handle_of(object).attr("__qualname__"));
+}
 
 std::string TypeModule(py::handle object) {
     py::object module = py::getattr(py::type::handle_of(object), "__module__", py::none());
@@ -80,7 +82,8 @@ std::optional<Value> PlainDecimalValue(PyObject* object) {
         p = std::copy(digits, digits_end - places, p);
         if (places > 0) *p++ = '.', p = std::copy(digits_end - places, digits_end, p);
     }
-    if (std::optional<Number> n = report::CsvNumber(std::string_view(text, static_cast<std::size_t>(p - text))))
+    if (std::optional<Number> n =
+            report::CsvNumber(std::string_view(text, static_cast<std::size_t>(p - text))))
         return Value(*n);
     return std::nullopt;
 }
@@ -98,7 +101,8 @@ Value DecimalValue(py::handle object) {
         throw py::value_error("not a finite decimal: " + std::string(literal));
     // str() writes an exponent for very small or large numbers; the "f" format never does.
     std::string formatted;
-    if (literal.find_first_of("eE") != std::string_view::npos) literal = formatted = py::str("{:f}").format(object);
+    if (literal.find_first_of("eE") != std::string_view::npos)
+        literal = formatted = py::str("{:f}").format(object);
     if (std::optional<Number> n = report::CsvNumber(literal)) return Value(*n);
     return Value(Number::Dec(std::strtod(std::string(literal).c_str(), nullptr), 0));
 }
@@ -129,7 +133,9 @@ const Value& KnownValue(PyObject* o, Convert convert) {
     return slot.value;
 }
 
-Value TextValue(PyObject* s) { return Value(ToEngineText(s)); }
+Value TextValue(PyObject* s) {
+    return Value(ToEngineText(s));
+}
 
 Value TimestampOf(std::int64_t days_since_epoch_ms) {
     std::int64_t day = days_since_epoch_ms / kMillisPerDay, ms = days_since_epoch_ms % kMillisPerDay;
@@ -149,7 +155,8 @@ Value SequenceValue(py::handle object, int depth) {
 }
 
 Value ToValueAt(py::handle object, int depth) {
-    if (depth > kMaxDepth) throw py::value_error("containers nested deeper than " + std::to_string(kMaxDepth));
+    if (depth > kMaxDepth)
+        throw py::value_error("containers nested deeper than " + std::to_string(kMaxDepth));
     PyObject* o = object.ptr();
     if (o == Py_None) return Value();
     if (PyBool_Check(o)) return Value(o == Py_True);
@@ -165,13 +172,17 @@ Value ToValueAt(py::handle object, int depth) {
     if (PyUnicode_Check(o)) return TextValue(o);
     if (PyDateTime_Check(o)) {
         if (TypeName(object) == "NaTType") return Value();
-        const std::int64_t day = JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
+        const std::int64_t day =
+            JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o));
         const std::int64_t ms = ((PyDateTime_DATE_GET_HOUR(o) * 60 + PyDateTime_DATE_GET_MINUTE(o)) * 60 +
-                                 PyDateTime_DATE_GET_SECOND(o)) * std::int64_t{1000} +
+                                 PyDateTime_DATE_GET_SECOND(o)) *
+                                    std::int64_t{1000} +
                                 PyDateTime_DATE_GET_MICROSECOND(o) / 1000;
         return Value::Timestamp(day, ms);
     }
-    if (PyDate_Check(o)) return Value::Date(JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o)));
+    if (PyDate_Check(o))
+        return Value::Date(
+            JulianDayNumber(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o)));
     if (PyObject_IsInstance(o, decimal_type) == 1) return DecimalValue(object);
     if (PyDict_Check(o)) {
         auto hash = MakeHash();
@@ -187,7 +198,8 @@ Value ToValueAt(py::handle object, int depth) {
         if (name == "bool_") return Value(PyObject_IsTrue(o) == 1);
         if (name == "datetime64") {
             if (py::bool_(py::module_::import("numpy").attr("isnat")(object))) return Value();
-            return TimestampOf(object.attr("astype")("datetime64[ms]").attr("astype")("int64").cast<std::int64_t>());
+            return TimestampOf(
+                object.attr("astype")("datetime64[ms]").attr("astype")("int64").cast<std::int64_t>());
         }
         if (PyIndex_Check(o)) return ToValueAt(py::reinterpret_steal<py::object>(PyNumber_Index(o)), depth);
         if (PyNumber_Check(o)) {
@@ -196,7 +208,8 @@ Value ToValueAt(py::handle object, int depth) {
             return FloatValue(d);
         }
     }
-    if (TypeName(object) == "NAType" && TypeModule(object).starts_with("pandas")) return Value();  // pandas.NA
+    if (TypeName(object) == "NAType" && TypeModule(object).starts_with("pandas"))
+        return Value();  // pandas.NA
     if (PyBytes_Check(o) || PyByteArray_Check(o))
         throw py::type_error("bytes have no engine value: decode them to str first");
     throw py::type_error("no engine value for a " + TypeName(object));
@@ -207,7 +220,8 @@ Value ToValueAt(py::handle object, int depth) {
 bool AssignDirect(Value& into, PyObject* o) {
     if (PyUnicode_CheckExact(o)) {
         if (!PyUnicode_IS_COMPACT_ASCII(o) || PyUnicode_GET_LENGTH(o) > kDirectText) return false;
-        const std::string_view text(static_cast<const char*>(PyUnicode_DATA(o)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(o)));
+        const std::string_view text(static_cast<const char*>(PyUnicode_DATA(o)),
+                                    static_cast<std::size_t>(PyUnicode_GET_LENGTH(o)));
         if (into.IsText())
             into.MutableText().assign(text);
         else
@@ -217,7 +231,8 @@ bool AssignDirect(Value& into, PyObject* o) {
     if (Py_TYPE(o) != reinterpret_cast<PyTypeObject*>(decimal_type)) return false;
     const std::optional<DecimalParts> parts = ReadDecimal(o);
     if (!parts || parts->exponent > 0) return false;
-    const std::optional<Number> n = report::ScaledNumber(parts->negative, parts->coefficient, static_cast<int>(-parts->exponent));
+    const std::optional<Number> n =
+        report::ScaledNumber(parts->negative, parts->coefficient, static_cast<int>(-parts->exponent));
     if (!n) return false;
     if (into.IsNumber())
         into.MutableNumber() = *n;
@@ -232,10 +247,13 @@ const Value* KeptValue(PyObject* o) {
     return nullptr;
 }
 
-Value ToValue(py::handle object) { return ToValueAt(object, 0); }
+Value ToValue(py::handle object) {
+    return ToValueAt(object, 0);
+}
 
 std::string ToEngineText(py::handle text, std::string_view what) {
-    if (!PyUnicode_Check(text.ptr())) throw py::type_error(std::string(what) + " must be a str, not " + TypeName(text));
+    if (!PyUnicode_Check(text.ptr()))
+        throw py::type_error(std::string(what) + " must be a str, not " + TypeName(text));
     Py_ssize_t size = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
     if (utf8 == nullptr) throw py::error_already_set();
@@ -248,16 +266,21 @@ std::string ToEngineText(py::handle text, std::string_view what) {
 }
 
 py::str ToPythonText(std::string_view text) {
-    if (IsAscii(text)) return py::reinterpret_steal<py::str>(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+    if (IsAscii(text))
+        return py::reinterpret_steal<py::str>(
+            PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
     const std::string utf8 = ToUtf8(text, TextMode::Windows1252);
-    return py::reinterpret_steal<py::str>(PyUnicode_FromStringAndSize(utf8.data(), static_cast<Py_ssize_t>(utf8.size())));
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_FromStringAndSize(utf8.data(), static_cast<Py_ssize_t>(utf8.size())));
 }
 
 py::object PythonValues::Decimal(const Number& n) {
     // The text is the number's display form: its value, places and width decide it.
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(n.d);
     if (decimals_.empty()) decimals_.resize(std::size_t{1} << slot_bits_);
-    const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^ static_cast<std::uint64_t>(n.width)) * 0x9E3779B97F4A7C15u;
+    const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^
+                               static_cast<std::uint64_t>(n.width)) *
+                              0x9E3779B97F4A7C15u;
     KeptDecimal& slot = decimals_[mix >> (64 - slot_bits_)];
     if (slot.bits == bits && slot.places == n.places && slot.width == n.width) return slot.decimal;
     if (const std::optional<ScaledDecimal> scaled = ShortScaledDecimal(n))
@@ -275,7 +298,8 @@ py::object PythonValues::Decimal(const Number& n) {
                        text.find_first_of("0123456789") != std::string::npos &&
                        (text.size() <= 24 || report::CsvNumber(text));
     if (!plain) return py::float_(n.d);
-    py::object d = py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
+    py::object d =
+        py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
     if (!d) throw py::error_already_set();
     slot = KeptDecimal{bits, n.places, n.width, d};
     return d;
@@ -292,13 +316,16 @@ py::object PythonValues::Text(const std::string& text) {
 
 py::object PythonValues::Of(const Value& value, int depth) {
     switch (value.kind()) {
-        case Kind::Nil: return py::none();
-        case Kind::Logical: return py::bool_(value.AsLogical());
+        case Kind::Nil:
+            return py::none();
+        case Kind::Logical:
+            return py::bool_(value.AsLogical());
         case Kind::Number: {
             const Number& n = value.AsNumber();
             return n.integral ? py::object(py::int_(n.i)) : Decimal(n);
         }
-        case Kind::Text: return Text(value.AsText());
+        case Kind::Text:
+            return Text(value.AsText());
         case Kind::Date: {
             const CivilDate c = DecodeDayNumber(value.DayNumber());
             if (value.DayNumber() == 0 || c.year < 1 || c.year > 9999) return py::none();
@@ -318,7 +345,8 @@ py::object PythonValues::Of(const Value& value, int depth) {
             return d;
         }
         case Kind::Array:
-        case Kind::Hash: break;
+        case Kind::Hash:
+            break;
     }
     if (depth >= kMaxDepth) return py::none();
     if (value.IsArray()) {

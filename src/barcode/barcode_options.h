@@ -18,9 +18,9 @@ enum class DmShape : std::uint8_t { kSquare, kRectangle, kAny };
 
 struct QrOptions {
     EccLevel ecc = EccLevel::kL;
-    int min_version = 1;  // the smallest version to use, 1 to 40
-    int mask = -1;        // 0 to 7 forces a mask; -1 chooses by the lowest penalty
-    bool eci = false;     // the bytes are UTF-8 and go out behind the ECI 26 designator
+    int min_version = 1;    // the smallest version to use, 1 to 40
+    int mask = -1;          // 0 to 7 forces a mask; -1 chooses by the lowest penalty
+    bool eci = false;       // the bytes are UTF-8 and go out behind the ECI 26 designator
     int micro_version = 0;  // a version written "M1" to "M4": 1 to 4 (Micro QR only; 0 when none)
 };
 
@@ -53,15 +53,15 @@ struct AztecOptions {
 
 // The linear symbologies beyond EAN-13, EAN-8 and Code 128.
 struct LinearOptions {
-    std::string addon;       // EAN-13, UPC-A, UPC-E: 2 or 5 digits of an add-on symbol; "" none
-    bool check = false;      // Code 39: the modulo 43 check character; ITF: the modulo 10 check digit
-    bool full_ascii = false; // Code 39: every ASCII byte, as one or two symbol characters
-    bool bearer = false;     // ITF, ITF-14: bearer bars (ITF-14 a frame, ITF above and below)
+    std::string addon;        // EAN-13, UPC-A, UPC-E: 2 or 5 digits of an add-on symbol; "" none
+    bool check = false;       // Code 39: the modulo 43 check character; ITF: the modulo 10 check digit
+    bool full_ascii = false;  // Code 39: every ASCII byte, as one or two symbol characters
+    bool bearer = false;      // ITF, ITF-14: bearer bars (ITF-14 a frame, ITF above and below)
 };
 
 struct Pdf417Options {
-    int level = -1;    // error-correction level 0 to 8; -1 the recommended one for the data
-    int columns = 0;   // data columns 1 to 30; 0 chooses them for a symbol about twice as wide as tall
+    int level = -1;   // error-correction level 0 to 8; -1 the recommended one for the data
+    int columns = 0;  // data columns 1 to 30; 0 chooses them for a symbol about twice as wide as tall
     bool compact = false;
     bool utf8 = false;  // the bytes are UTF-8 already: they go out as they are behind ECI 26
 };

@@ -7,6 +7,9 @@
 #include "datamatrix/dm_standard.h"
 #include "eci.h"
 #include "gs1/gs1_element_string.h"
+#include "informula/values/containers.h"
+#include "informula/values/encoding.h"
+#include "informula/values/value_rules.h"
 #include "linear/codabar.h"
 #include "linear/code128.h"
 #include "linear/code39.h"
@@ -19,9 +22,6 @@
 #include "options_reader.h"
 #include "pdf417/pdf417_standard.h"
 #include "qr/qr_standard.h"
-#include "informula/values/containers.h"
-#include "informula/values/encoding.h"
-#include "informula/values/value_rules.h"
 
 namespace informula {
 namespace {
@@ -152,8 +152,10 @@ Value Code128Record(std::string_view data, std::string shown, bool gs1) {
     if (data.empty()) return ErrorRecord(Message::kEmptyContent);
     if (data.size() > barcode::kMaxLinearText) return ErrorRecord(Message::kLinearTooLong);
     std::string bits;
-    if (!barcode::Code128Modules(data, gs1, bits)) return ErrorRecord(gs1 ? Message::kGs1Bytes : Message::kCode128Bytes);
-    return LinearRecord(gs1 ? kEan128 : kCode128, std::move(shown), std::move(bits), kCode128Quiet, kCode128Quiet);
+    if (!barcode::Code128Modules(data, gs1, bits))
+        return ErrorRecord(gs1 ? Message::kGs1Bytes : Message::kCode128Bytes);
+    return LinearRecord(gs1 ? kEan128 : kCode128, std::move(shown), std::move(bits), kCode128Quiet,
+                        kCode128Quiet);
 }
 
 // The data a GS1 element string such as "(01)09501101530003(10)AB1" stands for, its AIs checked; false,
@@ -250,7 +252,8 @@ Value MicroQrRecord(std::string text, const Options* options) {
         const barcode::QrOptions& qr = options->qr;
         if ((options->given & barcode::kKeyVersion) != 0) {
             micro.min_version = qr.micro_version != 0 ? qr.micro_version : qr.min_version;
-            if (micro.min_version > barcode::microqr::kMaxVersion) return ErrorRecord(Message::kOptionMicroQrVersion);
+            if (micro.min_version > barcode::microqr::kMaxVersion)
+                return ErrorRecord(Message::kOptionMicroQrVersion);
         }
         if ((options->given & barcode::kKeyEcc) != 0) {
             if (qr.ecc == barcode::EccLevel::kH) return ErrorRecord(Message::kOptionMicroQrEcc);
@@ -285,54 +288,105 @@ std::span<const TBarcodeUtil::Simbologia> TBarcodeUtil::Simbologias() {
     using namespace barcode;
     // Tried in this order; the first row with a matching form names the type.
     static constexpr Simbologia kRows[] = {
-        {kEan13, {"EAN13", ""}, kKeyAddon, false,
+        {kEan13,
+         {"EAN13", ""},
+         kKeyAddon,
+         false,
          [](const TBarcodeUtil& u, std::string t, const Options* o) {
              return o == nullptr || o->linear.addon.empty() ? u.CrearEAN13(t)
                                                             : EanUpcRecord<EncodeEan13>(kEan13, t, o);
          }},
-        {kEan8, {"EAN8", ""}, 0, false,
+        {kEan8,
+         {"EAN8", ""},
+         0,
+         false,
          [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearEAN8(t); }},
-        {kCode128, {"CODE128", ""}, 0, true,
+        {kCode128,
+         {"CODE128", ""},
+         0,
+         true,
          [](const TBarcodeUtil& u, std::string t, const Options*) { return u.CrearCode128(t, false); }},
-        {kEan128, {"EAN128", "GS1128"}, kKeyAi, true,
+        {kEan128,
+         {"EAN128", "GS1128"},
+         kKeyAi,
+         true,
          [](const TBarcodeUtil& u, std::string t, const Options* o) {
              return o != nullptr && o->ai ? Gs1ElementsRecord(std::move(t)) : u.CrearCode128(t, true);
          }},
-        {kDataMatrix, {"DATAMATRIX", ""}, kKeySize | kKeyShape | kKeyAi | kKeyEci, true,
-         [](const TBarcodeUtil&, std::string t, const Options* o) { return DataMatrixRecord(std::move(t), o); }},
-        {kQr, {"QR", "QRCODE"}, kKeyEcc | kKeyVersion | kKeyMask | kKeyEci, true,
+        {kDataMatrix,
+         {"DATAMATRIX", ""},
+         kKeySize | kKeyShape | kKeyAi | kKeyEci,
+         true,
+         [](const TBarcodeUtil&, std::string t, const Options* o) {
+             return DataMatrixRecord(std::move(t), o);
+         }},
+        {kQr,
+         {"QR", "QRCODE"},
+         kKeyEcc | kKeyVersion | kKeyMask | kKeyEci,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return QrRecord(std::move(t), o); }},
-        {kUpcA, {"UPCA", "UPC"}, kKeyAddon, false,
-         [](const TBarcodeUtil&, std::string t, const Options* o) { return EanUpcRecord<EncodeUpcA>(kUpcA, t, o); }},
-        {kUpcE, {"UPCE", ""}, kKeyAddon, false,
-         [](const TBarcodeUtil&, std::string t, const Options* o) { return EanUpcRecord<EncodeUpcE>(kUpcE, t, o); }},
-        {kCode39, {"CODE39", "CODE3OF9"}, kKeyCheck | kKeyFullAscii, true,
+        {kUpcA,
+         {"UPCA", "UPC"},
+         kKeyAddon,
+         false,
+         [](const TBarcodeUtil&, std::string t, const Options* o) {
+             return EanUpcRecord<EncodeUpcA>(kUpcA, t, o);
+         }},
+        {kUpcE,
+         {"UPCE", ""},
+         kKeyAddon,
+         false,
+         [](const TBarcodeUtil&, std::string t, const Options* o) {
+             return EanUpcRecord<EncodeUpcE>(kUpcE, t, o);
+         }},
+        {kCode39,
+         {"CODE39", "CODE3OF9"},
+         kKeyCheck | kKeyFullAscii,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options* o) {
              return BoundedRecord(kCode39, t, [&](LinearSymbol& s) {
                  return EncodeCode39(t, LinearOf(o).check, LinearOf(o).full_ascii, s);
              });
          }},
-        {kCodabar, {"CODABAR", ""}, 0, true,
+        {kCodabar,
+         {"CODABAR", ""},
+         0,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options*) {
              return BoundedRecord(kCodabar, t, [&](LinearSymbol& s) { return EncodeCodabar(t, s); });
          }},
-        {kItf, {"ITF", "INTERLEAVED2OF5"}, kKeyCheck | kKeyBearer, true,
+        {kItf,
+         {"ITF", "INTERLEAVED2OF5"},
+         kKeyCheck | kKeyBearer,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options* o) {
              return BoundedRecord(kItf, t, [&](LinearSymbol& s) {
                  return EncodeItf(t, LinearOf(o).check, LinearOf(o).bearer, s);
              });
          }},
-        {kItf14, {"ITF14", ""}, kKeyBearer, false,
+        {kItf14,
+         {"ITF14", ""},
+         kKeyBearer,
+         false,
          [](const TBarcodeUtil&, std::string t, const Options* o) {
              barcode::LinearSymbol s;
              const Message answer = EncodeItf14(t, LinearOf(o).bearer, s);
              return SymbolRecord(kItf14, answer, s);
          }},
-        {kPdf417, {"PDF417", ""}, kKeyLevel | kKeyColumns | kKeyCompact | kKeyEci | kKeyUtf8, true,
+        {kPdf417,
+         {"PDF417", ""},
+         kKeyLevel | kKeyColumns | kKeyCompact | kKeyEci | kKeyUtf8,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return Pdf417Record(std::move(t), o); }},
-        {kAztec, {"AZTEC", "AZTECCODE"}, kKeyEccPercent | kKeyEci, true,
+        {kAztec,
+         {"AZTEC", "AZTECCODE"},
+         kKeyEccPercent | kKeyEci,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return AztecRecord(std::move(t), o); }},
-        {kMicroQr, {"MICROQR", "MICROQRCODE"}, kKeyEcc | kKeyVersion | kKeyMask, true,
+        {kMicroQr,
+         {"MICROQR", "MICROQRCODE"},
+         kKeyEcc | kKeyVersion | kKeyMask,
+         true,
          [](const TBarcodeUtil&, std::string t, const Options* o) { return MicroQrRecord(std::move(t), o); }},
     };
     return kRows;
@@ -484,8 +538,7 @@ const std::string* BarcodeHumanText(const Value& value) {
     const Value* tipo = record.Find(keys::kTipo);
     const Value* texto = record.Find(keys::kTexto);
     if (tipo == nullptr || !tipo->IsText() || tipo->AsText() != keys::kTipoBarcode ||
-        record.Find(keys::kError) != nullptr ||
-        texto == nullptr || !texto->IsText())
+        record.Find(keys::kError) != nullptr || texto == nullptr || !texto->IsText())
         return nullptr;
     return &texto->AsText();
 }

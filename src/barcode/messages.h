@@ -79,11 +79,16 @@ enum class Message {
 // The texts are plain ASCII (no accents) and end with a full stop; hosts show them as they are.
 // ORDER: as Message.
 inline constexpr std::array<std::string_view, static_cast<int>(Message::kCount)> kMessages = {
-    "Tipo de codigo de barras no soportado.",       "Contenido de codigo de barras vacio.",
-    "EAN-13 debe contener 12 o 13 digitos.",        "Digito de control EAN-13 no valido.",
-    "EAN-8 debe contener 7 u 8 digitos.",           "Digito de control EAN-8 no valido.",
-    "CODE128 admite caracteres ASCII imprimibles.", "EAN128 admite ASCII imprimible y separadores GS.",
-    "Contenido Data Matrix demasiado largo.",       "QR admite hasta 271 bytes en esta version.",
+    "Tipo de codigo de barras no soportado.",
+    "Contenido de codigo de barras vacio.",
+    "EAN-13 debe contener 12 o 13 digitos.",
+    "Digito de control EAN-13 no valido.",
+    "EAN-8 debe contener 7 u 8 digitos.",
+    "Digito de control EAN-8 no valido.",
+    "CODE128 admite caracteres ASCII imprimibles.",
+    "EAN128 admite ASCII imprimible y separadores GS.",
+    "Contenido Data Matrix demasiado largo.",
+    "QR admite hasta 271 bytes en esta version.",
     "CODE128 y EAN128 admiten hasta 4096 caracteres.",
     "Las opciones de codigo de barras deben ser un hash.",
     "Opcion de codigo de barras desconocida; se admiten ",

@@ -57,7 +57,8 @@ bool ReadEcc(const Value& v, Options& o) {
 bool ReadVersion(const Value& v, Options& o) {
     if (v.IsText()) {
         const std::string_view t = TrimView(v.AsText());
-        if (!t.empty() && (t[0] == 'M' || t[0] == 'm')) return WholeText(t.substr(1), 1, 4, o.qr.micro_version);
+        if (!t.empty() && (t[0] == 'M' || t[0] == 'm'))
+            return WholeText(t.substr(1), 1, 4, o.qr.micro_version);
     }
     return WholeIn(v, 1, 40, o.qr.min_version);
 }
@@ -191,7 +192,8 @@ OptionsReading ReadOptions(const Hash& options, std::uint32_t accepted) {
     OptionsReading reading;
     for (const Hash::Entry& pair : options) {
         if (pair.value.IsNil()) continue;
-        const std::string_view key = pair.key.IsText() ? std::string_view(pair.key.AsText()) : std::string_view();
+        const std::string_view key =
+            pair.key.IsText() ? std::string_view(pair.key.AsText()) : std::string_view();
         const KeyRow* row = nullptr;
         for (const KeyRow& k : kKeys)
             if (SameAsciiFolded(key, k.name)) row = &k;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "barcode_options.h"
-#include "messages.h"
 #include "informula/values/containers.h"
+#include "messages.h"
 
 namespace informula::barcode {
 

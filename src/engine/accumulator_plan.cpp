@@ -13,10 +13,10 @@
 // against the evaluation under way and answer a missing variable with its error text. So the two
 // per-record operations read the arrays' native copies here; the comparison is the walker's own
 // (CompararConOperador), and the arrays are made from the compiled plan's nodes.
-#include "informula/engine/variables.h"
 #include "compiled_plan.h"
-#include "informula/values/value_rules.h"
+#include "informula/engine/variables.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/value_rules.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -49,7 +49,9 @@ std::int64_t ClaseDeOperando(const Value& operando) noexcept {
 }
 
 // An operator that is not a text is no operator, and compares false.
-std::string_view Texto(const Value& v) noexcept { return v.IsText() ? std::string_view(v.AsText()) : std::string_view(); }
+std::string_view Texto(const Value& v) noexcept {
+    return v.IsText() ? std::string_view(v.AsText()) : std::string_view();
+}
 
 const Hash& TablaVacia() {
     static const Hash kVacia;
@@ -94,8 +96,9 @@ ArrayPtr TEvaluadorFormulas::CompileSimpleAccumulatorPlan(const Value& plan) {
     compilado->plan = acumulador;
     for (const Value& c : condiciones->items) {
         const auto& partes = c.AsArray().items;
-        compilado->aCondiciones.push_back(
-            {OperandoNativo(partes[0]), engine::DecodificarOperador(Texto(partes[1])), OperandoNativo(partes[2])});
+        compilado->aCondiciones.push_back({OperandoNativo(partes[0]),
+                                           engine::DecodificarOperador(Texto(partes[1])),
+                                           OperandoNativo(partes[2])});
     }
     compilado->siCumple = OperandoNativo(Value(siCumple));
     compilado->siNoCumple = OperandoNativo(Value(siNoCumple));
@@ -111,7 +114,8 @@ ArrayPtr TEvaluadorFormulas::BuildSimpleAccumulatorConditions(const Value& nodo)
         ArrayPtr izquierdo = BuildSimpleAccumulatorOperand(Campo(nodo, engine::kCampoLeft));
         ArrayPtr derecho = BuildSimpleAccumulatorOperand(Campo(nodo, engine::kCampoRight));
         if (!izquierdo || !derecho) return nullptr;
-        ArrayPtr condicion = MakeArray({Value(izquierdo), Campo(nodo, engine::kCampoOperator), Value(derecho)});
+        ArrayPtr condicion =
+            MakeArray({Value(izquierdo), Campo(nodo, engine::kCampoOperator), Value(derecho)});
         return MakeArray({Value(condicion)});
     }
     if (!EsTipo(nodo, engine::kNodoAnd)) return nullptr;
@@ -128,12 +132,12 @@ ArrayPtr TEvaluadorFormulas::BuildSimpleAccumulatorConditions(const Value& nodo)
 
 ArrayPtr TEvaluadorFormulas::BuildSimpleAccumulatorOperand(const Value& nodo) {
     if (!nodo.IsHash()) return nullptr;
-    if (EsTipo(nodo, engine::kNodoValor)) return MakeArray({Value(kConstante), Campo(nodo, engine::kCampoValor)});
+    if (EsTipo(nodo, engine::kNodoValor))
+        return MakeArray({Value(kConstante), Campo(nodo, engine::kCampoValor)});
     if (!EsTipo(nodo, engine::kNodoVariable)) return nullptr;
     const std::string nombre = ValorAString(Campo(nodo, engine::kCampoNombre));
     const std::string mayusculas = UpperCase(nombre);
-    if (nombre.find('.') == std::string::npos || IsFormulaVariableName(mayusculas))
-        return nullptr;
+    if (nombre.find('.') == std::string::npos || IsFormulaVariableName(mayusculas)) return nullptr;
     return MakeArray({Value(kCampo), Value(nombre)});
 }
 
@@ -154,7 +158,8 @@ bool TEvaluadorFormulas::EvaluateSimpleAccumulatorCondition(const Value& plan, c
     const Hash& tabla = variables.IsHash() ? variables.AsHash() : TablaVacia();
     if (const AcumuladorCompilado* compilado = AcumuladorDe(plan.AsArray())) {
         for (const engine::CondicionAcumulador& c : compilado->aCondiciones) {
-            if (!engine::CompararConOperador(LeerCampo(c.izquierdo, tabla), c.operador, LeerCampo(c.derecho, tabla)))
+            if (!engine::CompararConOperador(LeerCampo(c.izquierdo, tabla), c.operador,
+                                             LeerCampo(c.derecho, tabla)))
                 return false;
         }
         return true;
@@ -169,13 +174,13 @@ bool TEvaluadorFormulas::EvaluateSimpleAccumulatorCondition(const Value& plan, c
         const auto& partes = c.AsArray().items;
         const Value izquierdo = EvaluateSimpleAccumulatorOperand(partes[0], tablaValor);
         const Value derecho = EvaluateSimpleAccumulatorOperand(partes[2], tablaValor);
-        if (!CompararValores(izquierdo, Texto(partes[1]), derecho))
-            return false;
+        if (!CompararValores(izquierdo, Texto(partes[1]), derecho)) return false;
     }
     return true;
 }
 
-Value TEvaluadorFormulas::EvaluateSimpleAccumulatorValue(const Value& plan, bool lCumple, const Value& variables) {
+Value TEvaluadorFormulas::EvaluateSimpleAccumulatorValue(const Value& plan, bool lCumple,
+                                                         const Value& variables) {
     if (!plan.IsArray() || plan.AsArray().Len() < 3) return Value();
     if (const AcumuladorCompilado* compilado = AcumuladorDe(plan.AsArray())) {
         const Hash& tabla = variables.IsHash() ? variables.AsHash() : TablaVacia();

@@ -2,11 +2,11 @@
 // call these, so the two paths cannot compute differently.
 #include "engine_messages.h"
 #include "informula/engine/evaluador_formulas.h"
-#include "maquinaria.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
+#include "maquinaria.h"
 
 namespace informula {
 
@@ -45,9 +45,11 @@ Value TEvaluadorFormulas::EvaluarOperacionAritmetica(const Value& aOperandos, co
 // numeric is a date difference, a day count answered by the function library; without a library, or
 // when it cannot read both as dates, the operand is invalid. An error names the operand at hand, even
 // when the accumulated value is the one at fault.
-bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const Value& v, const Value& cOperando) {
+bool TEvaluadorFormulas::PasoAritmetico(Value& acumulado, char cOperador, const Value& v,
+                                        const Value& cOperando) {
     const auto invalido = [&] {
-        acumulado = ErrorValue(Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, ValorAString(cOperando))));
+        acumulado = ErrorValue(
+            Value(engine::TextoError(engine::Mensaje::ExpresionNoValida, ValorAString(cOperando))));
         return false;
     };
     if (!(EsNumerico(acumulado) && EsNumerico(v))) {

@@ -1,7 +1,7 @@
 // Atoms: the leaves of a formula.
 #include "engine_messages.h"
-#include "informula/engine/variables.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/engine/variables.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
 #include "maquinaria.h"

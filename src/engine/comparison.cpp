@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/values/value_rules.h"
 #include "informula/values/number_text.h"
+#include "informula/values/value_rules.h"
 #include "text_helpers.h"
 
 namespace informula {
@@ -20,15 +20,22 @@ bool TieneOrden(const Value& v) noexcept {
     return v.IsNumber() || v.IsLogical() || v.IsText() || v.IsDate() || v.IsTimestamp();
 }
 
-bool Numerico(const Value& v) noexcept { return IsNumericValue(v); }
+bool Numerico(const Value& v) noexcept {
+    return IsNumericValue(v);
+}
 
 bool SegunOrden(int orden, OperadorComparacion op) noexcept {
     switch (op) {
-        case OperadorComparacion::Mayor: return orden > 0;
-        case OperadorComparacion::Menor: return orden < 0;
-        case OperadorComparacion::MayorIgual: return orden >= 0;
-        case OperadorComparacion::MenorIgual: return orden <= 0;
-        default: return false;
+        case OperadorComparacion::Mayor:
+            return orden > 0;
+        case OperadorComparacion::Menor:
+            return orden < 0;
+        case OperadorComparacion::MayorIgual:
+            return orden >= 0;
+        case OperadorComparacion::MenorIgual:
+            return orden <= 0;
+        default:
+            return false;
     }
 }
 
@@ -85,7 +92,8 @@ bool CompararConOperador(const Value& izquierdo, OperadorComparacion op, const V
 // it is the prefix of the other: «AB» < «ABC», while «ABC» > «AB» is false and «ABC» >= «AB» holds.
 // Nil, arrays, hashes and objects have no order: every ordering operator gives false for them. An
 // operator text that is none of the seven gives false.
-bool TEvaluadorFormulas::CompararValores(const Value& izquierdo, std::string_view cOperador, const Value& derecho) {
+bool TEvaluadorFormulas::CompararValores(const Value& izquierdo, std::string_view cOperador,
+                                         const Value& derecho) {
     return engine::CompararConOperador(izquierdo, engine::DecodificarOperador(cOperador), derecho);
 }
 

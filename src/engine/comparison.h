@@ -9,7 +9,15 @@
 namespace informula::engine {
 
 // The seven operator texts of the formula language; any other text is Ninguno and compares false.
-enum class OperadorComparacion : std::uint8_t { Igual, Distinto, Mayor, Menor, MayorIgual, MenorIgual, Ninguno };
+enum class OperadorComparacion : std::uint8_t {
+    Igual,
+    Distinto,
+    Mayor,
+    Menor,
+    MayorIgual,
+    MenorIgual,
+    Ninguno
+};
 
 OperadorComparacion DecodificarOperador(std::string_view cOperador) noexcept;
 

@@ -36,8 +36,8 @@ namespace engine {
 // Node kinds and field names of the plan hashes, as the engine's files spell them (engine::kNodoTipo ...).
 using namespace plan_keys;
 
-// Desconocido: anything that is not a node of the kinds in plan_keys.h (it evaluates to nil). Excedido: a node
-// deeper than kMaxProfundidad in a plan a host built; reaching it cuts the formula off like any
+// Desconocido: anything that is not a node of the kinds in plan_keys.h (it evaluates to nil). Excedido: a
+// node deeper than kMaxProfundidad in a plan a host built; reaching it cuts the formula off like any
 // evaluation nested too deep.
 //
 // The kinds after Funcion exist only in native trees of formulas that have no plan hash (see
@@ -48,9 +48,22 @@ using namespace plan_keys;
 //   NivelTexto    EvaluarFormula of the part text itself (aTextos), where no native form was made
 //   Delegado      anything else: the interpreter on the text (cTexto) and its formula plan (plan)
 enum class TipoNodo : std::uint8_t {
-    Valor, Variable, Comparacion, Not, And, Or, Suma, If, FuncionMotor, Funcion,
-    Aritmetica, Nivel, NivelTexto, Delegado,
-    Desconocido, Excedido
+    Valor,
+    Variable,
+    Comparacion,
+    Not,
+    And,
+    Or,
+    Suma,
+    If,
+    FuncionMotor,
+    Funcion,
+    Aritmetica,
+    Nivel,
+    NivelTexto,
+    Delegado,
+    Desconocido,
+    Excedido
 };
 
 // Which rules a node follows where a compiled plan's and the interpreter's differ. A native tree of a
@@ -69,26 +82,28 @@ enum class Regla : std::uint8_t { Plan, Interprete };
 
 struct NodoCompilado {
     TipoNodo tipo = TipoNodo::Desconocido;
-    Regla regla = Regla::Plan;      // Suma, Comparacion, If, Funcion (Aritmetica is always the interpreter's)
+    Regla regla = Regla::Plan;  // Suma, Comparacion, If, Funcion (Aritmetica is always the interpreter's)
     OperadorComparacion operador = OperadorComparacion::Ninguno;  // Comparacion
-    bool lVariableFormula = false;  // Variable: the name starts with VAR. or SUM., so a text value is a formula
-    bool lVerdad = false;           // Valor: the truth of the value, as FormulaPlanTruthy decides it
-    std::uint32_t nPrimerHijo = 0;  // children: positions nPrimerHijo .. + nHijos - 1 of PlanCompilado::aHijos
+    bool lVariableFormula =
+        false;             // Variable: the name starts with VAR. or SUM., so a text value is a formula
+    bool lVerdad = false;  // Valor: the truth of the value, as FormulaPlanTruthy decides it
+    std::uint32_t nPrimerHijo =
+        0;  // children: positions nPrimerHijo .. + nHijos - 1 of PlanCompilado::aHijos
     std::uint32_t nHijos = 0;
-    std::uint64_t nCodigo = 0;      // Variable: TextKeyCode(cNombre)
-    std::size_t nBytesParte = 0;    // Nivel: the bytes of the part's text, counted as work on entering it
+    std::uint64_t nCodigo = 0;    // Variable: TextKeyCode(cNombre)
+    std::size_t nBytesParte = 0;  // Nivel: the bytes of the part's text, counted as work on entering it
     // Variable: where the name stood in the last table read (a bound record is read without a lookup; the
     // rows of one query share their shape). Only this evaluator walks its plans: no other thread writes it.
     mutable Hash::Bookmark marca;
-    Value valor;                    // Valor: the value
+    Value valor;  // Valor: the value
     // The texts as written that the node hands to operations taking texts: FuncionMotor its argument
     // texts and Aritmetica its operand texts (arrays), NivelTexto its part text.
     Value aTextos;
-    std::string cNombre;            // Variable: the name as written; Funcion, FuncionMotor: the function name
-    std::string cNormal;            // Variable: the normal form of the name, for tables that spell it otherwise
-    std::string cTexto;             // the formula text the node stands for: an interpreted If's, a Delegado's
-    HashPtr plan;                   // Delegado: the formula plan of cTexto
-    std::string cOperadores;        // Aritmetica: the operator before each operand ('\0' before the first)
+    std::string cNombre;      // Variable: the name as written; Funcion, FuncionMotor: the function name
+    std::string cNormal;      // Variable: the normal form of the name, for tables that spell it otherwise
+    std::string cTexto;       // the formula text the node stands for: an interpreted If's, a Delegado's
+    HashPtr plan;             // Delegado: the formula plan of cTexto
+    std::string cOperadores;  // Aritmetica: the operator before each operand ('\0' before the first)
     const funclib::LibraryFunction* funcion = nullptr;  // Funcion: the library row, looked up once
     // Suma, Aritmetica: below this node stand only numeric constants, variables, sums, chains and levels,
     // so wherever its variables hold numbers it is computed on numbers alone (numeric_walk.cpp). The
@@ -162,7 +177,7 @@ namespace engine {
 // are never removed; the whole registry is replaced instead.
 template <typename Clave, typename Nativo>
 class MapaIdentidad {
-public:
+  public:
     const Nativo* Buscar(const Clave* clave) const noexcept {
         if (clave == ultimaClave_) return ultimo_;
         if (ranuras_.empty()) return nullptr;
@@ -186,7 +201,7 @@ public:
         ultimaClave_ = nullptr;
     }
 
-private:
+  private:
     struct Ranura {
         const Clave* clave = nullptr;
         const Nativo* nativo = nullptr;
@@ -297,14 +312,14 @@ struct TEvaluadorFormulas::RegistroCompilado {
 
 // Builds the plan tree of a formula text from its formula plan and, recursively, its parts' plans.
 class TEvaluadorFormulas::Maquinaria::ConstructorPlan {
-public:
+  public:
     explicit ConstructorPlan(TEvaluadorFormulas& ev) noexcept : ev_(ev), registro_(ev.Registro()) {}
     // The node of `cTexto`, whose formula plan is `plan`; nullptr when it does not compile.
     HashPtr Nodo(std::string_view cTexto, const HashPtr& plan);
     // Nodes made so far.
     std::int64_t Nodos() const noexcept { return nNodos_; }
 
-private:
+  private:
     // The node of part `k` of `padre`, whose text is `cTexto`.
     HashPtr Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto);
     HashPtr Todos(std::string_view tipo, const HashPtr& plan, std::string_view campo);
@@ -316,7 +331,7 @@ private:
 
 // Makes the native form of a plan hash.
 class TEvaluadorFormulas::Maquinaria::ConstructorCompilado {
-public:
+  public:
     // lArbol: the plan is one this evaluator built, a tree. Otherwise it may be a host's hash in which a
     // node is met twice, or even contains itself; each node is then copied once and shared.
     ConstructorCompilado(TEvaluadorFormulas& ev, PlanCompilado& destino, bool lArbol) noexcept
@@ -326,7 +341,7 @@ public:
         if (lArbol_) MarcarNumericos(destino_);
     }
 
-private:
+  private:
     std::uint32_t Nodo(const Value& nodo, int nNivel);
     void Hijos(std::uint32_t nPosicion, const std::vector<const Value*>& hijos, int nNivel);
 
@@ -340,12 +355,12 @@ private:
 // would hand to EvaluarFormula becomes a Nivel node over the part's public plan, when the part has one,
 // or over the node of the interpreter's dispatch for the part's formula plan.
 class TEvaluadorFormulas::Maquinaria::ConstructorNativo {
-public:
+  public:
     ConstructorNativo(TEvaluadorFormulas& ev, PlanCompilado& destino) noexcept : ev_(ev), destino_(destino) {}
     // Whether the text's root is worth a native tree (not a Delegado); the tree is in `destino` then.
     bool Raiz(std::string_view cTexto);
 
-private:
+  private:
     std::uint32_t Nuevo(engine::TipoNodo tipo, engine::Regla regla = engine::Regla::Plan);
     std::uint32_t Parte(const Value& cParte);
     std::uint32_t Interpretado(std::string_view cTexto, const HashPtr& plan);
@@ -362,16 +377,21 @@ private:
 // as every part of an interpreted formula is one more EvaluarFormula, so both paths meet kMaxProfundidad
 // at the same depth; once a formula is cut off, each node answers at once.
 class TEvaluadorFormulas::Maquinaria::EvaluadorCompilado {
-public:
+  public:
     // `variables` must hold a hash.
     EvaluadorCompilado(TEvaluadorFormulas& ev, const PlanCompilado& plan, const Value& variables) noexcept
-        : ev_(ev), m_(*ev.m_), nodos_(plan.aNodos.data()), hijos_(plan.aHijos.data()),
-          programa_(plan.aPrograma.data()), variables_(variables), tabla_(variables.AsHash()) {}
+        : ev_(ev),
+          m_(*ev.m_),
+          nodos_(plan.aNodos.data()),
+          hijos_(plan.aHijos.data()),
+          programa_(plan.aPrograma.data()),
+          variables_(variables),
+          tabla_(variables.AsHash()) {}
 
     // The root, at the level the caller has already counted.
     Value Raiz();
 
-private:
+  private:
     const Value& Evaluar(std::uint32_t i, Value& tmp);
     bool Decidir(std::uint32_t i);
     const Value& Hijo(std::uint32_t i, Value& tmp);

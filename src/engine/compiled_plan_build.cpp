@@ -1,13 +1,13 @@
 // Compiling a formula text into a plan tree, once per text, and the native copy of each tree.
-#include "informula/engine/variables.h"
 #include "compiled_plan.h"
 #include "engine_names.h"
-#include "informula/functions/func_formulas.h"
 #include "formula_plan.h"
-#include "nesting_level.h"
+#include "informula/engine/variables.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "nesting_level.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -38,15 +38,22 @@ const std::vector<Value>& Textos(const Hash& plan, std::string_view campo) {
     return v.IsArray() ? v.AsArray().items : kNinguno;
 }
 
-std::string_view Texto(const Value& v) noexcept { return v.IsText() ? std::string_view(v.AsText()) : std::string_view(); }
+std::string_view Texto(const Value& v) noexcept {
+    return v.IsText() ? std::string_view(v.AsText()) : std::string_view();
+}
 
 TipoNodo TipoDeNodo(const Hash& nodo) noexcept {
     static constexpr std::pair<std::string_view, TipoNodo> kTipos[] = {
-        {engine::kNodoValor, TipoNodo::Valor},         {engine::kNodoVariable, TipoNodo::Variable},
-        {engine::kNodoComparacion, TipoNodo::Comparacion}, {engine::kNodoNot, TipoNodo::Not},
-        {engine::kNodoAnd, TipoNodo::And},             {engine::kNodoOr, TipoNodo::Or},
-        {engine::kNodoSuma, TipoNodo::Suma},           {engine::kNodoIf, TipoNodo::If},
-        {engine::kNodoFuncionMotor, TipoNodo::FuncionMotor}, {engine::kNodoFuncion, TipoNodo::Funcion},
+        {engine::kNodoValor, TipoNodo::Valor},
+        {engine::kNodoVariable, TipoNodo::Variable},
+        {engine::kNodoComparacion, TipoNodo::Comparacion},
+        {engine::kNodoNot, TipoNodo::Not},
+        {engine::kNodoAnd, TipoNodo::And},
+        {engine::kNodoOr, TipoNodo::Or},
+        {engine::kNodoSuma, TipoNodo::Suma},
+        {engine::kNodoIf, TipoNodo::If},
+        {engine::kNodoFuncionMotor, TipoNodo::FuncionMotor},
+        {engine::kNodoFuncion, TipoNodo::Funcion},
     };
     const Value& tipo = nodo.At(engine::kNodoTipo);
     if (!tipo.IsText()) return TipoNodo::Desconocido;
@@ -62,11 +69,15 @@ TEvaluadorFormulas::RegistroCompilado& TEvaluadorFormulas::Registro() {
     return *m_->oRegistroCompilado;
 }
 
-TEvaluadorFormulas::FormulaReciente* TEvaluadorFormulas::RegistroCompilado::Reciente(std::string_view cFormula) {
+TEvaluadorFormulas::FormulaReciente* TEvaluadorFormulas::RegistroCompilado::Reciente(
+    std::string_view cFormula) {
     const std::size_t n = cFormula.size();
     if (n == 0 || n > FormulaReciente::kMaxTextoReciente) return nullptr;
-    const auto c = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(cFormula[i])); };
-    FormulaReciente& r = formulasRecientes[(7 * n + 31 * c(0) + 131 * c(n / 2) + c(n - 1)) % formulasRecientes.size()];
+    const auto c = [&](std::size_t i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(cFormula[i]));
+    };
+    FormulaReciente& r =
+        formulasRecientes[(7 * n + 31 * c(0) + 131 * c(n / 2) + c(n - 1)) % formulasRecientes.size()];
     if (SameText(r.cFormula, cFormula)) return &r;
     r.cFormula.assign(cFormula);
     const std::string_view clave = QuitarParentesisExternos(TrimView(r.cFormula));
@@ -97,7 +108,7 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave) 
 }
 
 const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave, std::uint64_t nCodigo,
-                                                        Hash::Bookmark& marca) {
+                                                       Hash::Bookmark& marca) {
     Hash& cache = engine::Asegurar(hExecutablePlanCache);
     if (const Value* entrada = cache.FindHashed(cClave, nCodigo, marca)) return entrada;
 
@@ -130,7 +141,8 @@ HashPtr TEvaluadorFormulas::BuildExecutablePlan(std::string_view cTexto) {
     return plan;
 }
 
-HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto) {
+HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Parte(const HashPtr& padre, std::size_t k,
+                                                               std::string_view cTexto) {
     if (registro_.nProfundidadConstruccion >= kMaxProfundidad) return nullptr;
     // A short part is found by its text as cheaply as by its position.
     constexpr std::size_t kLargo = 256;
@@ -143,7 +155,8 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Parte(const HashPtr& pa
     return Nodo(cTexto, plan);
 }
 
-HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Todos(std::string_view tipo, const HashPtr& plan, std::string_view campo) {
+HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Todos(std::string_view tipo, const HashPtr& plan,
+                                                               std::string_view campo) {
     const std::vector<Value>& partes = Textos(*plan, campo);
     auto hijos = MakeArray();
     hijos->items.reserve(partes.size());
@@ -200,14 +213,19 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view c
             return nodo;
         }
 
-        case TipoPlan::And: return Todos(engine::kNodoAnd, plan, engine::kPartes);
-        case TipoPlan::Or: return Todos(engine::kNodoOr, plan, engine::kPartes);
-        case TipoPlan::Suma: return Todos(engine::kNodoSuma, plan, engine::kPartes);
+        case TipoPlan::And:
+            return Todos(engine::kNodoAnd, plan, engine::kPartes);
+        case TipoPlan::Or:
+            return Todos(engine::kNodoOr, plan, engine::kPartes);
+        case TipoPlan::Suma:
+            return Todos(engine::kNodoSuma, plan, engine::kPartes);
 
-        case TipoPlan::Funcion: break;
+        case TipoPlan::Funcion:
+            break;
 
         // Subtraction and product chains have no node: the interpreter's arithmetic takes them.
-        case TipoPlan::Aritmetica: return nullptr;
+        case TipoPlan::Aritmetica:
+            return nullptr;
     }
 
     const std::string_view clave = Texto(CampoPlan(*plan, engine::kClave));
@@ -310,7 +328,8 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Nodo(const V
             for (const Value& hijo : Textos(h, engine::kCampoChildren)) hijos.push_back(&hijo);
             if (tipo == TipoNodo::Funcion) {
                 nodos[posicion].cNombre = ValorAString(h.At(engine::kCampoName));
-                nodos[posicion].funcion = TFuncFormulas::BuscarFuncion(NormalizedText(nodos[posicion].cNombre));
+                nodos[posicion].funcion =
+                    TFuncFormulas::BuscarFuncion(NormalizedText(nodos[posicion].cNombre));
             }
             break;
         case TipoNodo::FuncionMotor:
@@ -332,8 +351,9 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Nodo(const V
 
 // The children are copied first and their positions then laid side by side, so that a node's children
 // are one stretch of aHijos however deep each of them goes.
-void TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Hijos(std::uint32_t nPosicion, const std::vector<const Value*>& hijos,
-                                                     int nNivel) {
+void TEvaluadorFormulas::Maquinaria::ConstructorCompilado::Hijos(std::uint32_t nPosicion,
+                                                                 const std::vector<const Value*>& hijos,
+                                                                 int nNivel) {
     std::vector<std::uint32_t> posiciones;
     posiciones.reserve(hijos.size());
     for (const Value* hijo : hijos) posiciones.push_back(Nodo(*hijo, nNivel));

@@ -6,11 +6,11 @@
 #include "compiled_plan.h"
 #include "conditions.h"
 #include "engine_messages.h"
-#include "nesting_level.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/functions/value_rules.h"
-#include "informula/values/text_ops.h"
 #include "informula/values/number_text.h"
+#include "informula/values/text_ops.h"
+#include "nesting_level.h"
 #include "text_helpers.h"
 #include "variable_tables.h"
 
@@ -28,8 +28,8 @@ const Value kNil;
 Value TEvaluadorFormulas::EvaluateFormulaPlan(const Value& plan, const Value& variables) {
     if (!plan.IsHash()) return Value();
     const PlanCompilado* compilado = Registro().Plan(&plan.AsHash());
-    return EvaluarAcotado(compilado != nullptr ? std::string_view(compilado->cTexto) : std::string_view(), variables,
-                          &plan);
+    return EvaluarAcotado(compilado != nullptr ? std::string_view(compilado->cTexto) : std::string_view(),
+                          variables, &plan);
 }
 
 // One node at the level the caller counts. A plan this evaluator compiled has its native copy already;
@@ -47,7 +47,9 @@ Value TEvaluadorFormulas::EvaluateFormulaPlanInternal(const Value& nodo, const V
     return Maquinaria::EvaluadorCompilado(*this, copia, tabla).Raiz();
 }
 
-bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) { return ResultadoCondicion::VerdadDeValor(xValor); }
+bool TEvaluadorFormulas::FormulaPlanTruthy(const Value& xValor) {
+    return ResultadoCondicion::VerdadDeValor(xValor);
+}
 
 // ---- the walk ----
 
@@ -90,8 +92,10 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::DecidirHijo(std::uint32
 const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::uint32_t i, Value& tmp) {
     const NodoCompilado& n = nodos_[i];
     switch (n.tipo) {
-        case TipoNodo::Valor: return n.valor;
-        case TipoNodo::Variable: return Variable(n, tmp);
+        case TipoNodo::Valor:
+            return n.valor;
+        case TipoNodo::Variable:
+            return Variable(n, tmp);
         case TipoNodo::Comparacion:
         case TipoNodo::Not:
         case TipoNodo::And:
@@ -107,20 +111,26 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::ui
         case TipoNodo::Aritmetica:
             if (n.lNumerico && Numerico(i, tmp)) return tmp;
             return Aritmetica(n, tmp);
-        case TipoNodo::If: return If(n, tmp);
+        case TipoNodo::If:
+            return If(n, tmp);
         case TipoNodo::FuncionMotor:
             tmp = ev_.ResolverFuncionInternaMotor(n.cNombre, n.aTextos, variables_);
             return tmp;
-        case TipoNodo::Funcion: return Funcion(n, tmp);
-        case TipoNodo::Nivel: return Nivel(n, tmp);
+        case TipoNodo::Funcion:
+            return Funcion(n, tmp);
+        case TipoNodo::Nivel:
+            return Nivel(n, tmp);
         case TipoNodo::NivelTexto:
             tmp = ev_.EvaluarFormula(n.aTextos, variables_);
             return tmp;
         case TipoNodo::Delegado:
             tmp = ev_.InterpretarPlan(n.cTexto, *n.plan, variables_);
             return tmp;
-        case TipoNodo::Excedido: m_.Cortar(Corte::Profundidad); return kNil;
-        case TipoNodo::Desconocido: return kNil;
+        case TipoNodo::Excedido:
+            m_.Cortar(Corte::Profundidad);
+            return kNil;
+        case TipoNodo::Desconocido:
+            return kNil;
     }
     return kNil;
 }
@@ -129,9 +139,12 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Evaluar(std::ui
 bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i) {
     const NodoCompilado& n = nodos_[i];
     switch (n.tipo) {
-        case TipoNodo::Valor: return n.lVerdad;
-        case TipoNodo::Comparacion: return Comparar(n);
-        case TipoNodo::Not: return !DecidirHijo(HijoNumero(n, 0));
+        case TipoNodo::Valor:
+            return n.lVerdad;
+        case TipoNodo::Comparacion:
+            return Comparar(n);
+        case TipoNodo::Not:
+            return !DecidirHijo(HijoNumero(n, 0));
         case TipoNodo::And:
             for (std::uint32_t k = 0; k < n.nHijos; ++k)
                 if (!DecidirHijo(HijoNumero(n, k)) || m_.Abortando()) return false;
@@ -151,7 +164,8 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
 
 // Inlined into the walk, as the kinds it decides once were: a call per node costs the hot paths more
 // than the branch on the rule.
-[[gnu::always_inline]] inline bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Comparar(const NodoCompilado& n) {
+[[gnu::always_inline]] inline bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Comparar(
+    const NodoCompilado& n) {
     const bool lPlan = n.regla == engine::Regla::Plan;
     Value a, b;
     const Value& izquierdo = Parte(n, 0, a);
@@ -162,7 +176,8 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
 }
 
 // IF, IIF and COND: only the branch taken is evaluated.
-[[gnu::always_inline]] inline const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::If(const NodoCompilado& n, Value& tmp) {
+[[gnu::always_inline]] inline const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::If(
+    const NodoCompilado& n, Value& tmp) {
     if (n.regla == engine::Regla::Plan) {
         const bool lCumple = DecidirHijo(HijoNumero(n, 0));
         if (m_.Abortando()) return kNil;
@@ -179,8 +194,8 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Decidir(std::uint32_t i
 
 // Exact key first (hashed when the plan was compiled), then the first key with the same normal form. A
 // report or sum variable whose value is a text is a formula, evaluated once per execution state.
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::VariableLenta(const NodoCompilado& n, const Value* raw,
-                                                                              Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::VariableLenta(const NodoCompilado& n,
+                                                                               const Value* raw, Value& tmp) {
     if (raw == nullptr) raw = engine::BuscarPorFormaNormal(tabla_, n.cNormal);
     if (raw == nullptr) raw = m_.BuscarDebajo(tabla_, n.cNombre);
     if (raw == nullptr) {
@@ -202,8 +217,9 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
     std::vector<Value> resto(n.nHijos > kEnLinea ? n.nHijos - kEnLinea : 0);
     std::array<const Value*, kEnLinea> partesEnLinea{};
     std::vector<const Value*> partesResto(n.nHijos > kEnLinea ? n.nHijos : 0);
-    const std::span<const Value*> partes =
-        n.nHijos > kEnLinea ? std::span<const Value*>(partesResto) : std::span<const Value*>(partesEnLinea.data(), n.nHijos);
+    const std::span<const Value*> partes = n.nHijos > kEnLinea
+                                               ? std::span<const Value*>(partesResto)
+                                               : std::span<const Value*>(partesEnLinea.data(), n.nHijos);
     std::size_t nTexto = 0;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {
         Value& ranura = k < kEnLinea ? enLinea[k] : resto[k - kEnLinea];
@@ -230,7 +246,8 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Suma(const Nodo
     std::string unido;
     const auto excedido = [&] {
         // A text past the engine's limit ends the evaluation like a too-deep formula does.
-        if (unido.size() <= static_cast<std::size_t>(kMaxTextBytes) && nLargo <= static_cast<std::size_t>(kMaxTextBytes))
+        if (unido.size() <= static_cast<std::size_t>(kMaxTextBytes) &&
+            nLargo <= static_cast<std::size_t>(kMaxTextBytes))
             return false;
         m_.Cortar(Corte::Texto);
         return true;
@@ -291,7 +308,8 @@ const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Nivel(const Nod
 }
 
 // The chain left to right through the one arithmetic step both paths share; the first error ends it.
-const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Aritmetica(const NodoCompilado& n, Value& tmp) {
+const Value& TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Aritmetica(const NodoCompilado& n,
+                                                                            Value& tmp) {
     const std::vector<Value>& textos = n.aTextos.AsArray().items;
     Value acumulado;
     for (std::uint32_t k = 0; k < n.nHijos; ++k) {

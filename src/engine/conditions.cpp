@@ -1,9 +1,10 @@
 // Conditions and the conditional functions IF, IIF and COND.
 #include "conditions.h"
+
 #include "engine_messages.h"
 #include "informula/engine/evaluador_formulas.h"
-#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
+#include "informula/values/value_rules.h"
 
 namespace informula {
 
@@ -11,15 +12,17 @@ namespace informula {
 // A truth word is taken as written, so «YES» holds and «NO» does not whatever variables of those names
 // hold. A formula is judged by the value it evaluates to (PorValor).
 TEvaluadorFormulas::ResultadoCondicion TEvaluadorFormulas::EvaluarCondicionInterna(const Value& condicion,
-                                                                                     const Value& variables) {
+                                                                                   const Value& variables) {
     std::string conversion;
-    if (const std::optional<ResultadoCondicion> r = ResultadoCondicion::PorTexto(TrimView(ValueToTextView(condicion, conversion))))
+    if (const std::optional<ResultadoCondicion> r =
+            ResultadoCondicion::PorTexto(TrimView(ValueToTextView(condicion, conversion))))
         return *r;
     // EvaluarFormula takes the same trimmed text form of the condition itself.
     return ResultadoCondicion::PorValor(EvaluarFormula(condicion, variables));
 }
 
-std::optional<TEvaluadorFormulas::ResultadoCondicion> TEvaluadorFormulas::ResultadoCondicion::PorTexto(std::string_view texto) {
+std::optional<TEvaluadorFormulas::ResultadoCondicion> TEvaluadorFormulas::ResultadoCondicion::PorTexto(
+    std::string_view texto) {
     if (texto.empty()) return ResultadoCondicion{true, Motivo::Ninguno};
     if (const std::optional<bool> b = ValorBooleanoCondicion(texto)) return Segun(*b);
     return std::nullopt;
@@ -54,8 +57,11 @@ bool TEvaluadorFormulas::CumpleCondicion(const Value& condicion, const Value& va
 
 // IIF(condition, when true, when false): exactly three arguments, and only the chosen branch is evaluated.
 // The error text names the whole call as EvaluarFormula received it.
-Value TEvaluadorFormulas::ResolverIIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables) {
-    const auto error = [&] { return ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, cFormula))); };
+Value TEvaluadorFormulas::ResolverIIf(std::string_view cFormula, const Value& aArgumentos,
+                                      const Value& variables) {
+    const auto error = [&] {
+        return ErrorValue(Value(engine::TextoError(engine::Mensaje::FormulaIIfNoValida, cFormula)));
+    };
     if (!aArgumentos.IsArray() || aArgumentos.AsArray().Len() != 3) return error();
     const auto& argumentos = aArgumentos.AsArray().items;
     const ResultadoCondicion c = EvaluarCondicionInterna(argumentos[0], variables);
@@ -63,7 +69,8 @@ Value TEvaluadorFormulas::ResolverIIf(std::string_view cFormula, const Value& aA
     return EvaluarFormula(c.lVisible ? argumentos[1] : argumentos[2], variables);
 }
 
-Value TEvaluadorFormulas::ResolverIf(std::string_view cFormula, const Value& aArgumentos, const Value& variables) {
+Value TEvaluadorFormulas::ResolverIf(std::string_view cFormula, const Value& aArgumentos,
+                                     const Value& variables) {
     return ResolverIIf(cFormula, aArgumentos, variables);
 }
 

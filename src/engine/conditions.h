@@ -34,9 +34,12 @@ struct TEvaluadorFormulas::ResultadoCondicion {
     // The reason as EvaluarCondicion shows it in "cMotivo".
     constexpr std::string_view TextoMotivo() const noexcept {
         switch (motivo) {
-            case Motivo::Falsa: return "condicion falsa";
-            case Motivo::NoValida: return "condicion no valida";
-            case Motivo::Ninguno: break;
+            case Motivo::Falsa:
+                return "condicion falsa";
+            case Motivo::NoValida:
+                return "condicion no valida";
+            case Motivo::Ninguno:
+                break;
         }
         return "";
     }

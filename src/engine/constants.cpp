@@ -53,7 +53,8 @@ HashPtr engine::TablaConstantes() {
 // Whole words only, after trimming and upper-casing: "TR", "Y", "S" and "N" are no truth words. The
 // UTF-8 spelling of SÍ is listed because hosts paste it from UTF-8 sources; the single-byte SÍ is not.
 std::optional<bool> TEvaluadorFormulas::ValorBooleanoCondicion(std::string_view cTexto) {
-    static constexpr std::array<std::string_view, 7> kVerdad = {"TRUE", ".T.", "T", "YES", "SI", "S\xC3\x8D", "1"};
+    static constexpr std::array<std::string_view, 7> kVerdad = {"TRUE", ".T.",       "T", "YES",
+                                                                "SI",   "S\xC3\x8D", "1"};
     static constexpr std::array<std::string_view, 6> kFalso = {"FALSE", ".F.", "F", "NO", "0", ""};
     // No truth word is longer than five characters; a longer text is not normalized at all.
     if (TrimView(cTexto).size() > 5) return std::nullopt;
@@ -67,7 +68,8 @@ std::optional<bool> TEvaluadorFormulas::ValorBooleanoCondicion(std::string_view 
 
 bool TEvaluadorFormulas::NombreLeidoAntesQueVariable(std::string_view cNombre) const {
     const std::string_view t = TrimView(cNombre);
-    return !t.empty() && (engine::EsTextoNumerico(t) || ValorBooleanoCondicion(t).has_value() || EsConstante(t));
+    return !t.empty() &&
+           (engine::EsTextoNumerico(t) || ValorBooleanoCondicion(t).has_value() || EsConstante(t));
 }
 
 bool TEvaluadorFormulas::EsConstante(std::string_view cNombre) const {

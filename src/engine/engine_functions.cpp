@@ -18,8 +18,22 @@ using engine::EnteroODefecto;
 namespace {
 
 enum class FuncionMotor : std::uint8_t {
-    Page, Pages, LastPage, PageBy, TotalPagesBy, LastPageBy, AskString, ProjectPath, Sum, Previous, Next, RecNo,
-    RecCount, GroupChanged, IsFirstRecord, IsLastRecord,
+    Page,
+    Pages,
+    LastPage,
+    PageBy,
+    TotalPagesBy,
+    LastPageBy,
+    AskString,
+    ProjectPath,
+    Sum,
+    Previous,
+    Next,
+    RecNo,
+    RecCount,
+    GroupChanged,
+    IsFirstRecord,
+    IsLastRecord,
 };
 
 struct FilaMotor {
@@ -111,15 +125,19 @@ Value TEvaluadorFormulas::ResolverFuncionInternaMotor(std::string_view cNombre, 
     const std::optional<FuncionMotor> funcion = BuscarFuncionMotor(cNombre);
     if (!funcion) return ErrorValue(TFuncFormulas::NoImplementada(cNombre));
     switch (*funcion) {
-        case FuncionMotor::Page: return Value(pagina());
-        case FuncionMotor::Pages: return Value(paginas());
+        case FuncionMotor::Page:
+            return Value(pagina());
+        case FuncionMotor::Pages:
+            return Value(paginas());
         case FuncionMotor::LastPage:
             if (!logico(engine::Clave::LastPageDisponible, true)) return Value(false);
             // While the page count is still being found out, the last record stands for the last page.
             if (!logico(engine::Clave::TotalPaginasConocido, true)) return Value(esUltimoRegistro());
             return Value(pagina() >= paginas());
-        case FuncionMotor::PageBy: return Value(PageBy(a1(), variables));
-        case FuncionMotor::TotalPagesBy: return Value(TotalPagesBy(a1(), variables));
+        case FuncionMotor::PageBy:
+            return Value(PageBy(a1(), variables));
+        case FuncionMotor::TotalPagesBy:
+            return Value(TotalPagesBy(a1(), variables));
         case FuncionMotor::LastPageBy: {
             // The key is resolved once for each half, so nested LASTPAGEBY calls double the work per level.
             Maquinaria::MarcoRepeticion marco(*this);
@@ -129,22 +147,30 @@ Value TEvaluadorFormulas::ResolverFuncionInternaMotor(std::string_view cNombre, 
             if (!marco.Permitir()) return Value();
             return Value(nPagina >= TotalPagesBy(clave, variables));
         }
-        case FuncionMotor::AskString: return Value(AskString(aArgumentos, variables));
-        case FuncionMotor::ProjectPath: return Value(ProjectPath(aArgumentos, variables));
-        case FuncionMotor::Sum: return Sum(a1(), variables);
+        case FuncionMotor::AskString:
+            return Value(AskString(aArgumentos, variables));
+        case FuncionMotor::ProjectPath:
+            return Value(ProjectPath(aArgumentos, variables));
+        case FuncionMotor::Sum:
+            return Sum(a1(), variables);
         // An index at the very top of the range still counts one more, as a decimal, instead of wrapping.
         case FuncionMotor::RecNo: {
             const std::int64_t idx = indice();
             return idx >= 0 ? Value(Add(Number::Int(idx), Number::Int(1))) : Value(0);
         }
-        case FuncionMotor::RecCount: return Value(std::max<std::int64_t>(0, total()));
-        case FuncionMotor::IsFirstRecord: return Value(indice() == 0);
-        case FuncionMotor::IsLastRecord: return Value(esUltimoRegistro());
+        case FuncionMotor::RecCount:
+            return Value(std::max<std::int64_t>(0, total()));
+        case FuncionMotor::IsFirstRecord:
+            return Value(indice() == 0);
+        case FuncionMotor::IsLastRecord:
+            return Value(esUltimoRegistro());
         case FuncionMotor::Previous:
             return EvaluarExpresionRegistroRelativo(a1(), variables, vecino(engine::Clave::RegistroAnterior));
         case FuncionMotor::Next:
-            return EvaluarExpresionRegistroRelativo(a1(), variables, vecino(engine::Clave::RegistroSiguiente));
-        case FuncionMotor::GroupChanged: return Value(GroupChanged(a1(), variables, indice()));
+            return EvaluarExpresionRegistroRelativo(a1(), variables,
+                                                    vecino(engine::Clave::RegistroSiguiente));
+        case FuncionMotor::GroupChanged:
+            return Value(GroupChanged(a1(), variables, indice()));
     }
     return ErrorValue(TFuncFormulas::NoImplementada(cNombre));
 }

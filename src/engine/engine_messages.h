@@ -22,11 +22,8 @@ enum class Mensaje {
 
 // ORDER: as Mensaje.
 inline constexpr std::array<std::string_view, static_cast<std::size_t>(Mensaje::kCount)> kMensajes = {
-    "[Expresion no valida: ",
-    "[Variable no encontrada: ",
-    "[Constante KV.Color no soportada: ",
-    "[Referencia circular: ",
-    "[Formula IIf no valida: ",
+    "[Expresion no valida: ", "[Variable no encontrada: ", "[Constante KV.Color no soportada: ",
+    "[Referencia circular: ", "[Formula IIf no valida: ",
 };
 
 // What the evaluator answers when even the formula's text does not fit in memory.

@@ -4,11 +4,11 @@
 #include "compiled_plan.h"
 #include "engine_messages.h"
 #include "formula_plan.h"
-#include "nesting_level.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "nesting_level.h"
 
 namespace informula {
 
@@ -35,9 +35,10 @@ Value TEvaluadorFormulas::EvaluarFormula(const Value& formula, const Value& vari
     if (m_->lProfundidadExcedida) return Value();
     if (m_->nProfundidad == 0 && formula.IsText()) {
         const std::string& cFormula = formula.AsText();
-        if (FormulaReciente* reciente = Registro().Reciente(cFormula); reciente != nullptr && reciente->nLargo > 0)
-            return EvaluarAcotado(std::string_view(cFormula).substr(reciente->nDesde, reciente->nLargo), variables,
-                                  nullptr, reciente);
+        if (FormulaReciente* reciente = Registro().Reciente(cFormula);
+            reciente != nullptr && reciente->nLargo > 0)
+            return EvaluarAcotado(std::string_view(cFormula).substr(reciente->nDesde, reciente->nLargo),
+                                  variables, nullptr, reciente);
     }
     std::string conversion;
     const std::string_view texto = QuitarParentesisExternos(TrimView(ValueToTextView(formula, conversion)));
@@ -84,8 +85,8 @@ Value TEvaluadorFormulas::EvaluarAcotado(std::string_view cTexto, const Value& v
         }
         // No public plan: the native tree of the interpreter's steps, when the text has one.
         if (m_->lAceleracionNativa) {
-            const PlanCompilado* nativo = reciente != nullptr && reciente->pNativo != nullptr ? reciente->pNativo
-                                                                                               : PlanNativo(cTexto);
+            const PlanCompilado* nativo =
+                reciente != nullptr && reciente->pNativo != nullptr ? reciente->pNativo : PlanNativo(cTexto);
             if (reciente != nullptr) reciente->pNativo = nativo;
             if (nativo != nullptr) return Maquinaria::EvaluadorCompilado(*this, *nativo, tabla).Raiz();
         }
@@ -151,9 +152,13 @@ Value TEvaluadorFormulas::ErrorValue(const Value& xValor) {
     return Value(cLastError);
 }
 
-bool TEvaluadorFormulas::EsResultadoError(const Value&, const Value&) const { return !IsBlankText(cLastError); }
+bool TEvaluadorFormulas::EsResultadoError(const Value&, const Value&) const {
+    return !IsBlankText(cLastError);
+}
 
-std::string TEvaluadorFormulas::GetLastError() const { return cLastError; }
+std::string TEvaluadorFormulas::GetLastError() const {
+    return cLastError;
+}
 
 std::string TEvaluadorFormulas::ResetLastError() {
     cLastError.clear();

@@ -31,11 +31,13 @@ inline constexpr std::string_view kClave = "clave";
 enum class TipoPlan { Literal, Argumento, Not, Or, And, Comparacion, Suma, Aritmetica, Funcion };
 
 // ORDER TipoPlan
-inline constexpr std::string_view kNombreTipo[] = {"literal", "argumento",  "not",        "or",     "and",
-                                                   "comparacion", "suma", "aritmetica", "funcion"};
+inline constexpr std::string_view kNombreTipo[] = {"literal",     "argumento", "not",        "or",     "and",
+                                                   "comparacion", "suma",      "aritmetica", "funcion"};
 static_assert(std::size(kNombreTipo) == static_cast<std::size_t>(TipoPlan::Funcion) + 1);
 
-inline std::string_view NombreTipo(TipoPlan t) noexcept { return kNombreTipo[static_cast<std::size_t>(t)]; }
+inline std::string_view NombreTipo(TipoPlan t) noexcept {
+    return kNombreTipo[static_cast<std::size_t>(t)];
+}
 
 // The kind of a plan. Anything the planner did not make counts as a function call, the interpreter's
 // catch-all.
@@ -49,6 +51,8 @@ inline TipoPlan TipoDePlan(const Hash& plan) noexcept {
 }
 
 // A field of a plan, or nil when absent.
-inline const Value& CampoPlan(const Hash& plan, std::string_view clave) noexcept { return plan.At(clave); }
+inline const Value& CampoPlan(const Hash& plan, std::string_view clave) noexcept {
+    return plan.At(clave);
+}
 
 }  // namespace informula::engine

@@ -2,9 +2,9 @@
 #include "engine_names.h"
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
-#include "maquinaria.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_rules.h"
+#include "maquinaria.h"
 #include "text_helpers.h"
 
 namespace informula {
@@ -13,7 +13,8 @@ using engine::CampoPlan;
 
 using engine::EsFalloDeBiblioteca;
 
-Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan, const Value& variables) {
+Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const Hash& plan,
+                                                const Value& variables) {
     const Value& funcion = CampoPlan(plan, engine::kFuncion);
     const std::string nombre = funcion.IsText() ? funcion.AsText() : std::string();
     const Value& argumentos = CampoPlan(plan, engine::kArgumentos);
@@ -52,8 +53,7 @@ Value TEvaluadorFormulas::EvaluarLlamadaFuncion(std::string_view cTexto, const H
 Value TEvaluadorFormulas::DefineFunction(std::string_view cNombre,
                                          std::function<Value(std::span<const Value>)> fn) {
     const std::string clave = NormalizedText(cNombre);
-    if (EsFuncionInternaMotor(clave) || engine::EsCondicional(clave))
-        return TFuncFormulas::YaDefinida(clave);
+    if (EsFuncionInternaMotor(clave) || engine::EsCondicional(clave)) return TFuncFormulas::YaDefinida(clave);
     TFuncFormulas* biblioteca = Biblioteca();
     if (biblioteca == nullptr) return TFuncFormulas::NoImplementada(cNombre);
     return biblioteca->DefineFunction(cNombre, std::move(fn));

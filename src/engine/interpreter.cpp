@@ -1,10 +1,10 @@
 // The interpreter: a formula plan evaluated by its kind, each part through EvaluarFormula again.
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
-#include "maquinaria.h"
-#include "informula/values/text_ops.h"
 #include "informula/functions/value_rules.h"
 #include "informula/values/number_text.h"
+#include "informula/values/text_ops.h"
+#include "maquinaria.h"
 
 namespace informula {
 
@@ -44,7 +44,8 @@ Value TEvaluadorFormulas::InterpretarPlan(std::string_view cTexto, const Hash& p
             const Value izquierdo = EvaluarFormula(CampoPlan(plan, engine::kLeft), variables);
             const Value derecho = EvaluarFormula(CampoPlan(plan, engine::kRight), variables);
             const Value& op = CampoPlan(plan, engine::kOperator);
-            return Value(CompararValores(izquierdo, op.IsText() ? std::string_view(op.AsText()) : "", derecho));
+            return Value(
+                CompararValores(izquierdo, op.IsText() ? std::string_view(op.AsText()) : "", derecho));
         }
 
         // Numbers add, each through its text form so that it keeps the places it shows; as soon as one

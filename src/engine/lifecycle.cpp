@@ -3,14 +3,16 @@
 #include "constants.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/engine/state_keys.h"
-#include "report_functions.h"
 #include "informula/functions/func_formulas.h"
+#include "report_functions.h"
 
 namespace informula {
 
 namespace {
 
-HashPtr HashOVacio(const Value& v) { return v.IsHash() ? v.HashRef() : MakeHash(); }
+HashPtr HashOVacio(const Value& v) {
+    return v.IsHash() ? v.HashRef() : MakeHash();
+}
 
 }  // namespace
 
@@ -18,9 +20,12 @@ TEvaluadorFormulas::TEvaluadorFormulas() : m_(std::make_unique<Maquinaria>()) {}
 
 TEvaluadorFormulas::~TEvaluadorFormulas() = default;
 
-TEvaluadorFormulas::Corte TEvaluadorFormulas::UltimoCorte() const noexcept { return m_->ultimoCorte_; }
+TEvaluadorFormulas::Corte TEvaluadorFormulas::UltimoCorte() const noexcept {
+    return m_->ultimoCorte_;
+}
 
-std::shared_ptr<TEvaluadorFormulas> TEvaluadorFormulas::New(const Value& hOpcionesHost, const Value& oBiblioteca) {
+std::shared_ptr<TEvaluadorFormulas> TEvaluadorFormulas::New(const Value& hOpcionesHost,
+                                                            const Value& oBiblioteca) {
     std::shared_ptr<TEvaluadorFormulas> ev(new TEvaluadorFormulas());
     ev->Init(hOpcionesHost, oBiblioteca);
     return ev;
@@ -124,7 +129,8 @@ bool AsignarEnSuSitio(HashPtr& estado, bool fusionado, const std::vector<Value>&
 // The host's state is laid over the defaults and never modified. Keys are matched exactly here; the
 // case-insensitive readers then find the default key first.
 TEvaluadorFormulas& TEvaluadorFormulas::SetEstadoEjecucion(const Value& hEstado) {
-    if (!AsignarEnSuSitio(hEstadoEjecucion, m_->lEstadoFusionado, m_->aClavesEstado, m_->aMarcasEstado, hEstado)) {
+    if (!AsignarEnSuSitio(hEstadoEjecucion, m_->lEstadoFusionado, m_->aClavesEstado, m_->aMarcasEstado,
+                          hEstado)) {
         hEstadoEjecucion = HashMerge(Value(EstadoEjecucionPorDefecto()), hEstado);
         m_->lEstadoFusionado = true;
         m_->aClavesEstado.clear();
@@ -164,7 +170,8 @@ void TEvaluadorFormulas::LiberarCaches() noexcept {
 TEvaluadorFormulas& TEvaluadorFormulas::ClearResolvedVariableCache() {
     // An empty cache that nobody else holds is as good as a new one (a report without formula variables
     // clears it before every record).
-    if (hResolvedVariableCache && hResolvedVariableCache.use_count() == 1 && hResolvedVariableCache->Len() == 0)
+    if (hResolvedVariableCache && hResolvedVariableCache.use_count() == 1 &&
+        hResolvedVariableCache->Len() == 0)
         return *this;
     hResolvedVariableCache = MakeHash();
     return *this;

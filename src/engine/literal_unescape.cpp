@@ -20,10 +20,18 @@ std::string KVNEXUNESCAPEFORMULALITERAL(std::string_view cCuerpo, std::string_vi
         }
         const char siguiente = cSimple[++i];
         switch (siguiente) {
-            case 'n': resultado.push_back('\n'); break;
-            case 'r': resultado.push_back('\r'); break;
-            case 't': resultado.push_back('\t'); break;
-            default: resultado.push_back(siguiente); break;
+            case 'n':
+                resultado.push_back('\n');
+                break;
+            case 'r':
+                resultado.push_back('\r');
+                break;
+            case 't':
+                resultado.push_back('\t');
+                break;
+            default:
+                resultado.push_back(siguiente);
+                break;
         }
     }
     return resultado;

@@ -44,8 +44,8 @@ struct TEvaluadorFormulas::Maquinaria {
         Cortar(Corte::Trabajo);
         return false;
     }
-    // Counts `nBytes` (estimated) that the evaluation in progress adds to memory; false (and cut off) past its
-    // allowance (kMemoriaPorByte, kPisoMemoria). Outside an evaluation (a host compiling a plan) nothing
+    // Counts `nBytes` (estimated) that the evaluation in progress adds to memory; false (and cut off) past
+    // its allowance (kMemoriaPorByte, kPisoMemoria). Outside an evaluation (a host compiling a plan) nothing
     // is counted: there is no outermost call to answer the cut-off.
     bool Reservar(std::int64_t nBytes) noexcept {
         if (nProfundidad == 0) return true;
@@ -97,10 +97,17 @@ struct TEvaluadorFormulas::Maquinaria {
     // Division by zero gives 0 rather than an error, so that a report row with an empty divisor still prints.
     static bool OperarNumeros(Number& resultado, const Number& a, char cOperador, const Number& b) {
         switch (cOperador) {
-            case '-': resultado = Subtract(a, b); return true;
-            case '*': resultado = Multiply(a, b); return true;
-            case '/': resultado = b.AsDouble() == 0.0 ? Number::Int(0) : Divide(a, b); return true;
-            default: return false;
+            case '-':
+                resultado = Subtract(a, b);
+                return true;
+            case '*':
+                resultado = Multiply(a, b);
+                return true;
+            case '/':
+                resultado = b.AsDouble() == 0.0 ? Number::Int(0) : Divide(a, b);
+                return true;
+            default:
+                return false;
         }
     }
     // A finished chain: a whole result loses its places (6 / 3 is 2); any other keeps them (10 / 4 is 2.50).
@@ -128,16 +135,17 @@ struct TEvaluadorFormulas::Maquinaria {
     class MarcoRepeticion;
     static constexpr std::int64_t kMaxEvaluacionesRepetidas = std::int64_t{1} << 16;
 
-    bool lAceleracionNativa = true;  // native trees and numeric programs; off only for the tests that compare both ways
+    bool lAceleracionNativa =
+        true;  // native trees and numeric programs; off only for the tests that compare both ways
     std::shared_ptr<RegistroCompilado> oRegistroCompilado;
 
-    int nProfundidad = 0;              // EvaluarFormula calls in progress
-    std::size_t nBytesResueltos = 0;   // text bytes held by hResolvedVariableCache
-    bool lProfundidadExcedida = false; // set when the evaluation in progress is cut off (see corte_)
+    int nProfundidad = 0;               // EvaluarFormula calls in progress
+    std::size_t nBytesResueltos = 0;    // text bytes held by hResolvedVariableCache
+    bool lProfundidadExcedida = false;  // set when the evaluation in progress is cut off (see corte_)
     Corte corte_ = Corte::Ninguno;
     Corte ultimoCorte_ = Corte::Ninguno;
     std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
-    std::int64_t nBytesMemoria_ = 0, nLimiteMemoria_ = kPisoMemoria;   // what it added to memory
+    std::int64_t nBytesMemoria_ = 0, nLimiteMemoria_ = kPisoMemoria;  // what it added to memory
     std::int64_t nLimitePasos_ = kLimitePasos, nLimiteBytes_ = kLimiteBytes, nLimiteCaches_ = kLimiteCaches;
     // ---- reading the execution state and the options ----
     // The value under `clave` in `tabla` as HashGet finds it (the exact key, else the first key of the same

@@ -1,10 +1,9 @@
-#include "informula/engine/variables.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine_messages.h"
+#include "informula/engine/variables.h"
 #include "informula/values/containers.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
@@ -16,7 +15,7 @@ namespace {
 // code and the form's number) so that the probe array of a large table stays small enough for the cache;
 // the texts themselves are packed in one buffer and touched only when a tag matches.
 class NormalFormSet {
-public:
+  public:
     explicit NormalFormSet(std::size_t n) {
         std::size_t capacity = 16;
         while (capacity < 2 * n) capacity <<= 1;
@@ -37,7 +36,7 @@ public:
 
     bool Has(std::string_view form, std::uint64_t code) { return Probe(form, code)->number != 0; }
 
-private:
+  private:
     struct Slot {
         std::uint32_t tag = 0;
         std::uint32_t number = 0;  // 1-based form number; 0 marks an empty slot
@@ -101,14 +100,16 @@ HashPtr MergeVariableTables(const Value& base, const Value& extra) {
 
     NormalFormSet extra_forms(x ? x->Len() : 0);
     if (x) {
-        ForEachTextKeyBatched(*x, extra_forms, [&](const Hash::Entry& e, std::string_view form, std::uint64_t code) {
-            if (e.key.IsText()) extra_forms.Add(form, code);
-        });
+        ForEachTextKeyBatched(*x, extra_forms,
+                              [&](const Hash::Entry& e, std::string_view form, std::uint64_t code) {
+                                  if (e.key.IsText()) extra_forms.Add(form, code);
+                              });
     }
     if (b) {
-        ForEachTextKeyBatched(*b, extra_forms, [&](const Hash::Entry& e, std::string_view form, std::uint64_t code) {
-            if (!e.key.IsText() || !extra_forms.Has(form, code)) result->SetPair(e);
-        });
+        ForEachTextKeyBatched(*b, extra_forms,
+                              [&](const Hash::Entry& e, std::string_view form, std::uint64_t code) {
+                                  if (!e.key.IsText() || !extra_forms.Has(form, code)) result->SetPair(e);
+                              });
     }
     if (x) {
         for (const auto& e : *x) result->SetPair(e);

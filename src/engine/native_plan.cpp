@@ -7,14 +7,14 @@
 // exactly as EvaluarFormula counts them) over either the part's public plan, embedded, or the node of the
 // interpreter's dispatch on the part's formula plan. Values, errors and cut-offs are the interpreter's,
 // since every step calls the operation the interpreter calls; only the text lookups are gone.
-#include "informula/functions/func_formulas.h"
 #include "compiled_plan.h"
 #include "conditions.h"
 #include "engine_names.h"
 #include "formula_plan.h"
-#include "nesting_level.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/value_rules.h"
+#include "nesting_level.h"
 
 namespace informula {
 
@@ -30,7 +30,9 @@ const std::vector<Value>& Lista(const Hash& plan, std::string_view campo) {
     return v.IsArray() ? v.AsArray().items : kNinguno;
 }
 
-std::string_view Texto(const Value& v) noexcept { return v.IsText() ? std::string_view(v.AsText()) : std::string_view(); }
+std::string_view Texto(const Value& v) noexcept {
+    return v.IsText() ? std::string_view(v.AsText()) : std::string_view();
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ const TEvaluadorFormulas::PlanCompilado* TEvaluadorFormulas::PlanNativo(std::str
         if (m_->Abortando()) {
             // Parts left to EvaluarFormula because of the cut-off: not the text's tree. The next meeting
             // builds it again.
-            if (const auto again = nativos.find(cTexto); again != nativos.end()) again->second.lConstruida = false;
+            if (const auto again = nativos.find(cTexto); again != nativos.end())
+                again->second.lConstruida = false;
             return nullptr;
         }
         if (nativo) m_->ContarCache(cTexto.size(), 2048);
@@ -99,7 +102,8 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Nuevo(TipoNodo 
     return static_cast<std::uint32_t>(destino_.aNodos.size() - 1);
 }
 
-void TEvaluadorFormulas::Maquinaria::ConstructorNativo::Hijos(std::uint32_t nPosicion, const std::vector<std::uint32_t>& posiciones) {
+void TEvaluadorFormulas::Maquinaria::ConstructorNativo::Hijos(std::uint32_t nPosicion,
+                                                              const std::vector<std::uint32_t>& posiciones) {
     engine::NodoCompilado& n = destino_.aNodos[nPosicion];
     n.nPrimerHijo = static_cast<std::uint32_t>(destino_.aHijos.size());
     n.nHijos = static_cast<std::uint32_t>(posiciones.size());
@@ -158,7 +162,8 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Embebido(const 
     return nBase;
 }
 
-std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Delegado(std::string_view cTexto, const HashPtr& plan) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Delegado(std::string_view cTexto,
+                                                                          const HashPtr& plan) {
     const std::uint32_t p = Nuevo(TipoNodo::Delegado);
     destino_.aNodos[p].cTexto = std::string(cTexto);
     destino_.aNodos[p].plan = plan;
@@ -168,7 +173,8 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Delegado(std::s
 // InterpretarPlan and EvaluarLlamadaFuncion, decided once. Negations, conjunctions and disjunctions
 // judge their parts as condition texts, and the engine's functions take their arguments as texts: the
 // interpreter does those itself.
-std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(std::string_view cTexto, const HashPtr& plan) {
+std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(std::string_view cTexto,
+                                                                              const HashPtr& plan) {
     std::vector<std::uint32_t> hijos;
     switch (engine::TipoDePlan(*plan)) {
         case TipoPlan::Suma: {
@@ -197,11 +203,13 @@ std::uint32_t TEvaluadorFormulas::Maquinaria::ConstructorNativo::Interpretado(st
         case TipoPlan::Comparacion: {
             hijos = {Parte(CampoPlan(*plan, engine::kLeft)), Parte(CampoPlan(*plan, engine::kRight))};
             const std::uint32_t p = Nuevo(TipoNodo::Comparacion, engine::Regla::Interprete);
-            destino_.aNodos[p].operador = engine::DecodificarOperador(Texto(CampoPlan(*plan, engine::kOperator)));
+            destino_.aNodos[p].operador =
+                engine::DecodificarOperador(Texto(CampoPlan(*plan, engine::kOperator)));
             Hijos(p, hijos);
             return p;
         }
-        case TipoPlan::Funcion: break;
+        case TipoPlan::Funcion:
+            break;
         case TipoPlan::Literal:
         case TipoPlan::Argumento:
         case TipoPlan::Not:

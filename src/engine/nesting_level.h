@@ -4,13 +4,13 @@
 namespace informula::engine {
 
 class NivelAnidado {
-public:
+  public:
     explicit NivelAnidado(int& n) noexcept : n_(n) { ++n_; }
     ~NivelAnidado() { --n_; }
     NivelAnidado(const NivelAnidado&) = delete;
     NivelAnidado& operator=(const NivelAnidado&) = delete;
 
-private:
+  private:
     int& n_;
 };
 

@@ -1,12 +1,12 @@
 // Sums and arithmetic chains on numbers alone: a mode of the one walk (EvaluadorCompilado), not another
 // evaluator. The walker runs a node's program where the node carries one, and walks the node otherwise.
 //
-// A report formula such as «PRECIO * 2 + CANTIDAD» walks levels, sums and chains whose every value is a number; the walk builds a value at each node and counts
-// work at each level. When a tree is built, each outermost such subtree gets a program for a small stack
-// machine over numbers: the same steps (each operand through its text form, as the walk takes it), with
-// the levels gone and the work the walk would count summed beforehand. The program is run, and the work
-// counted at once, only where that is certain to give what the walk gives; otherwise the walk takes the
-// node as it always does, from the start (nothing was changed):
+// A report formula such as «PRECIO * 2 + CANTIDAD» walks levels, sums and chains whose every value is a
+// number; the walk builds a value at each node and counts work at each level. When a tree is built, each
+// outermost such subtree gets a program for a small stack machine over numbers: the same steps (each operand
+// through its text form, as the walk takes it), with the levels gone and the work the walk would count summed
+// beforehand. The program is run, and the work counted at once, only where that is certain to give what the
+// walk gives; otherwise the walk takes the node as it always does, from the start (nothing was changed):
 //   - a variable holds anything but a number, or is found only in another spelling;
 //   - the work budget or the nesting bound could run out on the way (the walk then cuts off where it must);
 //   - the formula is already cut off.
@@ -43,7 +43,7 @@ struct Resumen {
 };
 
 class Marcador {
-public:
+  public:
     Marcador(std::vector<NodoCompilado>& nodos, const std::vector<std::uint32_t>& hijos,
              std::vector<PasoNumerico>& programa) noexcept
         : nodos_(nodos), hijos_(hijos), programa_(programa) {}
@@ -52,12 +52,15 @@ public:
     Resumen Resumir(std::uint32_t i) {
         NodoCompilado& n = nodos_[i];
         switch (n.tipo) {
-            case TipoNodo::Valor: return {n.valor.IsNumber(), 0, 0, 0};
-            case TipoNodo::Variable: return {true, 0, 0, 0};
+            case TipoNodo::Valor:
+                return {n.valor.IsNumber(), 0, 0, 0};
+            case TipoNodo::Variable:
+                return {true, 0, 0, 0};
             case TipoNodo::Nivel: {
                 // The level's step of the part's bytes, then the part one level down.
                 const Resumen r = Resumir(Hijo(n, 0));
-                return {r.lNumerico, r.nPasos + 1, r.nBytes + static_cast<std::int64_t>(n.nBytesParte), r.nNiveles + 1};
+                return {r.lNumerico, r.nPasos + 1, r.nBytes + static_cast<std::int64_t>(n.nBytesParte),
+                        r.nNiveles + 1};
             }
             case TipoNodo::Suma:
             case TipoNodo::Aritmetica: {
@@ -108,7 +111,7 @@ public:
         for (std::uint32_t k = 0; k < n.nHijos; ++k) Programar(Hijo(n, k));
     }
 
-private:
+  private:
     static bool OperadorNumerico(char c) noexcept { return c == '-' || c == '*' || c == '/'; }
     std::uint32_t Hijo(const NodoCompilado& n, std::uint32_t k) const { return hijos_[n.nPrimerHijo + k]; }
 
@@ -132,7 +135,9 @@ private:
                 Paso(PasoNumerico::Tipo::Variable, i);
                 empujar();
                 return;
-            case TipoNodo::Nivel: Emitir(Hijo(n, 0), nPila, nMaximo); return;
+            case TipoNodo::Nivel:
+                Emitir(Hijo(n, 0), nPila, nMaximo);
+                return;
             case TipoNodo::Aritmetica:
                 for (std::uint32_t k = 0; k < n.nHijos; ++k) {
                     Emitir(Hijo(n, k), nPila, nMaximo);
@@ -211,7 +216,9 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numero(const NodoCompil
     const PasoNumerico* const fin = programa_ + n.nPrograma + n.nLargoPrograma;
     for (const PasoNumerico* p = programa_ + n.nPrograma; p != fin; ++p) {
         switch (p->tipo) {
-            case PasoNumerico::Tipo::Constante: pila(tope++) = nodos_[p->nNodo].valor.AsNumber(); break;
+            case PasoNumerico::Tipo::Constante:
+                pila(tope++) = nodos_[p->nNodo].valor.AsNumber();
+                break;
             case PasoNumerico::Tipo::Variable: {
                 const NodoCompilado& v = nodos_[p->nNodo];
                 const Value* valor = tabla_.FindHashed(v.cNombre, v.nCodigo, v.marca);
@@ -219,12 +226,16 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numero(const NodoCompil
                 pila(tope++) = valor->AsNumber();
                 break;
             }
-            case PasoNumerico::Tipo::Cero: pila(tope++) = SumaInicial(); break;
+            case PasoNumerico::Tipo::Cero:
+                pila(tope++) = SumaInicial();
+                break;
             case PasoNumerico::Tipo::Sumar:
                 --tope;
                 SumarParte(pila(tope - 1), pila(tope));
                 break;
-            case PasoNumerico::Tipo::Total: CerrarSuma(pila(tope - 1)); break;
+            case PasoNumerico::Tipo::Total:
+                CerrarSuma(pila(tope - 1));
+                break;
             case PasoNumerico::Tipo::Operar: {
                 --tope;
                 Number lecturaA, lecturaB;
@@ -233,7 +244,9 @@ bool TEvaluadorFormulas::Maquinaria::EvaluadorCompilado::Numero(const NodoCompil
                     return false;
                 break;
             }
-            case PasoNumerico::Tipo::Cerrar: CerrarCadena(pila(tope - 1)); break;
+            case PasoNumerico::Tipo::Cerrar:
+                CerrarCadena(pila(tope - 1));
+                break;
         }
     }
     return true;

@@ -3,9 +3,9 @@
 
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
-#include "maquinaria.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "maquinaria.h"
 #include "scan_state.h"
 #include "text_helpers.h"
 #include "variable_tables.h"
@@ -47,11 +47,12 @@ constexpr std::int64_t kBytesPar = 192;
 // character ("." opens .OR. and .AND.), so a splitter whose characters are absent cannot split and is not
 // run: on a call nested in a call nested in a call, each level then costs one pass instead of six.
 class NivelSuperior {
-public:
+  public:
     explicit NivelSuperior(std::string_view t) noexcept {
         engine::EstadoEscaneo estado;
         for (char c : t)
-            if (!estado.Consumir(c) && estado.Profundidad() == 0) visto_[static_cast<unsigned char>(c)] = true;
+            if (!estado.Consumir(c) && estado.Profundidad() == 0)
+                visto_[static_cast<unsigned char>(c)] = true;
     }
     bool Alguno(std::string_view caracteres) const noexcept {
         for (char c : caracteres)
@@ -59,7 +60,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::array<bool, 256> visto_{};
 };
 
@@ -96,7 +97,8 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
 }
 
 HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinaria* memoria) {
-    if (EsLiteralTextoCompleto(cTexto) || engine::EsTextoNumerico(cTexto)) return NuevoPlan(TipoPlan::Literal);
+    if (EsLiteralTextoCompleto(cTexto) || engine::EsTextoNumerico(cTexto))
+        return NuevoPlan(TipoPlan::Literal);
 
     const NivelSuperior nivel(cTexto);
     const bool lPunto = nivel.Alguno(".");
@@ -154,7 +156,8 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
     }
     std::vector<OperandoAritmetico> cadena;
     if (nivel.Alguno("-")) cadena = SepararPorResta(cTexto);
-    if (cadena.size() <= 1 && nivel.Alguno("*/")) cadena = SepararPorOperadoresAritmeticos(cTexto, "*/", false);
+    if (cadena.size() <= 1 && nivel.Alguno("*/"))
+        cadena = SepararPorOperadoresAritmeticos(cTexto, "*/", false);
     if (cadena.size() > 1) {
         if (!caben(cadena.size(), kBytesPar)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::Aritmetica);
@@ -168,7 +171,8 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
         const std::size_t cierra = cTexto.find_last_not_of(' ');
         std::string nombre = NormalizarNombreFuncion(cTexto.substr(0, abre));
         std::string clave = NormalizedText(nombre);
-        const std::vector<std::string_view> argumentos = SepararArgumentos(cTexto.substr(abre + 1, cierra - abre - 1));
+        const std::vector<std::string_view> argumentos =
+            SepararArgumentos(cTexto.substr(abre + 1, cierra - abre - 1));
         if (!caben(argumentos.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
         HashPtr p = NuevoPlan(TipoPlan::Funcion);
         p->Set(engine::kFuncion, Value(std::move(nombre)));

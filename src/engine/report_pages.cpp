@@ -73,17 +73,20 @@ const std::vector<std::int64_t>& TEvaluadorFormulas::PaginasPorClave(std::string
 // The current page's position among the key's pages; 1 when the key has no pages listed or the current
 // page is not among them.
 std::int64_t TEvaluadorFormulas::PageBy(const Value& cExpresion, const Value& variables) {
-    const std::vector<std::int64_t>& paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
+    const std::vector<std::int64_t>& paginas =
+        PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
     if (paginas.empty()) return 1;
     const Value* pagina = m_->Leer(hEstadoEjecucion, engine::Clave::PaginaActual);
-    const std::int64_t actual = std::max<std::int64_t>(1, pagina != nullptr ? engine::EnteroODefecto(*pagina, 1) : 1);
+    const std::int64_t actual =
+        std::max<std::int64_t>(1, pagina != nullptr ? engine::EnteroODefecto(*pagina, 1) : 1);
     const auto donde = std::lower_bound(paginas.begin(), paginas.end(), actual);
     if (donde == paginas.end() || *donde != actual) return 1;
     return static_cast<std::int64_t>(donde - paginas.begin()) + 1;
 }
 
 std::int64_t TEvaluadorFormulas::TotalPagesBy(const Value& cExpresion, const Value& variables) {
-    const std::vector<std::int64_t>& paginas = PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
+    const std::vector<std::int64_t>& paginas =
+        PaginasPorClave(ResolverClavePaginacion(cExpresion, variables));
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(paginas.size()));
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "informula/engine/variables.h"
-#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
+#include "informula/values/value_rules.h"
 #include "report_functions.h"
 
 namespace informula {

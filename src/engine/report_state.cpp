@@ -23,7 +23,8 @@ const Value* TEvaluadorFormulas::Maquinaria::Leer(const HashPtr& tabla, engine::
     }();
     if (!tabla) return nullptr;
     const auto k = static_cast<std::size_t>(clave);
-    if (const Value* v = tabla->FindHashed(engine::kNombresClave[k], kFormas[k].codigo, aMarcasClave[k])) return v;
+    if (const Value* v = tabla->FindHashed(engine::kNombresClave[k], kFormas[k].codigo, aMarcasClave[k]))
+        return v;
     return engine::BuscarPorFormaNormal(*tabla, kFormas[k].normal);
 }
 

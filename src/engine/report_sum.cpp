@@ -1,9 +1,9 @@
 // Sum: the running total of an expression over the detail rows printed so far.
 #include <algorithm>
 
-#include "informula/values/value_rules.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
+#include "informula/values/value_rules.h"
 #include "report_functions.h"
 
 namespace informula {

@@ -3,10 +3,10 @@
 #include <unordered_set>
 
 #include "engine_names.h"
-#include "informula/functions/func_formulas.h"
 #include "formula_plan.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/engine/variables.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 #include "text_helpers.h"
@@ -59,15 +59,20 @@ struct TEvaluadorFormulas::LectorCampos {
         const HashPtr plan = ClasificarFormula(t);
         const int n = nNivel + 1;
         const auto todas = [&](const std::vector<Value>& partes) {
-            return std::all_of(partes.begin(), partes.end(), [&](const Value& p) { return Leer(Texto(p), n); });
+            return std::all_of(partes.begin(), partes.end(),
+                               [&](const Value& p) { return Leer(Texto(p), n); });
         };
         switch (engine::TipoDePlan(*plan)) {
-            case TipoPlan::Literal: return true;
-            case TipoPlan::Argumento: return Atomo(cParte, t);
-            case TipoPlan::Not: return Leer(Texto(CampoPlan(*plan, engine::kExpresion)), n);
+            case TipoPlan::Literal:
+                return true;
+            case TipoPlan::Argumento:
+                return Atomo(cParte, t);
+            case TipoPlan::Not:
+                return Leer(Texto(CampoPlan(*plan, engine::kExpresion)), n);
             case TipoPlan::Or:
             case TipoPlan::And:
-            case TipoPlan::Suma: return todas(Textos(*plan, engine::kPartes));
+            case TipoPlan::Suma:
+                return todas(Textos(*plan, engine::kPartes));
             case TipoPlan::Comparacion:
                 return Leer(Texto(CampoPlan(*plan, engine::kLeft)), n) &&
                        Leer(Texto(CampoPlan(*plan, engine::kRight)), n);
@@ -75,10 +80,12 @@ struct TEvaluadorFormulas::LectorCampos {
                 // Pairs {operand, operator}: the operands are the parts.
                 const std::vector<Value>& pares = Textos(*plan, engine::kPartes);
                 return std::all_of(pares.begin(), pares.end(), [&](const Value& par) {
-                    return par.IsArray() && par.AsArray().Len() > 0 && Leer(Texto(par.AsArray().items.front()), n);
+                    return par.IsArray() && par.AsArray().Len() > 0 &&
+                           Leer(Texto(par.AsArray().items.front()), n);
                 });
             }
-            case TipoPlan::Funcion: break;
+            case TipoPlan::Funcion:
+                break;
         }
 
         const std::string_view clave = Texto(CampoPlan(*plan, engine::kClave));
@@ -110,7 +117,8 @@ struct TEvaluadorFormulas::LectorCampos {
     }
 };
 
-std::optional<std::vector<std::string>> TEvaluadorFormulas::CamposDeRegistro(std::string_view cExpresion) const {
+std::optional<std::vector<std::string>> TEvaluadorFormulas::CamposDeRegistro(
+    std::string_view cExpresion) const {
     try {
         LectorCampos lector{*this, {}, {}};
         // The outermost text is taken trimmed, as EvaluarFormula and Sum take it.

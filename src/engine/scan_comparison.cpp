@@ -19,7 +19,8 @@ std::optional<TEvaluadorFormulas::SeparacionComparacion> TEvaluadorFormulas::Sep
         const std::string_view resto = cTexto.substr(i);
         for (std::string_view op : kOperadores) {
             if (resto.starts_with(op)) {
-                return SeparacionComparacion{TrimView(cTexto.substr(0, i)), op, TrimView(resto.substr(op.size()))};
+                return SeparacionComparacion{TrimView(cTexto.substr(0, i)), op,
+                                             TrimView(resto.substr(op.size()))};
             }
         }
     }

@@ -1,7 +1,7 @@
 // Shape tests on a whole formula text: one quoted literal, an identifier, a function call; and the
 // normal form of a function name.
-#include "informula/functions/func_formulas.h"
 #include "informula/engine/evaluador_formulas.h"
+#include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
 

@@ -13,13 +13,16 @@ using engine::EstadoEscaneo;
 
 namespace {
 
-std::string_view Recortado(std::string_view t) { return TrimView(t); }
+std::string_view Recortado(std::string_view t) {
+    return TrimView(t);
+}
 
 // Whether `clave` stands at `pos`, compared upper-cased by the engine's case mapping.
 bool ClaveEn(std::string_view t, std::size_t pos, std::string_view clave) noexcept {
     if (t.size() - pos < clave.size()) return false;
     for (std::size_t j = 0; j < clave.size(); ++j) {
-        if (UpperByte(static_cast<unsigned char>(t[pos + j])) != UpperByte(static_cast<unsigned char>(clave[j])))
+        if (UpperByte(static_cast<unsigned char>(t[pos + j])) !=
+            UpperByte(static_cast<unsigned char>(clave[j])))
             return false;
     }
     return true;
@@ -29,7 +32,8 @@ bool ClaveEn(std::string_view t, std::size_t pos, std::string_view clave) noexce
 
 // pieces := piece { sep piece }, sep one of the characters of cSeparadores at depth zero outside quotes.
 // Always one piece more than separators met: «a,,b» gives a, "", b.
-std::vector<std::string_view> TEvaluadorFormulas::SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores) {
+std::vector<std::string_view> TEvaluadorFormulas::SepararTopLevel(std::string_view cTexto,
+                                                                  std::string_view cSeparadores) {
     std::vector<std::string_view> piezas;
     EstadoEscaneo estado;
     std::size_t inicio = 0;
@@ -100,7 +104,8 @@ std::vector<TEvaluadorFormulas::OperandoAritmetico> TEvaluadorFormulas::SepararP
     return operandos;
 }
 
-std::vector<TEvaluadorFormulas::OperandoAritmetico> TEvaluadorFormulas::SepararPorResta(std::string_view cTexto) {
+std::vector<TEvaluadorFormulas::OperandoAritmetico> TEvaluadorFormulas::SepararPorResta(
+    std::string_view cTexto) {
     return SepararPorOperadoresAritmeticos(cTexto, "-", true);
 }
 
@@ -108,7 +113,7 @@ std::vector<TEvaluadorFormulas::OperandoAritmetico> TEvaluadorFormulas::SepararP
 // depth zero outside quotes: no blank is needed around it («a.or.b» splits), and the bare words OR and
 // AND mean nothing.
 std::vector<std::string_view> TEvaluadorFormulas::SepararPorOperadorLogico(std::string_view cTexto,
-                                                                       std::string_view cClave) {
+                                                                           std::string_view cClave) {
     if (cClave.empty()) return {Recortado(cTexto)};
     std::vector<std::string_view> piezas;
     EstadoEscaneo estado;

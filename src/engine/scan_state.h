@@ -10,7 +10,7 @@ namespace informula::engine {
 // nothing here: escapes are honoured only when a literal's value is taken. Only parentheses nest, and a
 // stray closing parenthesis leaves the depth at zero rather than below it.
 class EstadoEscaneo {
-public:
+  public:
     // Feeds one character. Answers true when the character was structural (a quote, a parenthesis, or
     // anything inside a quoted stretch): such a character can never be a separator or an operator.
     bool Consumir(char c) noexcept {
@@ -37,12 +37,14 @@ public:
     bool NivelSuperior() const noexcept { return comilla_ == 0 && profundidad_ == 0; }
     std::size_t Profundidad() const noexcept { return profundidad_; }
 
-private:
+  private:
     char comilla_ = 0;
     std::size_t profundidad_ = 0;
 };
 
 // Blanks, tabs, line feeds and carriage returns: what trimming removes at the start of a text.
-inline bool EsEspacioInicial(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool EsEspacioInicial(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace informula::engine

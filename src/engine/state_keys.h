@@ -26,11 +26,14 @@ enum class Clave : std::uint8_t {
 };
 
 inline constexpr std::array<std::string_view, 10> kNombresClave = {
-    kEstadoPaginaActual,   kEstadoTotalPaginas,   kEstadoTotalPaginasConocido, kEstadoLastPageDisponible,
-    kEstadoIndiceRegistro, kEstadoTotalRegistros, kEstadoRegistroAnterior,     kEstadoRegistroSiguiente,
-    kEstadoPaginacionPorClave, kOpcionRegistrosDetalle,
+    kEstadoPaginaActual,       kEstadoTotalPaginas,      kEstadoTotalPaginasConocido,
+    kEstadoLastPageDisponible, kEstadoIndiceRegistro,    kEstadoTotalRegistros,
+    kEstadoRegistroAnterior,   kEstadoRegistroSiguiente, kEstadoPaginacionPorClave,
+    kOpcionRegistrosDetalle,
 };
 
-constexpr std::string_view NombreClave(Clave clave) noexcept { return kNombresClave[static_cast<std::size_t>(clave)]; }
+constexpr std::string_view NombreClave(Clave clave) noexcept {
+    return kNombresClave[static_cast<std::size_t>(clave)];
+}
 
 }  // namespace informula::engine

@@ -1,18 +1,21 @@
 #include "text_helpers.h"
 
-#include "informula/values/value_rules.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/value_rules.h"
 
 namespace informula::engine {
 
-bool EsTextoNumerico(std::string_view cTexto) noexcept { return IsNumericText(cTexto); }
+bool EsTextoNumerico(std::string_view cTexto) noexcept {
+    return IsNumericText(cTexto);
+}
 
 bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept {
     const std::string_view t = TrimView(clave);
     if (t.size() != normal.size()) return false;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (UpperByte(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(normal[i])) return false;
+        if (UpperByte(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(normal[i]))
+            return false;
     }
     return true;
 }

@@ -1,10 +1,9 @@
 // Small text tests the evaluator needs on views, without building values or normalized copies.
 #pragma once
 
-#include "informula/values/text_ops.h"
-
 #include <string_view>
 
+#include "informula/values/text_ops.h"
 #include "informula/values/value.h"
 
 namespace informula::engine {
@@ -17,7 +16,9 @@ bool EsTextoNumerico(std::string_view cTexto) noexcept;
 // cache may hold in texts: a few of the largest texts the engine builds, so that formulas that copy such a
 // text many times end as invalid instead of exhausting memory.
 inline constexpr std::size_t kMaxBytesRetenidos = 4 * static_cast<std::size_t>(kMaxTextBytes);
-inline std::size_t BytesDeTexto(const Value& v) noexcept { return v.IsText() ? v.AsText().size() : 0; }
+inline std::size_t BytesDeTexto(const Value& v) noexcept {
+    return v.IsText() ? v.AsText().size() : 0;
+}
 
 // Whether the normal form (trimmed, upper-cased) of `clave` is exactly `normal`, which must itself be a
 // normal form. Compares in place: the scans of case-insensitive lookups run it once per stored key.

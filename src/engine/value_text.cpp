@@ -7,13 +7,19 @@ namespace informula {
 
 // The form in which values are compared, read as numbers and used as keys. It is the function library's
 // rule too, so a value crosses between the two without changing its text.
-std::string TEvaluadorFormulas::ValorAString(const Value& xValor) { return ValueToText(xValor); }
+std::string TEvaluadorFormulas::ValorAString(const Value& xValor) {
+    return ValueToText(xValor);
+}
 
 // The form in which results are shown and joined: logicals read as words here, where ValorAString gives
 // "1" and "" so that conditions and numbers can use them.
-std::string TEvaluadorFormulas::ValorATexto(const Value& xValor) { return ValueToDisplayText(xValor); }
+std::string TEvaluadorFormulas::ValorATexto(const Value& xValor) {
+    return ValueToDisplayText(xValor);
+}
 
-bool TEvaluadorFormulas::EsNumerico(const Value& xValor) noexcept { return IsNumericValue(xValor); }
+bool TEvaluadorFormulas::EsNumerico(const Value& xValor) noexcept {
+    return IsNumericValue(xValor);
+}
 
 Value TEvaluadorFormulas::ArgAt(const Value& aArray, std::int64_t nPos, const Value& xDefecto) {
     if (!aArray.IsArray() || nPos < 1) return xDefecto;

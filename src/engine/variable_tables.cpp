@@ -3,8 +3,8 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/engine/variables.h"
-#include "informula/values/value_rules.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/value_rules.h"
 #include "maquinaria.h"
 #include "text_helpers.h"
 
@@ -41,7 +41,8 @@ const Value* TEvaluadorFormulas::Maquinaria::BuscarDebajo(const Hash& tabla, std
     return nullptr;
 }
 
-const Value* TEvaluadorFormulas::Maquinaria::BuscarVariable(const Hash& tabla, std::string_view cNombre) const {
+const Value* TEvaluadorFormulas::Maquinaria::BuscarVariable(const Hash& tabla,
+                                                            std::string_view cNombre) const {
     if (const Value* v = engine::BuscarVariable(tabla, cNombre)) return v;
     return BuscarDebajo(tabla, cNombre);
 }

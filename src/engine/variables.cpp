@@ -1,12 +1,13 @@
 // Variables: reading them from the table of the evaluation, and formula variables.
-#include "engine_messages.h"
 #include "informula/engine/variables.h"
+
+#include "engine_messages.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/engine/state_keys.h"
-#include "maquinaria.h"
-#include "text_helpers.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "maquinaria.h"
+#include "text_helpers.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -27,7 +28,8 @@ Value TEvaluadorFormulas::ValorVariable(std::string_view cNombre, const Value& v
 // A formula variable that reaches itself again (directly or through others) while it is being evaluated
 // does not recurse: the inner reference answers the raw formula text, or the circular-reference text when
 // the host asked for detection, and the outer evaluation goes on with that. Only the outer name is cached.
-Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const Value& raw, const Value& variables) {
+Value TEvaluadorFormulas::ResolveVariableValue(std::string_view cNombre, const Value& raw,
+                                               const Value& variables) {
     if (!raw.IsText() || !IsFormulaVariableName(cNombre)) return raw;
     if (const Value* v = Asegurar(hResolvedVariableCache).Find(cNombre)) return *v;
     std::string cFormula = Trim(raw.AsText());

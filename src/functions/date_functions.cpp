@@ -159,18 +159,25 @@ Value TFuncFormulas::DateYMD(const Value& nAnio, const Value& nMes, const Value&
 // ---- reading dates ----
 
 Value TFuncFormulas::DToC(const Value& xFecha) {
-    return SegunFecha(FechaDesdeValor(xFecha), "DToC", [this](std::int64_t d) { return FormatearFechaVisibleLarga(d); });
+    return SegunFecha(FechaDesdeValor(xFecha), "DToC",
+                      [this](std::int64_t d) { return FormatearFechaVisibleLarga(d); });
 }
 
 Value TFuncFormulas::DToS(const Value& xFecha) {
     return SegunFecha(FechaDesdeValor(xFecha), "DToS", SerialDateText);
 }
 
-Value TFuncFormulas::Dow(const Value& xFecha) { return SegunFecha(FechaDesdeValor(xFecha), "Dow", DayOfWeekOf); }
+Value TFuncFormulas::Dow(const Value& xFecha) {
+    return SegunFecha(FechaDesdeValor(xFecha), "Dow", DayOfWeekOf);
+}
 
-Value TFuncFormulas::Month(const Value& xFecha) { return SegunFecha(FechaDesdeValor(xFecha), "Month", MonthOf); }
+Value TFuncFormulas::Month(const Value& xFecha) {
+    return SegunFecha(FechaDesdeValor(xFecha), "Month", MonthOf);
+}
 
-Value TFuncFormulas::Year(const Value& xFecha) { return SegunFecha(FechaDesdeValor(xFecha), "Year", YearOf); }
+Value TFuncFormulas::Year(const Value& xFecha) {
+    return SegunFecha(FechaDesdeValor(xFecha), "Year", YearOf);
+}
 
 // ---- the hour ----
 

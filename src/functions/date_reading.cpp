@@ -37,7 +37,8 @@ namespace {
 // pieces (fractions, negatives, too wide) whose texts must be built to know what they read as.
 std::optional<std::int64_t> FechaDePiezasEnteras(const Number& anio, const Number& mes, const Number& dia) {
     if (!anio.integral || !mes.integral || !dia.integral) return std::nullopt;
-    if (anio.i < 0 || anio.i > 9999 || mes.i < 0 || mes.i > 99 || dia.i < 0 || dia.i > 99) return std::nullopt;
+    if (anio.i < 0 || anio.i > 9999 || mes.i < 0 || mes.i > 99 || dia.i < 0 || dia.i > 99)
+        return std::nullopt;
     const int y = static_cast<int>(anio.i), m = static_cast<int>(mes.i), d = static_cast<int>(dia.i);
     return IsValidDate(y, m, d) ? JulianDayNumber(y, m, d) : 0;
 }
@@ -66,7 +67,9 @@ std::int64_t TFuncFormulas::FechaDesdeTextoVisible(std::string_view cTexto) {
     return DateFromSerialText(serial);
 }
 
-bool TFuncFormulas::FechaValida(const Value& x) noexcept { return x.IsDate() && x.DayNumber() != 0; }
+bool TFuncFormulas::FechaValida(const Value& x) noexcept {
+    return x.IsDate() && x.DayNumber() != 0;
+}
 
 Value TFuncFormulas::DateDifference(const Value& xFecha1, const Value& xFecha2) {
     const std::int64_t d1 = FechaDesdeValor(xFecha1);

@@ -26,7 +26,8 @@ Value TFuncFormulas::Ejecutar(std::string_view cNombre, std::span<const Value> a
             return Ejecutar(funcion, cNombre, aArgs);
     }
     if (!hostFunctions_.empty())
-        if (std::optional<Value> answer = CallHostFunction(NormalizedText(trimmed), aArgs)) return std::move(*answer);
+        if (std::optional<Value> answer = CallHostFunction(NormalizedText(trimmed), aArgs))
+            return std::move(*answer);
     return funclib::NotImplemented(cNombre);
 }
 
@@ -49,8 +50,12 @@ std::string_view TFuncFormulas::NombreModerno(std::string_view cClave, bool lDol
     return funclib::LibraryAliasTarget(cClave, lDolar);
 }
 
-Value TFuncFormulas::NoImplementada(std::string_view cNombre) { return funclib::NotImplemented(cNombre); }
+Value TFuncFormulas::NoImplementada(std::string_view cNombre) {
+    return funclib::NotImplemented(cNombre);
+}
 
-Value TFuncFormulas::YaDefinida(std::string_view cClave) { return funclib::AlreadyDefined(cClave); }
+Value TFuncFormulas::YaDefinida(std::string_view cClave) {
+    return funclib::AlreadyDefined(cClave);
+}
 
 }  // namespace informula

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "beneath_open.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
-#include "beneath_open.h"
 #include "library_support.h"
 
 namespace informula {
@@ -36,7 +36,9 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kCap = TFuncFormulas::kMaxFileBytes;
 
 // A path text that holds a NUL byte would be cut short by the system calls and name another file.
-bool IsUsablePath(std::string_view path) noexcept { return !path.empty() && path.find('\0') == std::string_view::npos; }
+bool IsUsablePath(std::string_view path) noexcept {
+    return !path.empty() && path.find('\0') == std::string_view::npos;
+}
 
 enum class ReadOutcome { kRead, kMissing, kUnreadable };
 
@@ -94,7 +96,7 @@ bool RelativeToRoot(const fs::path& path, const fs::path& root, std::string& rel
 
 // Where the candidates are opened: by name, as the process sees the path, or beneath the root.
 class Place {
-public:
+  public:
     Place(const funclib::RootDirectory* root, const std::string& root_path)
         : root_(root), root_path_(root_path) {}
 
@@ -109,7 +111,7 @@ public:
         return funclib::OpenBeneath(root_->dir.get(), relative, flags, root_->way);
     }
 
-private:
+  private:
     const funclib::RootDirectory* root_;
     const std::string& root_path_;
 };
@@ -172,18 +174,24 @@ Value TFuncFormulas::LeerFichero(std::string_view cFuncion, const Value& cRuta, 
     const Place place(filesRootDir_.get(), cFilesRoot_);
     std::string content;
     switch (ReadFirstFile(place, text.view(), content)) {
-        case ReadOutcome::kRead: return Value(std::move(content));
+        case ReadOutcome::kRead:
+            return Value(std::move(content));
         case ReadOutcome::kMissing:
             // What was read of a file found too large is work the answer does not show.
             nBytesTrabajo_ += static_cast<std::int64_t>(content.size());
             return Value(ValorAString(cDefecto));
-        case ReadOutcome::kUnreadable: break;
+        case ReadOutcome::kUnreadable:
+            break;
     }
     return Value(std::string());
 }
 
-Value TFuncFormulas::LoadFile(const Value& cRuta, const Value& cDefecto) { return LeerFichero("LoadFile", cRuta, cDefecto); }
+Value TFuncFormulas::LoadFile(const Value& cRuta, const Value& cDefecto) {
+    return LeerFichero("LoadFile", cRuta, cDefecto);
+}
 
-Value TFuncFormulas::hb_MemoRead(const Value& cRuta) { return LeerFichero("hb_MemoRead", cRuta, Value(std::string())); }
+Value TFuncFormulas::hb_MemoRead(const Value& cRuta) {
+    return LeerFichero("hb_MemoRead", cRuta, Value(std::string()));
+}
 
 }  // namespace informula

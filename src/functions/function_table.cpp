@@ -22,10 +22,13 @@ constexpr bool kReadsOutside = true;
 // The rows in registry order. In each call, A1(X) is "a1 or X" and Or(k, X) is "ak, nil -> X".
 constexpr std::array kRows{
     LibraryFunction{"ABS", "Abs", "", [](L& f, const A& a) { return f.Abs(a.A1(kNil)); }},
-    LibraryFunction{"ADDDAYS", "AddDays", "", [](L& f, const A& a) { return f.AddDays(a.A1(kNil), a.At(2)); }},
-    LibraryFunction{"ALLTRIM", "AllTrim", "ATRIM", [](L& f, const A& a) { return f.AllTrim(a.A1(kEmptyText)); }},
+    LibraryFunction{"ADDDAYS", "AddDays", "",
+                    [](L& f, const A& a) { return f.AddDays(a.A1(kNil), a.At(2)); }},
+    LibraryFunction{"ALLTRIM", "AllTrim", "ATRIM",
+                    [](L& f, const A& a) { return f.AllTrim(a.A1(kEmptyText)); }},
     LibraryFunction{"AT", "At", "", [](L& f, const A& a) { return f.At(a.A1(kEmptyText), a.At(2)); }},
-    LibraryFunction{"BARCODE", "Barcode", "", [](L& f, const A& a) { return f.Barcode(a.A1(kNil), a.At(2), a.At(3)); }},
+    LibraryFunction{"BARCODE", "Barcode", "",
+                    [](L& f, const A& a) { return f.Barcode(a.A1(kNil), a.At(2), a.At(3)); }},
     LibraryFunction{"CHR", "Chr", "", [](L& f, const A& a) { return f.Chr(a.A1(kNil)); }},
     LibraryFunction{"CONTAINS", "Contains", "",
                     [](L& f, const A& a) { return f.Contains(a.A1(kEmptyText), a.At(2)); }},
@@ -59,15 +62,18 @@ constexpr std::array kRows{
     LibraryFunction{"RAT", "RAt", "", [](L& f, const A& a) { return f.RAt(a.A1(kEmptyText), a.At(2)); }},
     LibraryFunction{"STRPOS", "StrPos", "",
                     [](L& f, const A& a) { return f.StrPos(a.A1(kEmptyText), a.At(2), a.Or(3, kOne)); }},
-    LibraryFunction{"RIGHT", "Right", "", [](L& f, const A& a) { return f.Right(a.A1(kEmptyText), a.At(2)); }},
+    LibraryFunction{"RIGHT", "Right", "",
+                    [](L& f, const A& a) { return f.Right(a.A1(kEmptyText), a.At(2)); }},
     LibraryFunction{"RGB", "RGB", "", [](L& f, const A& a) { return f.RGB(a.A1(kNil), a.At(2), a.At(3)); }},
-    LibraryFunction{"ROUND", "Round", "", [](L& f, const A& a) { return f.Round(a.A1(kNil), a.Or(2, kZero)); }},
+    LibraryFunction{"ROUND", "Round", "",
+                    [](L& f, const A& a) { return f.Round(a.A1(kNil), a.Or(2, kZero)); }},
     LibraryFunction{"RTRIM", "RTrim", "", [](L& f, const A& a) { return f.RTrim(a.A1(kEmptyText)); }},
     LibraryFunction{"STOD", "SToD", "", [](L& f, const A& a) { return f.SToD(a.A1(kEmptyText)); }},
     LibraryFunction{"STR", "Str", "", [](L& f, const A& a) { return f.Str(a.A1(kNil), a.At(2), a.At(3)); }},
     LibraryFunction{"STRTRAN", "StrTran", "",
                     [](L& f, const A& a) {
-                        return f.StrTran(a.A1(kEmptyText), a.At(2), a.Or(3, kEmptyText), a.Or(4, kOne), a.At(5));
+                        return f.StrTran(a.A1(kEmptyText), a.At(2), a.Or(3, kEmptyText), a.Or(4, kOne),
+                                         a.At(5));
                     }},
     LibraryFunction{"SUBSTR", "SubStr", "MID",
                     [](L& f, const A& a) { return f.SubStr(a.A1(kEmptyText), a.At(2), a.At(3)); }},
@@ -79,8 +85,9 @@ constexpr std::array kRows{
 };
 
 static_assert(kRows.size() == kLibraryFunctionCount);
-static_assert(std::ranges::max(kRows, {}, [](const LibraryFunction& r) { return r.name.size(); }).name.size() ==
-              kLongestLibraryName);
+static_assert(std::ranges::max(kRows, {}, [](const LibraryFunction& r) {
+                  return r.name.size();
+              }).name.size() == kLongestLibraryName);
 
 constexpr bool IsUpperName(std::string_view s) {
     if (s.empty()) return false;
@@ -110,13 +117,18 @@ static_assert(NamesAreUpperAndDistinct(), "names are upper-case, distinct and ca
 
 }  // namespace
 
-const Value& CallArgs::Nil() noexcept { return kNil; }
+const Value& CallArgs::Nil() noexcept {
+    return kNil;
+}
 
-std::span<const LibraryFunction> LibraryFunctions() noexcept { return kRows; }
+std::span<const LibraryFunction> LibraryFunctions() noexcept {
+    return kRows;
+}
 
 const LibraryFunction* FindLibraryFunction(std::string_view upper_name) noexcept {
-    const auto it = std::lower_bound(kByName.begin(), kByName.end(), upper_name,
-                                     [](std::uint8_t row, std::string_view n) { return kRows[row].name < n; });
+    const auto it =
+        std::lower_bound(kByName.begin(), kByName.end(), upper_name,
+                         [](std::uint8_t row, std::string_view n) { return kRows[row].name < n; });
     if (it == kByName.end() || kRows[*it].name != upper_name) return nullptr;
     return &kRows[*it];
 }

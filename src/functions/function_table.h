@@ -16,7 +16,7 @@ namespace informula::funclib {
 // present (even when nil), else X; the second to fifth are nil when missing; Or(k, X) replaces a nil or
 // missing k-th argument by X.
 class CallArgs {
-public:
+  public:
     explicit CallArgs(std::span<const Value> args) noexcept : args_(args) {}
     const Value& A1(const Value& fallback) const noexcept { return ArgumentAt(args_, 1, fallback); }
     const Value& At(std::int64_t pos) const noexcept { return ArgumentAt(args_, pos, Nil()); }
@@ -27,7 +27,7 @@ public:
     std::span<const Value> All() const noexcept { return args_; }
     static const Value& Nil() noexcept;
 
-private:
+  private:
     std::span<const Value> args_;
 };
 

@@ -16,7 +16,8 @@ namespace {
 bool IsFunctionName(std::string_view n) noexcept {
     if (n.empty() || (n[0] >= '0' && n[0] <= '9')) return false;
     for (const char c : n)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return true;
 }
 
@@ -24,7 +25,8 @@ bool IsFunctionName(std::string_view n) noexcept {
 // could never be reached, or would change what existing formulas mean.
 bool IsBuiltInName(std::string_view key) noexcept {
     if (funclib::FindLibraryFunction(key) != nullptr) return true;
-    return !funclib::LibraryAliasTarget(key, false).empty() || !funclib::LibraryAliasTarget(key, true).empty();
+    return !funclib::LibraryAliasTarget(key, false).empty() ||
+           !funclib::LibraryAliasTarget(key, true).empty();
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 namespace informula::funclib {
 
-Number NumberOf(const Value& v) { return NumberThroughText(v); }
+Number NumberOf(const Value& v) {
+    return NumberThroughText(v);
+}
 
 std::int64_t CountOf(const Value& v) {
     // An integral number is its own count: its text reads back as itself.

@@ -2,27 +2,26 @@
 // failure texts.
 #pragma once
 
-#include "informula/values/text_ops.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "informula/values/value_rules.h"
+#include "informula/values/text_ops.h"
 #include "informula/values/value.h"
+#include "informula/values/value_rules.h"
 
 namespace informula::funclib {
 
 // The text of an argument: a text value is viewed in place, anything else is converted once into the
 // holder's own buffer. Keep the holder alive while the view is used.
 class TextOf {
-public:
+  public:
     explicit TextOf(const Value& v) : view_(ValueToTextView(v, scratch_)) {}
     TextOf(const TextOf&) = delete;
     TextOf& operator=(const TextOf&) = delete;
     std::string_view view() const noexcept { return view_; }
 
-private:
+  private:
     std::string scratch_;
     std::string_view view_;
 };

@@ -21,7 +21,8 @@ std::int64_t TFuncFormulas::NormalizarComponenteColor(const Value& xValor) {
 Value TFuncFormulas::RGB(const Value& nRojo, const Value& nVerde, const Value& nAzul) {
     if (nRojo.IsNil() || nVerde.IsNil() || nAzul.IsNil()) return InvalidCall("RGB");
     std::string hex = "#";
-    for (const Value* component : {&nRojo, &nVerde, &nAzul}) hex += HexByte(NormalizarComponenteColor(*component));
+    for (const Value* component : {&nRojo, &nVerde, &nAzul})
+        hex += HexByte(NormalizarComponenteColor(*component));
     // Colour texts are written in lower case; the shared hex primitive writes upper case.
     return Value(LowerCase(hex));
 }
@@ -42,23 +43,34 @@ Value TFuncFormulas::MaxArray(const Value& aValores) {
     return Max(aValores.AsArray().items);
 }
 
-Value TFuncFormulas::Null() { return Value(); }
+Value TFuncFormulas::Null() {
+    return Value();
+}
 
-Value TFuncFormulas::IsNull(const Value& xValor) { return Value(xValor.IsNil()); }
+Value TFuncFormulas::IsNull(const Value& xValor) {
+    return Value(xValor.IsNil());
+}
 
 // Not Value::IsEmpty: here no date is empty (the empty date and a timestamp at day 0 included), while
 // logicals, texts, numbers and containers follow the general emptiness.
 Value TFuncFormulas::Empty(const Value& xValor) {
     switch (xValor.kind()) {
-        case Kind::Nil: return Value(true);
-        case Kind::Logical: return Value(!xValor.AsLogical());
-        case Kind::Text: return Value(IsBlankText(xValor.AsText()));
-        case Kind::Number: return Value(xValor.AsNumber().AsDouble() == 0.0);
-        case Kind::Array: return Value(xValor.AsArray().Len() == 0);
-        case Kind::Hash: return Value(xValor.AsHash().Len() == 0);
+        case Kind::Nil:
+            return Value(true);
+        case Kind::Logical:
+            return Value(!xValor.AsLogical());
+        case Kind::Text:
+            return Value(IsBlankText(xValor.AsText()));
+        case Kind::Number:
+            return Value(xValor.AsNumber().AsDouble() == 0.0);
+        case Kind::Array:
+            return Value(xValor.AsArray().Len() == 0);
+        case Kind::Hash:
+            return Value(xValor.AsHash().Len() == 0);
         case Kind::Date:
         case Kind::Timestamp:
-        case Kind::Object: break;
+        case Kind::Object:
+            break;
     }
     return Value(false);
 }

@@ -12,7 +12,8 @@ std::span<const TFuncFormulas::RegistryEntry> TFuncFormulas::Registry() noexcept
     static const auto kRegistry = [] {
         std::array<RegistryEntry, funclib::kLibraryFunctionCount> out{};
         const auto rows = funclib::LibraryFunctions();
-        for (std::size_t i = 0; i < out.size() && i < rows.size(); ++i) out[i] = {rows[i].name, rows[i].method};
+        for (std::size_t i = 0; i < out.size() && i < rows.size(); ++i)
+            out[i] = {rows[i].name, rows[i].method};
         return out;
     }();
     return kRegistry;
@@ -55,11 +56,16 @@ std::shared_ptr<TFuncFormulas> TFuncFormulas::FromValue(const Value& v) noexcept
     return std::dynamic_pointer_cast<TFuncFormulas>(v.ObjectRef());
 }
 
-std::string TFuncFormulas::ValorAString(const Value& xValor) { return ValueToText(xValor); }
+std::string TFuncFormulas::ValorAString(const Value& xValor) {
+    return ValueToText(xValor);
+}
 
-bool TFuncFormulas::EsNumerico(const Value& xValor) noexcept { return IsNumericValue(xValor); }
+bool TFuncFormulas::EsNumerico(const Value& xValor) noexcept {
+    return IsNumericValue(xValor);
+}
 
-const Value& TFuncFormulas::ArgAt(std::span<const Value> aArgs, std::int64_t nPos, const Value& xDefault) noexcept {
+const Value& TFuncFormulas::ArgAt(std::span<const Value> aArgs, std::int64_t nPos,
+                                  const Value& xDefault) noexcept {
     return ArgumentAt(aArgs, nPos, xDefault);
 }
 

@@ -10,8 +10,8 @@
 #include "informula/functions/func_formulas.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
-#include "informula/values/text_search.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/text_search.h"
 #include "library_support.h"
 
 namespace informula {
@@ -20,7 +20,9 @@ using funclib::CountOf;
 using funclib::InvalidCall;
 using funclib::TextOf;
 
-std::int64_t TFuncFormulas::LongitudTexto(std::string_view cTexto) noexcept { return CharacterCount(cTexto); }
+std::int64_t TFuncFormulas::LongitudTexto(std::string_view cTexto) noexcept {
+    return CharacterCount(cTexto);
+}
 
 std::string TFuncFormulas::SubTexto(std::string_view cTexto, std::int64_t nInicio,
                                     std::optional<std::int64_t> nCantidad) {
@@ -33,17 +35,29 @@ std::string TFuncFormulas::SubTexto(std::string_view cTexto, std::int64_t nInici
     return CharacterSubstring(cTexto, nInicio + 1, *nCantidad);
 }
 
-Value TFuncFormulas::AllTrim(const Value& x) { return Value(Trim(TextOf(x).view())); }
+Value TFuncFormulas::AllTrim(const Value& x) {
+    return Value(Trim(TextOf(x).view()));
+}
 
-Value TFuncFormulas::LTrim(const Value& x) { return Value(informula::LTrim(TextOf(x).view())); }
+Value TFuncFormulas::LTrim(const Value& x) {
+    return Value(informula::LTrim(TextOf(x).view()));
+}
 
-Value TFuncFormulas::RTrim(const Value& x) { return Value(informula::RTrim(TextOf(x).view())); }
+Value TFuncFormulas::RTrim(const Value& x) {
+    return Value(informula::RTrim(TextOf(x).view()));
+}
 
-Value TFuncFormulas::Upper(const Value& x) { return Value(UpperCase(TextOf(x).view())); }
+Value TFuncFormulas::Upper(const Value& x) {
+    return Value(UpperCase(TextOf(x).view()));
+}
 
-Value TFuncFormulas::Lower(const Value& x) { return Value(LowerCase(TextOf(x).view())); }
+Value TFuncFormulas::Lower(const Value& x) {
+    return Value(LowerCase(TextOf(x).view()));
+}
 
-Value TFuncFormulas::Len(const Value& x) { return Value(LongitudTexto(TextOf(x).view())); }
+Value TFuncFormulas::Len(const Value& x) {
+    return Value(LongitudTexto(TextOf(x).view()));
+}
 
 Value TFuncFormulas::At(const Value& cBuscar, const Value& cTexto) {
     return Value(Find(TextOf(cBuscar).view(), TextOf(cTexto).view()));
@@ -165,7 +179,8 @@ Value TFuncFormulas::StrTran(const Value& cTexto, const Value& cBuscar, const Va
     const std::uint64_t grow = replacement.size() > search.size() ? replacement.size() - search.size() : 0;
     const std::uint64_t shrink = search.size() > replacement.size() ? search.size() - replacement.size() : 0;
     const std::uint64_t n = static_cast<std::uint64_t>(occurrences);
-    if (grow != 0 && (grow > funclib::kMaxResultBytes / n || text.size() + grow * n > funclib::kMaxResultBytes))
+    if (grow != 0 &&
+        (grow > funclib::kMaxResultBytes / n || text.size() + grow * n > funclib::kMaxResultBytes))
         return InvalidCall("StrTran");
 
     std::string out;

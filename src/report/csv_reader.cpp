@@ -25,7 +25,8 @@ class CsvScanner {
   public:
     // Reads from `from`, counting lines from `first_line`, and begins no record at or past `stop`; cells
     // read on to the end of the text.
-    CsvScanner(std::string_view text, char delimiter, std::size_t from, std::size_t first_line, std::size_t stop)
+    CsvScanner(std::string_view text, char delimiter, std::size_t from, std::size_t first_line,
+               std::size_t stop)
         : text_(text), delimiter_(delimiter), pos_(from), line_(first_line), stop_(stop) {
         stops_[static_cast<unsigned char>(delimiter)] = true;
         stops_['\n'] = true;
@@ -135,8 +136,8 @@ class CsvScanner {
     std::size_t line_;
     std::size_t stop_;
     std::size_t line_of_record_ = 1;
-    bool stops_[256] = {};                // the bytes that end an unquoted cell
-    std::deque<std::string> buffers_;     // by cell; a deque, so that growing it moves no text viewed
+    bool stops_[256] = {};             // the bytes that end an unquoted cell
+    std::deque<std::string> buffers_;  // by cell; a deque, so that growing it moves no text viewed
 };
 
 // How the file's bytes become engine texts, and how they are shown, in UTF-8, in messages.
@@ -174,7 +175,7 @@ std::optional<std::string> UnusableDelimiter(char delimiter, DataEncoding encodi
 // What every row of a file is read by: its header, as the keys of each row's hash, and its columns' types.
 struct RowReader {
     const CellText& convert;
-    const Hash& shape;             // the header's names, each a nil
+    const Hash& shape;               // the header's names, each a nil
     const std::vector<bool>& typed;  // by column: typed, or left a text
     std::size_t max_records;
     bool windows_1252;  // every byte converts
@@ -223,7 +224,8 @@ bool ScanRows(CsvScanner& scanner, const RowReader& reader, std::vector<Value>& 
             return false;
         }
         if (cells.size() != width) {
-            error = where() + std::to_string(cells.size()) + " cells where the header has " + std::to_string(width);
+            error = where() + std::to_string(cells.size()) + " cells where the header has " +
+                    std::to_string(width);
             return false;
         }
         for (std::size_t k = 0; k < width; ++k) {
@@ -281,8 +283,8 @@ constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
 // the body, in order.
 std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t body) {
     const std::size_t bytes = text.size() - body;
-    const std::size_t pieces = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                     bytes / kMinPieceBytes);
+    const std::size_t pieces =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), bytes / kMinPieceBytes);
     std::vector<std::size_t> starts;
     for (std::size_t j = 1; j < pieces; ++j) {
         const std::size_t guess = std::max(body + bytes / pieces * j, starts.empty() ? body : starts.back());
@@ -365,13 +367,15 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     // What the records would take is reckoned before one is made, from the lines (as many as the records,
     // or more).
     const std::string_view body = text.substr(scanner.Position());
-    const std::size_t lines = std::min<std::size_t>(std::count(body.begin(), body.end(), '\n') + 1, max_records);
+    const std::size_t lines =
+        std::min<std::size_t>(std::count(body.begin(), body.end(), '\n') + 1, max_records);
     if (!FitsKept(lines, lines * header.shape.Len(), body.size(), error)) return nullptr;
 
     std::deque<PieceAhead> ahead;
     const std::vector<std::size_t> starts = PieceStarts(text, scanner.Position());
     for (std::size_t j = 0; j < starts.size(); ++j)
-        ahead.emplace_back(text, options.delimiter, starts[j], j + 1 < starts.size() ? starts[j + 1] : text.size());
+        ahead.emplace_back(text, options.delimiter, starts[j],
+                           j + 1 < starts.size() ? starts[j + 1] : text.size());
     // Every thread is joined however this ends: a message of memory running out may itself find none.
     struct Joined {
         std::vector<std::thread> threads;
@@ -407,7 +411,8 @@ ArrayPtr ReadCsvRecords(std::string_view text, const DataOptions& options, TextM
     try {
         rows.reserve(rows.size() + read_ahead);
         for (PieceAhead& piece : ahead) {
-            if (!piece.read || scanner.Position() != piece.from || rows.size() + piece.rows.size() > max_records)
+            if (!piece.read || scanner.Position() != piece.from ||
+                rows.size() + piece.rows.size() > max_records)
                 break;
             rows.insert(rows.end(), std::make_move_iterator(piece.rows.begin()),
                         std::make_move_iterator(piece.rows.end()));
@@ -461,7 +466,9 @@ class CsvStream final : public ReadAheadStream {
     const Hash* Shape() const noexcept override { return &header_.shape; }
 
     // Read by the taker once Next has said there is no more, which the maker says after writing it.
-    std::string Failure() const override { return failure_stopped_ ? OutOfMemory("while reading") : failure_; }
+    std::string Failure() const override {
+        return failure_stopped_ ? OutOfMemory("while reading") : failure_;
+    }
 
   private:
     // Every fault of the text was found by the count, so a reading now meets none, but memory can run out:
@@ -470,7 +477,8 @@ class CsvStream final : public ReadAheadStream {
         try {
             batch.reserve(batch_records_);
             std::string error;
-            if (!ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + batch_records_, error, &reuse)) {
+            if (!ScanRows<true>(header_.scanner, reader_, batch, read_, read_ + batch_records_, error,
+                                &reuse)) {
                 failure_ = std::move(error);
                 return false;
             }
@@ -506,7 +514,8 @@ constexpr std::size_t kHeldRecords = 8;
 class CsvIndex final : public RecordSource {
   public:
     CsvIndex(std::string_view text, const DataOptions& options, TextMode mode, std::size_t max_records)
-        : header_(text, options, mode), reader_(header_.Reader(max_records)),
+        : header_(text, options, mode),
+          reader_(header_.Reader(max_records)),
           scanner_(text, options.delimiter, 0, 1, text.size()) {}
 
     // Reads the header, checks every record and notes where each begins; false, with the reason, as

@@ -135,7 +135,8 @@ ArrayPtr ReadJsonArray(std::string_view text, const JsonCodec& json, const TextC
 ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, const TextColumns& text_columns,
                        std::string& error) {
     const JsonCounts counts = CountJson(text, 0);
-    if (!FitsKept(std::min(counts.records, kMaxRecords + 1), counts.fields, text.size(), error)) return nullptr;
+    if (!FitsKept(std::min(counts.records, kMaxRecords + 1), counts.fields, text.size(), error))
+        return nullptr;
     auto rows = MakeArray();
     std::size_t line = 0;
     try {
@@ -145,35 +146,35 @@ ArrayPtr ReadJsonLines(std::string_view text, const JsonCodec& json, const TextC
         return nullptr;
     }
     for (std::size_t start = 0; start < text.size();) try {
-        ++line;
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view row = text.substr(start, end - start);
-        start = end + 1;
-        if (std::all_of(row.begin(), row.end(), IsJsonSpace)) continue;
-        if (rows->Len() == kMaxRecords) {
-            error = TooManyRecords();
+            ++line;
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view row = text.substr(start, end - start);
+            start = end + 1;
+            if (std::all_of(row.begin(), row.end(), IsJsonSpace)) continue;
+            if (rows->Len() == kMaxRecords) {
+                error = TooManyRecords();
+                return nullptr;
+            }
+            std::optional<Value> parsed = json.parse(row, error);
+            if (!parsed) {
+                error = "line " + std::to_string(line) + ": " + error;
+                return nullptr;
+            }
+            if (!parsed->IsHash()) {
+                error = "line " + std::to_string(line) + ": not a JSON object";
+                return nullptr;
+            }
+            if (std::optional<std::string> wide = TooWide(parsed->AsHash())) {
+                error = "line " + std::to_string(line) + ": " + *wide;
+                return nullptr;
+            }
+            TypeDateFields(parsed->AsHash(), text_columns);
+            rows->Append(std::move(*parsed));
+        } catch (const std::bad_alloc&) {
+            error = OutOfMemoryAt(line, rows->Len());
             return nullptr;
         }
-        std::optional<Value> parsed = json.parse(row, error);
-        if (!parsed) {
-            error = "line " + std::to_string(line) + ": " + error;
-            return nullptr;
-        }
-        if (!parsed->IsHash()) {
-            error = "line " + std::to_string(line) + ": not a JSON object";
-            return nullptr;
-        }
-        if (std::optional<std::string> wide = TooWide(parsed->AsHash())) {
-            error = "line " + std::to_string(line) + ": " + *wide;
-            return nullptr;
-        }
-        TypeDateFields(parsed->AsHash(), text_columns);
-        rows->Append(std::move(*parsed));
-    } catch (const std::bad_alloc&) {
-        error = OutOfMemoryAt(line, rows->Len());
-        return nullptr;
-    }
     return rows;
 }
 
@@ -329,7 +330,8 @@ class JsonIndex final : public RecordSource {
             if (record.Len() != shape_.Len()) return false;
             auto key = shape_.begin();
             for (const Hash::Entry& field : record) {
-                if (!field.key.IsText() || !key->key.IsText() || field.key.AsText() != key->key.AsText()) return false;
+                if (!field.key.IsText() || !key->key.IsText() || field.key.AsText() != key->key.AsText())
+                    return false;
                 ++key;
             }
         }

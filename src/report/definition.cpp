@@ -33,7 +33,8 @@ std::string CheckDefinition(const Definition& d) {
         const Group& group = d.groups[g];
         const std::string place = "groups[" + std::to_string(g) + "]";
         if (IsBlankText(group.name)) return place + ".name: blank";
-        if (!group_names.insert(group.name).second) return place + ".name: two groups are named " + group.name;
+        if (!group_names.insert(group.name).second)
+            return place + ".name: two groups are named " + group.name;
         if (IsBlankText(group.key)) return place + ".key: blank";
         if (std::string e = FormulaTooLong(group.key); !e.empty()) return place + ".key: " + e;
         if (std::string e = CheckBand(group.header, "groupHeader." + group.name); !e.empty()) return e;

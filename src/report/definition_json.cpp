@@ -66,22 +66,30 @@ class Reader {
         std::string text;
         if (const Value* f = h.Find("format")) {
             if (!Text(*f, At(place, "format"), text)) return false;
-            if (text == "csv") out.options.format = DataFormat::Csv;
-            else if (text == "json") out.options.format = DataFormat::JsonArray;
-            else if (text == "jsonl") out.options.format = DataFormat::JsonLines;
-            else return Fail(At(place, "format"), "expected \"csv\", \"json\" or \"jsonl\"");
+            if (text == "csv")
+                out.options.format = DataFormat::Csv;
+            else if (text == "json")
+                out.options.format = DataFormat::JsonArray;
+            else if (text == "jsonl")
+                out.options.format = DataFormat::JsonLines;
+            else
+                return Fail(At(place, "format"), "expected \"csv\", \"json\" or \"jsonl\"");
         }
         if (const Value* d = h.Find("delimiter")) {
             if (!Text(*d, At(place, "delimiter"), text)) return false;
             if (text.size() != 1 || text == "\"" || text == "\n" || text == "\r")
-                return Fail(At(place, "delimiter"), "expected one character other than a quote or a line break");
+                return Fail(At(place, "delimiter"),
+                            "expected one character other than a quote or a line break");
             out.options.delimiter = text[0];
         }
         if (const Value* e = h.Find("encoding")) {
             if (!Text(*e, At(place, "encoding"), text)) return false;
-            if (text == "utf-8" || text == "UTF-8") out.options.encoding = DataEncoding::Utf8;
-            else if (text == "windows-1252" || text == "Windows-1252") out.options.encoding = DataEncoding::Windows1252;
-            else return Fail(At(place, "encoding"), "expected \"utf-8\" or \"windows-1252\"");
+            if (text == "utf-8" || text == "UTF-8")
+                out.options.encoding = DataEncoding::Utf8;
+            else if (text == "windows-1252" || text == "Windows-1252")
+                out.options.encoding = DataEncoding::Windows1252;
+            else
+                return Fail(At(place, "encoding"), "expected \"utf-8\" or \"windows-1252\"");
         }
         if (const Value* t = h.Find("textColumns")) {
             if (!t->IsArray()) return Fail(At(place, "textColumns"), "expected an array of column names");
@@ -109,7 +117,8 @@ class Reader {
             // A group named after a field needs no key of its own.
             g.key = g.name;
             if (key != nullptr && !Text(*key, At(here, "key"), g.key)) return false;
-            if (const Value* n = h.Find("newPage"); n && !Logical(*n, At(here, "newPage"), g.new_page)) return false;
+            if (const Value* n = h.Find("newPage"); n && !Logical(*n, At(here, "newPage"), g.new_page))
+                return false;
         }
         return true;
     }
@@ -136,8 +145,9 @@ class Reader {
 
 std::optional<Definition> DefinitionFromValue(const Value& json, std::string& error) {
     Reader r(error);
-    if (!r.Object(json, "", {"title", "data", "groups", "rowsPerPage", "variables", "detail", "groupHeader",
-                             "groupFooter", "summary", "detailSums", "pageSize"}))
+    if (!r.Object(json, "",
+                  {"title", "data", "groups", "rowsPerPage", "variables", "detail", "groupHeader",
+                   "groupFooter", "summary", "detailSums", "pageSize"}))
         return std::nullopt;
     const Hash& h = json.AsHash();
     Definition d;
@@ -151,7 +161,8 @@ std::optional<Definition> DefinitionFromValue(const Value& json, std::string& er
         }
         d.rows_per_page = v->AsNumber().i;
     }
-    if (const Value* v = h.Find("variables"); v && !r.Columns(*v, "variables", d.variables)) return std::nullopt;
+    if (const Value* v = h.Find("variables"); v && !r.Columns(*v, "variables", d.variables))
+        return std::nullopt;
     if (const Value* v = h.Find("detail"); v && !r.Columns(*v, "detail", d.detail)) return std::nullopt;
     if (const Value* v = h.Find("groupHeader"); v && !r.GroupBands(*v, "groupHeader", d.groups, true))
         return std::nullopt;
@@ -161,8 +172,10 @@ std::optional<Definition> DefinitionFromValue(const Value& json, std::string& er
     if (const Value* v = h.Find("detailSums")) {
         std::string text;
         if (!r.Text(*v, "detailSums", text)) return std::nullopt;
-        if (text == "report") d.detail_sums = DetailSums::Report;
-        else if (text == "group") d.detail_sums = DetailSums::Group;
+        if (text == "report")
+            d.detail_sums = DetailSums::Report;
+        else if (text == "group")
+            d.detail_sums = DetailSums::Group;
         else {
             r.Fail("detailSums", "expected \"report\" or \"group\"");
             return std::nullopt;

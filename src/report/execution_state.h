@@ -13,8 +13,8 @@ namespace informula::report {
 class ExecutionState {
   public:
     // `page_of` may be empty (every record on page 1); `pages_by_key` nil when there are no groups.
-    ExecutionState(const std::vector<Value>& rows, const std::vector<std::int64_t>* page_of, std::int64_t pages,
-                   Value pages_by_key);
+    ExecutionState(const std::vector<Value>& rows, const std::vector<std::int64_t>* page_of,
+                   std::int64_t pages, Value pages_by_key);
     // Over `count` records that `row_at` reaches one at a time (only the neighbours of the record asked for).
     ExecutionState(std::size_t count, std::function<const Value&(std::size_t)> row_at,
                    const std::vector<std::int64_t>* page_of, std::int64_t pages, Value pages_by_key);

@@ -44,12 +44,23 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
         const char c = utf8[k];
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '&': out += "&amp;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case '"': out += "&quot;"; continue;
-            case '\'': out += "&#39;"; continue;
-            default: break;
+            case '&':
+                out += "&amp;";
+                continue;
+            case '<':
+                out += "&lt;";
+                continue;
+            case '>':
+                out += "&gt;";
+                continue;
+            case '"':
+                out += "&quot;";
+                continue;
+            case '\'':
+                out += "&#39;";
+                continue;
+            default:
+                break;
         }
         if ((u < 0x20 && c != '\t' && c != '\n') || u == 0x7F) {
             out += ' ';
@@ -62,7 +73,9 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
     }
 }
 
-std::string Mm(double mm) { return TrimmedNumberText(Number::Dec(mm, 1)) + "mm"; }
+std::string Mm(double mm) {
+    return TrimmedNumberText(Number::Dec(mm, 1)) + "mm";
+}
 
 std::string StyleSheet(const PageSheet& sheet) {
     const std::string width = Mm(sheet.width_mm), height = Mm(sheet.height_mm), margin = Mm(kMarginMm);
@@ -83,15 +96,19 @@ std::string StyleSheet(const PageSheet& sheet) {
            ".num{text-align:right;font-variant-numeric:tabular-nums}\n"
            ".code svg{display:block}\n"
            "tr.detail+tr.detail td{border-top:0.1mm solid #ddd}\n"
-           "tr.group-header td{background:#e8eef6;font-weight:bold;border-top:0.3mm solid #345;padding-top:1.5mm}\n"
+           "tr.group-header td{background:#e8eef6;font-weight:bold;border-top:0.3mm solid "
+           "#345;padding-top:1.5mm}\n"
            "tr.group-footer td{font-style:italic;border-top:0.2mm solid #345;background:#f5f7fa}\n"
            "tr.summary td{font-weight:bold;border-top:0.6mm double #000;background:#eee}\n"
            ".field{display:inline-flex;align-items:center;margin-right:5mm;white-space:nowrap}\n"
            ".field .label{font-weight:normal;color:#345;margin-right:1.5mm}\n"
            ".page>footer{margin-top:auto;padding-top:3mm;text-align:center;font-size:9pt}\n"
-           "@media print{.page{min-height:" + printed + "}}\n"
+           "@media print{.page{min-height:" +
+           printed +
+           "}}\n"
            "@media screen{body{background:#ccc;padding:6mm 0}"
-           ".page{width:" + width + ";min-height:" + height + ";margin:0 auto 6mm;padding:" + margin +
+           ".page{width:" +
+           width + ";min-height:" + height + ";margin:0 auto 6mm;padding:" + margin +
            ";background:#fff;box-shadow:0 0.5mm 2mm #0005}}\n";
 }
 
@@ -116,10 +133,12 @@ class HtmlOutput final : public ReportOutput {
                 DetailRow(values);
                 break;
             case Band::GroupHeader:
-                BandRowOf("group-header level-" + std::to_string(row.group), d_.groups[row.group].header, values);
+                BandRowOf("group-header level-" + std::to_string(row.group), d_.groups[row.group].header,
+                          values);
                 break;
             case Band::GroupFooter:
-                BandRowOf("group-footer level-" + std::to_string(row.group), d_.groups[row.group].footer, values);
+                BandRowOf("group-footer level-" + std::to_string(row.group), d_.groups[row.group].footer,
+                          values);
                 break;
             case Band::Summary:
                 BandRowOf("summary", d_.summary, values);
@@ -217,7 +236,8 @@ class HtmlOutput final : public ReportOutput {
             for (std::size_t k : named) {
                 o += "<span class=\"field\"><span class=\"label\">";
                 AppendText(o, columns[k].name);
-                o += values[k].IsNumber() ? "</span><span class=\"value num\">" : "</span><span class=\"value\">";
+                o += values[k].IsNumber() ? "</span><span class=\"value num\">"
+                                          : "</span><span class=\"value\">";
                 Content(values[k]);
                 o += "</span></span>";
             }
@@ -270,7 +290,8 @@ class HtmlOutput final : public ReportOutput {
     std::string Svg(const Value& record) const {
         picture::GridOptions options;
         const Value* type = record.AsHash().Find(barcode_record::kBarcodeTipo);
-        options.bar_height = picture::StandardBarHeight(type != nullptr && type->IsText() ? type->AsText() : "");
+        options.bar_height =
+            picture::StandardBarHeight(type != nullptr && type->IsText() ? type->AsText() : "");
         options.human_readable = true;
         std::string error;
         std::optional<picture::ModuleGrid> grid = picture::BuildModuleGrid(record, options, error);
@@ -294,10 +315,10 @@ class HtmlOutput final : public ReportOutput {
     TextMode mode_;
     BufferedOut out_;
     std::vector<const std::string*> detail_names_;
-    std::string title_;            // UTF-8
-    std::int64_t pages_ = 0;       // as the walk tells it
-    std::int64_t page_ = 0;        // the open page; 0 before the first
-    std::string rows_;             // the open page's rows
+    std::string title_;                          // UTF-8
+    std::int64_t pages_ = 0;                     // as the walk tells it
+    std::int64_t page_ = 0;                      // the open page; 0 before the first
+    std::string rows_;                           // the open page's rows
     std::vector<std::size_t> numbers_, others_;  // by detail column: the page's numbers and other values
 };
 

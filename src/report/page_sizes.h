@@ -11,7 +11,8 @@ namespace informula::report {
 
 struct PageSheet {
     PageSize size;
-    std::string_view name;  // as a definition writes it, and as CSS @page names it (case does not matter there)
+    std::string_view
+        name;  // as a definition writes it, and as CSS @page names it (case does not matter there)
     double width_mm;
     double height_mm;
 };

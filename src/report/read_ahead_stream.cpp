@@ -34,7 +34,9 @@ struct ReadAheadStream::Maker {
 
 ReadAheadStream::ReadAheadStream() : maker_(std::make_unique<Maker>()) {}
 
-ReadAheadStream::~ReadAheadStream() { StopMaking(); }
+ReadAheadStream::~ReadAheadStream() {
+    StopMaking();
+}
 
 void ReadAheadStream::StartMaking(std::size_t kept_tables) {
     maker_->kept_tables = kept_tables;

@@ -30,7 +30,8 @@ inline bool RanOutOfMemory(std::string_view error) {
 
 // Memory ran out while the record that begins on `line` was read, after `records` whole ones.
 inline std::string OutOfMemoryAt(std::size_t line, std::size_t records) {
-    return "line " + std::to_string(line) + ": " + OutOfMemory("after " + std::to_string(records) + " records");
+    return "line " + std::to_string(line) + ": " +
+           OutOfMemory("after " + std::to_string(records) + " records");
 }
 
 // About what `records` tables of `fields` fields in all take once read (measured: a record's table, its

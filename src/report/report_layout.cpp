@@ -16,8 +16,9 @@ Value ReportLayout::PagesByKey() const {
                 pages_by_key->Set(span.key, Value::NewArray());
                 pages = pages_by_key->Find(span.key);
             }
-            // Records come in page order: a group's pages run from its first record's to its last's, and a key's
-            // list grows in ascending order unless the key comes back later in the report (the engine sorts it).
+            // Records come in page order: a group's pages run from its first record's to its last's, and a
+            // key's list grows in ascending order unless the key comes back later in the report (the engine
+            // sorts it).
             std::vector<Value>& list = pages->AsArray().items;
             for (std::int64_t p = page_of[span.begin]; p <= page_of[span.end - 1]; ++p)
                 if (list.empty() || list.back().AsNumber().i != p) list.emplace_back(p);
@@ -70,7 +71,8 @@ ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, std::s
                 break_here = break_here || definition.groups[g].new_page;
             }
         }
-        if (on_page > 0 && (break_here || (definition.rows_per_page > 0 && on_page == definition.rows_per_page))) {
+        if (on_page > 0 &&
+            (break_here || (definition.rows_per_page > 0 && on_page == definition.rows_per_page))) {
             ++page;
             on_page = 0;
         }

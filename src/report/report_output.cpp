@@ -12,9 +12,9 @@
 namespace informula::report {
 
 OutputColumns::OutputColumns(const Definition& d) : d_(d) {
-    marked_ = !d.summary.empty() ||
-              std::any_of(d.groups.begin(), d.groups.end(),
-                          [](const Group& g) { return !g.header.empty() || !g.footer.empty(); });
+    marked_ = !d.summary.empty() || std::any_of(d.groups.begin(), d.groups.end(), [](const Group& g) {
+        return !g.header.empty() || !g.footer.empty();
+    });
     if (marked_) names_ = {"band", "group"};
     detail_ = Place(d.detail);
     for (const Group& g : d.groups) headers_.push_back(Place(g.header));
@@ -23,8 +23,9 @@ OutputColumns::OutputColumns(const Definition& d) : d_(d) {
 }
 
 std::string_view OutputColumns::GroupName(const BandRow& row) const {
-    return row.band == Band::GroupHeader || row.band == Band::GroupFooter ? std::string_view(d_.groups[row.group].name)
-                                                                        : std::string_view();
+    return row.band == Band::GroupHeader || row.band == Band::GroupFooter
+               ? std::string_view(d_.groups[row.group].name)
+               : std::string_view();
 }
 
 OutputColumns::BandPlan OutputColumns::Place(const std::vector<FormulaColumn>& columns) {
@@ -57,7 +58,8 @@ HashPtr BandRecord(const OutputColumns& columns, const BandRow& row, const std::
     record->Reserve(values.size() + 2);
     if (columns.marked()) {
         record->Set("band", Value(BandName(row.band)));
-        if (const std::string_view group = columns.GroupName(row); !group.empty()) record->Set("group", Value(group));
+        if (const std::string_view group = columns.GroupName(row); !group.empty())
+            record->Set("group", Value(group));
     }
     for (std::size_t k = 0; k < values.size(); ++k) record->Set(names[k].name, values[k]);
     return record;
@@ -78,8 +80,8 @@ std::string CellText(const Value& v) {
 }
 
 // A row of table or CSV cells: the band's values at their places, blanks elsewhere.
-std::vector<std::string> Cells(const OutputColumns& plan, const BandRow& row, const std::vector<Value>& values,
-                               std::vector<bool>* numeric = nullptr) {
+std::vector<std::string> Cells(const OutputColumns& plan, const BandRow& row,
+                               const std::vector<Value>& values, std::vector<bool>* numeric = nullptr) {
     std::vector<std::string> cells(plan.names().size());
     if (numeric) numeric->assign(cells.size(), false);
     if (plan.marked()) {
@@ -196,7 +198,11 @@ Cell TableCell(std::string_view engine_text, TextMode mode, bool right) {
 class TableOutput final : public ReportOutput {
   public:
     TableOutput(const Definition& d, TextMode mode, std::ostream& out)
-        : plan_(d), mode_(mode), out_(out), widths_(plan_.names().size()), numeric_(plan_.names().size(), true),
+        : plan_(d),
+          mode_(mode),
+          out_(out),
+          widths_(plan_.names().size()),
+          numeric_(plan_.names().size(), true),
           filled_(plan_.names().size(), false) {
         for (std::size_t k = 0; k < plan_.names().size(); ++k) {
             header_.push_back(TableCell(plan_.names()[k], mode_, false));

@@ -66,7 +66,8 @@ bool MayNestRepeats(const Definition& definition) {
         for (const FormulaColumn& f : formulas) {
             const std::string text = NormalizedText(f.text);
             for (const std::string_view name : {kFuncionGroupChanged, kFuncionLastPageBy})
-                for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++named;
+                for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+                    ++named;
         }
     };
     count(definition.detail);
@@ -106,17 +107,19 @@ struct BandColumns {
 class GroupRows {
   public:
     GroupRows(const std::vector<Value>& records)
-        : records_(records), rows_(Value::NewArray(records.size())),
+        : records_(records),
+          rows_(Value::NewArray(records.size())),
           options_(MakeHash({{Value(kOpcionRegistrosDetalle), rows_}})) {}
     void Enter(std::size_t begin, std::size_t end) {
         std::vector<Value>& items = rows_.AsArray().items;
         std::copy(records_.begin() + static_cast<std::ptrdiff_t>(begin),
-                  records_.begin() + static_cast<std::ptrdiff_t>(end), items.begin() + static_cast<std::ptrdiff_t>(begin));
+                  records_.begin() + static_cast<std::ptrdiff_t>(end),
+                  items.begin() + static_cast<std::ptrdiff_t>(begin));
     }
     void Leave(std::size_t begin, std::size_t end) {
         std::vector<Value>& items = rows_.AsArray().items;
-        std::fill(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
-                  Value());
+        std::fill(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                  items.begin() + static_cast<std::ptrdiff_t>(end), Value());
     }
     const Value& Options() const noexcept { return options_; }
 
@@ -182,7 +185,9 @@ class Walk {
          RecordSource* source = nullptr, const WalkOptions& options = {})
         : d_(definition),
           records_(rows->items),
-          count_(stream != nullptr ? stream->Count() : source != nullptr ? source->Count() : rows->items.size()),
+          count_(stream != nullptr   ? stream->Count()
+                 : source != nullptr ? source->Count()
+                                     : rows->items.size()),
           source_(source),
           sink_(sink),
           options_(MakeHash({{Value(kOpcionRegistrosDetalle), Value(rows)}})),
@@ -276,7 +281,8 @@ class Walk {
             if (!detail_[0].empty()) {
                 UseOptions(DetailOptions());
                 Evaluate(detail_[0], table, i, true);
-                sink_.Row({Band::Detail, 0, layout_.page_of[i], static_cast<std::int64_t>(i)}, detail_[0].values);
+                sink_.Row({Band::Detail, 0, layout_.page_of[i], static_cast<std::int64_t>(i)},
+                          detail_[0].values);
             }
             for (std::size_t g = levels; g-- > 0;) {
                 const GroupSpan& s = layout_.groups[g][span[g]];
@@ -296,7 +302,8 @@ class Walk {
             const Value table = n > 0 ? TableAt(n - 1) : Value::NewHash();
             UseOptions(options_);
             Evaluate(summary_[0], table, n > 0 ? n - 1 : 0, false);
-            sink_.Row({Band::Summary, 0, layout_.pages, static_cast<std::int64_t>(n) - 1}, summary_[0].values);
+            sink_.Row({Band::Summary, 0, layout_.pages, static_cast<std::int64_t>(n) - 1},
+                      summary_[0].values);
         }
         if (progress != nullptr) progress->Walked(count_, count_);
     }
@@ -322,7 +329,8 @@ class Walk {
     }
 
     const Value& DetailOptions() const {
-        if (d_.detail_sums == DetailSums::Group && !group_rows_.empty()) return GroupOptions(group_rows_.size() - 1);
+        if (d_.detail_sums == DetailSums::Group && !group_rows_.empty())
+            return GroupOptions(group_rows_.size() - 1);
         return options_;
     }
 
@@ -360,7 +368,8 @@ class Walk {
         }
         UseOptions(GroupOptions(g));
         Evaluate(band, table, s.begin, false);
-        sink_.Row({Band::GroupHeader, g, layout_.page_of[s.begin], static_cast<std::int64_t>(s.begin)}, band.values);
+        sink_.Row({Band::GroupHeader, g, layout_.page_of[s.begin], static_cast<std::int64_t>(s.begin)},
+                  band.values);
     }
 
     const Definition& d_;
@@ -412,8 +421,8 @@ bool KeepsRows(const Definition& definition) {
 
 }  // namespace
 
-std::string WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink, WalkProgress* progress,
-                       const WalkOptions& options) {
+std::string WalkReport(const Definition& definition, const ArrayPtr& rows, BandSink& sink,
+                       WalkProgress* progress, const WalkOptions& options) {
     return Guarded([&](std::optional<Walk>& walk) {
         walk.emplace(definition, rows, sink, nullptr, nullptr, options).Run(progress);
     });

@@ -86,6 +86,8 @@ Value RunningSum::Next(TEvaluadorFormulas& ev, const Value& record) {
     return Value(Normalize(total_));
 }
 
-void RunningSum::Reset() { total_ = Number::Int(0); }
+void RunningSum::Reset() {
+    total_ = Number::Int(0);
+}
 
 }  // namespace informula::report

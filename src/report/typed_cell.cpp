@@ -39,8 +39,9 @@ bool IsPlainNumber(std::string_view s, std::size_t& point) noexcept {
 constexpr int kMaxShortDigits = 15;
 
 // Powers of ten that a double holds exactly (to 10^22).
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // CsvNumber for a cell of at most 15 digits, nearly every number a file holds, in one pass; nullopt when
 // the cell is not a number or is longer, and CsvNumber then reads it.
@@ -69,7 +70,8 @@ std::optional<Number> ShortNumber(std::string_view s) noexcept {
 // reads it (Clinger's fast path).
 std::optional<Number> ScaledNumber(bool negative, std::uint64_t coefficient, int places) noexcept {
     if (places == 0) {
-        if (coefficient > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;  // as from_chars refuses it
+        if (coefficient > static_cast<std::uint64_t>(INT64_MAX))
+            return std::nullopt;  // as from_chars refuses it
         const auto v = static_cast<std::int64_t>(coefficient);
         return Number::Int(negative ? -v : v);
     }

@@ -1,8 +1,8 @@
 // Arrays, and the deep clone of hashes.
+#include "informula/values/containers.h"
+
 #include <algorithm>
 #include <unordered_map>
-
-#include "informula/values/containers.h"
 
 namespace informula {
 
@@ -16,7 +16,8 @@ std::size_t Array::Search(const Value& v) const noexcept {
 }
 
 void Array::Sort() {
-    std::stable_sort(items.begin(), items.end(), [](const Value& a, const Value& b) { return Compare(a, b) < 0; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Value& a, const Value& b) { return Compare(a, b) < 0; });
 }
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // Copies containers while remembering each one already copied, so that a container met twice in the
 // structure (or a cycle) is copied once and the copy keeps the same sharing.
 class Cloner {
-public:
+  public:
     Value Copy(const Value& v) {
         if (!v.IsArray() && !v.IsHash()) return v;
         if (auto it = done_.find(v.Identity()); it != done_.end()) return it->second;
@@ -46,7 +47,7 @@ public:
         return copy;
     }
 
-private:
+  private:
     std::unordered_map<const void*, Value> done_;
 };
 

@@ -32,7 +32,8 @@ std::uint64_t NumberCode(const Number& n) noexcept {
     // when they have one, else by the double's bits.
     if (n.integral) return Mix(static_cast<std::uint64_t>(n.i));
     const double d = n.d;
-    if (d == std::trunc(d) && d >= -9.2e18 && d <= 9.2e18) return Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+    if (d == std::trunc(d) && d >= -9.2e18 && d <= 9.2e18)
+        return Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
     std::uint64_t bits = 0;
     const double z = d == 0.0 ? 0.0 : d;  // -0.0 equals 0.0
     std::memcpy(&bits, &z, sizeof bits);
@@ -75,13 +76,20 @@ std::uint64_t TextKeyCode(std::string_view s) noexcept {
 
 std::uint64_t KeyCode(const Value& key) noexcept {
     switch (key.kind()) {
-        case Kind::Text: return TextKeyCode(key.AsText());
-        case Kind::Number: return NumberCode(key.AsNumber());
+        case Kind::Text:
+            return TextKeyCode(key.AsText());
+        case Kind::Number:
+            return NumberCode(key.AsNumber());
         case Kind::Date:
-        case Kind::Timestamp: return Mix(static_cast<std::uint64_t>(key.DayNumber()) * 86400000ULL + static_cast<std::uint64_t>(key.Millis()) + 0x9e37);
-        case Kind::Logical: return key.AsLogical() ? 0x51 : 0x50;
-        case Kind::Nil: return 0x11;
-        default: return Mix(reinterpret_cast<std::uintptr_t>(key.Identity()));
+        case Kind::Timestamp:
+            return Mix(static_cast<std::uint64_t>(key.DayNumber()) * 86400000ULL +
+                       static_cast<std::uint64_t>(key.Millis()) + 0x9e37);
+        case Kind::Logical:
+            return key.AsLogical() ? 0x51 : 0x50;
+        case Kind::Nil:
+            return 0x11;
+        default:
+            return Mix(reinterpret_cast<std::uintptr_t>(key.Identity()));
     }
 }
 
@@ -114,7 +122,8 @@ bool Hash::Refill(const Hash& shape, std::span<Value> values) {
         const Entry& mine = entries_[k];
         const Entry& theirs = shape.entries_[k];
         if (mine.code != theirs.code) return false;
-        if (theirs.key.IsText() ? !KeyEquals(mine.key, theirs.key.AsText()) : !ExactEquals(mine.key, theirs.key))
+        if (theirs.key.IsText() ? !KeyEquals(mine.key, theirs.key.AsText())
+                                : !ExactEquals(mine.key, theirs.key))
             return false;
     }
     for (std::size_t k = 0; k < entries_.size(); ++k)
@@ -147,11 +156,13 @@ std::int64_t Hash::Probe(std::uint64_t code, const Matches& matches, std::size_t
 
 std::int64_t Hash::Slot(const Value& key, std::uint64_t code, std::size_t* free_slot) const noexcept {
     if (key.IsText()) return Slot(std::string_view(key.AsText()), code, free_slot);
-    return Probe(code, [&](const Value& k) { return !k.IsText() && ExactEquals(k, key); }, free_slot);
+    return Probe(
+        code, [&](const Value& k) { return !k.IsText() && ExactEquals(k, key); }, free_slot);
 }
 
 std::int64_t Hash::Slot(std::string_view key, std::uint64_t code, std::size_t* free_slot) const noexcept {
-    return Probe(code, [&](const Value& k) { return KeyEquals(k, key); }, free_slot);
+    return Probe(
+        code, [&](const Value& k) { return KeyEquals(k, key); }, free_slot);
 }
 
 const Value* Hash::Find(const Value& key) const noexcept {
@@ -211,8 +222,12 @@ Hash::Hash(Hash&& other) noexcept
     other.index_.clear();
 }
 
-Value* Hash::Find(const Value& key) noexcept { return const_cast<Value*>(std::as_const(*this).Find(key)); }
-Value* Hash::Find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).Find(key)); }
+Value* Hash::Find(const Value& key) noexcept {
+    return const_cast<Value*>(std::as_const(*this).Find(key));
+}
+Value* Hash::Find(std::string_view key) noexcept {
+    return const_cast<Value*>(std::as_const(*this).Find(key));
+}
 
 namespace {
 const Value kNil;
@@ -308,9 +323,13 @@ void Hash::Set(std::string_view key, Value value) {
     Place(free_slot, Value(key), code, std::move(value));
 }
 
-void Hash::Delete(const Value& key) noexcept { EraseSlot(Slot(key, KeyCode(key))); }
+void Hash::Delete(const Value& key) noexcept {
+    EraseSlot(Slot(key, KeyCode(key)));
+}
 
-void Hash::Delete(std::string_view key) noexcept { EraseSlot(Slot(key, TextKeyCode(key))); }
+void Hash::Delete(std::string_view key) noexcept {
+    EraseSlot(Slot(key, TextKeyCode(key)));
+}
 
 void Hash::EraseSlot(std::int64_t slot) noexcept {
     if (slot < 0) return;

@@ -183,14 +183,14 @@ constexpr int kMaxDefaultWidth = 90;
 
 // Why the shortcut gives the walk's digits. Below 1e15 after scaling (at most 15 digits, so the 16-digit cut
 // never applies), the integer digits of the walk are exact: whole / 10 is within 0.008 of its true value and
-// the +0.01 guards absorb that. The fraction digits drift from the exact expansion by about 10^k * 1e-16 after
-// k steps, far below a digit. So the walk rounds up exactly when the tail past the last place is at least a
-// half, or is a 4 followed by nines; a tail within 0.3 of a whole unit (measured on the scaled product, whose
-// own error is below 0.07 there) is neither, and the text is the number rounded to its places.
+// the +0.01 guards absorb that. The fraction digits drift from the exact expansion by about 10^k * 1e-16
+// after k steps, far below a digit. So the walk rounds up exactly when the tail past the last place is at
+// least a half, or is a 4 followed by nines; a tail within 0.3 of a whole unit (measured on the scaled
+// product, whose own error is below 0.07 there) is neither, and the text is the number rounded to its places.
 std::optional<ScaledDecimal> ShortScaledDecimal(const Number& n) noexcept {
     static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr std::uint64_t kUnit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                              100000000, 1000000000};
+    static constexpr std::uint64_t kUnit[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
     if (n.integral || n.places < 1 || n.places > 9) return std::nullopt;
     const double magnitude = std::fabs(n.d);
     const double scaled = magnitude * kScale[n.places];
@@ -200,7 +200,8 @@ std::optional<ScaledDecimal> ShortScaledDecimal(const Number& n) noexcept {
     const auto k = static_cast<std::uint64_t>(nearest);
     const bool minus = n.d < 0 && k != 0;  // -0.004 in two places shows 0.00
     const int integer_chars = detail::DigitCount(k / kUnit[n.places]) + (minus ? 1 : 0);
-    if (integer_chars > std::min(n.width, kMaxDefaultWidth)) return std::nullopt;  // the field overflows: asterisks
+    if (integer_chars > std::min(n.width, kMaxDefaultWidth))
+        return std::nullopt;  // the field overflows: asterisks
     return ScaledDecimal{k, n.places, minus};
 }
 

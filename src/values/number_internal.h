@@ -30,11 +30,25 @@ inline Number WholeNumber(double t) noexcept {
 // Digits of a whole number written in decimal: from its bit length (1233 / 4096 is just above log10 2),
 // then one comparison.
 inline int DigitCount(std::uint64_t v) noexcept {
-    static constexpr std::uint64_t kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                                10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                                100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                                100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                                100000000000000000ULL, 1000000000000000000ULL,
+    static constexpr std::uint64_t kPowers[] = {1ULL,
+                                                10ULL,
+                                                100ULL,
+                                                1000ULL,
+                                                10000ULL,
+                                                100000ULL,
+                                                1000000ULL,
+                                                10000000ULL,
+                                                100000000ULL,
+                                                1000000000ULL,
+                                                10000000000ULL,
+                                                100000000000ULL,
+                                                1000000000000ULL,
+                                                10000000000000ULL,
+                                                100000000000000ULL,
+                                                1000000000000000ULL,
+                                                10000000000000000ULL,
+                                                100000000000000000ULL,
+                                                1000000000000000000ULL,
                                                 10000000000000000000ULL};
     const std::uint64_t w = v | 1;
     const int t = ((64 - std::countl_zero(w)) * 1233) >> 12;

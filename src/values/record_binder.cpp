@@ -17,7 +17,8 @@ void RecordBinder::Resolve() {
         if (!table_->Has(fields_[i])) table_->Set(fields_[i], Value());
     }
     // An insertion never moves a pair, so the positions read once every field is present hold.
-    for (std::size_t i = 0; i < fields_.size(); ++i) positions_[i] = table_->PositionOf(fields_[i], codes_[i]);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        positions_[i] = table_->PositionOf(fields_[i], codes_[i]);
     layout_ = table_->Layout();
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "informula/values/containers.h"
-#include "informula/values/text_search.h"
 #include "informula/values/text_ops.h"
+#include "informula/values/text_search.h"
 #include "text_limits.h"
 
 namespace informula {

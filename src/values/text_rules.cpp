@@ -58,8 +58,12 @@ static_assert(kTables.weight[255] == 255 || kTables.weight['z'] < kTables.weight
 
 void SelectSpanishWindows1252() noexcept {}
 
-unsigned char UpperByte(unsigned char c) noexcept { return kTables.upper[c]; }
-unsigned char LowerByte(unsigned char c) noexcept { return kTables.lower[c]; }
+unsigned char UpperByte(unsigned char c) noexcept {
+    return kTables.upper[c];
+}
+unsigned char LowerByte(unsigned char c) noexcept {
+    return kTables.lower[c];
+}
 
 std::string UpperCase(std::string_view s) {
     std::string out(s);
@@ -79,7 +83,9 @@ std::string LowerCase(std::string_view s) {
     return out;
 }
 
-std::uint8_t CollationWeight(unsigned char c) noexcept { return kTables.weight[c]; }
+std::uint8_t CollationWeight(unsigned char c) noexcept {
+    return kTables.weight[c];
+}
 
 bool IsBlankText(std::string_view s) noexcept {
     for (char c : s)
@@ -87,6 +93,8 @@ bool IsBlankText(std::string_view s) noexcept {
     return true;
 }
 
-std::string NormalizedText(std::string_view s) { return UpperCase(TrimView(s)); }
+std::string NormalizedText(std::string_view s) {
+    return UpperCase(TrimView(s));
+}
 
 }  // namespace informula

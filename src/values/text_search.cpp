@@ -47,8 +47,9 @@ TextSearcher::TextSearcher(std::string_view needle) : needle_(needle) {
 std::size_t TextSearcher::Find(std::string_view text, std::size_t from) const {
     if (from > text.size() || needle_.size() > text.size() - from) return std::string_view::npos;
     if (border_.empty()) return text.find(needle_, from);
-    return Scan(text.size(), [text](std::size_t i) { return text[i]; }, needle_.size(),
-                [this](std::size_t i) { return needle_[i]; }, border_, from);
+    return Scan(
+        text.size(), [text](std::size_t i) { return text[i]; }, needle_.size(),
+        [this](std::size_t i) { return needle_[i]; }, border_, from);
 }
 
 std::size_t SearchFirst(std::string_view text, std::string_view needle, std::size_t from) {

@@ -22,8 +22,12 @@ Value::Value(ObjectPtr o) noexcept {
     if (o) v_ = std::move(o);
 }
 
-Value Value::NewArray(std::size_t n) { return Value(std::make_shared<Array>(n)); }
-Value Value::NewHash() { return Value(std::make_shared<Hash>()); }
+Value Value::NewArray(std::size_t n) {
+    return Value(std::make_shared<Array>(n));
+}
+Value Value::NewHash() {
+    return Value(std::make_shared<Hash>());
+}
 
 std::int64_t Value::DayNumber() const noexcept {
     if (IsDate()) return std::get<DateValue>(v_).day;
@@ -31,29 +35,44 @@ std::int64_t Value::DayNumber() const noexcept {
     return 0;
 }
 
-std::int64_t Value::Millis() const noexcept { return IsTimestamp() ? std::get<TimestampValue>(v_).ms : 0; }
+std::int64_t Value::Millis() const noexcept {
+    return IsTimestamp() ? std::get<TimestampValue>(v_).ms : 0;
+}
 
 bool Value::IsEmpty() const noexcept {
     switch (kind()) {
-        case Kind::Nil: return true;
-        case Kind::Logical: return !AsLogical();
-        case Kind::Number: return AsNumber().AsDouble() == 0.0;
-        case Kind::Text: return IsBlankText(AsText());
-        case Kind::Date: return DayNumber() == 0;
-        case Kind::Timestamp: return DayNumber() == 0 && Millis() == 0;
-        case Kind::Array: return AsArray().Len() == 0;
-        case Kind::Hash: return AsHash().Len() == 0;
-        case Kind::Object: return false;
+        case Kind::Nil:
+            return true;
+        case Kind::Logical:
+            return !AsLogical();
+        case Kind::Number:
+            return AsNumber().AsDouble() == 0.0;
+        case Kind::Text:
+            return IsBlankText(AsText());
+        case Kind::Date:
+            return DayNumber() == 0;
+        case Kind::Timestamp:
+            return DayNumber() == 0 && Millis() == 0;
+        case Kind::Array:
+            return AsArray().Len() == 0;
+        case Kind::Hash:
+            return AsHash().Len() == 0;
+        case Kind::Object:
+            return false;
     }
     return false;
 }
 
 const void* Value::Identity() const noexcept {
     switch (kind()) {
-        case Kind::Array: return ArrayRef().get();
-        case Kind::Hash: return HashRef().get();
-        case Kind::Object: return ObjectRef().get();
-        default: return nullptr;
+        case Kind::Array:
+            return ArrayRef().get();
+        case Kind::Hash:
+            return HashRef().get();
+        case Kind::Object:
+            return ObjectRef().get();
+        default:
+            return nullptr;
     }
 }
 
@@ -64,7 +83,9 @@ bool NumbersEqual(const Number& a, const Number& b) noexcept {
     return a.AsDouble() == b.AsDouble();
 }
 
-bool IsDateLike(const Value& v) noexcept { return v.IsDate() || v.IsTimestamp(); }
+bool IsDateLike(const Value& v) noexcept {
+    return v.IsDate() || v.IsTimestamp();
+}
 
 // Collation order of two texts over their first n bytes: <0, 0 or >0.
 int CollateN(std::string_view a, std::string_view b, std::size_t n) noexcept {
@@ -83,15 +104,22 @@ bool ExactEquals(const Value& a, const Value& b) noexcept {
     if (a.kind() != b.kind()) return IsDateLike(a) && IsDateLike(b) && same_instant();
     switch (a.kind()) {
         case Kind::Date:
-        case Kind::Timestamp: return same_instant();
-        case Kind::Nil: return true;
-        case Kind::Logical: return a.AsLogical() == b.AsLogical();
-        case Kind::Number: return NumbersEqual(a.AsNumber(), b.AsNumber());
-        case Kind::Text: return SameText(a.AsText(), b.AsText());
+        case Kind::Timestamp:
+            return same_instant();
+        case Kind::Nil:
+            return true;
+        case Kind::Logical:
+            return a.AsLogical() == b.AsLogical();
+        case Kind::Number:
+            return NumbersEqual(a.AsNumber(), b.AsNumber());
+        case Kind::Text:
+            return SameText(a.AsText(), b.AsText());
         case Kind::Array:
         case Kind::Hash:
-        case Kind::Object: return a.Identity() == b.Identity();
-        default: return false;
+        case Kind::Object:
+            return a.Identity() == b.Identity();
+        default:
+            return false;
     }
 }
 
@@ -103,27 +131,32 @@ bool LooseEquals(const Value& a, const Value& b) noexcept {
     }
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-        case Kind::Logical: return a.AsLogical() == b.AsLogical();
-        case Kind::Number: return NumbersEqual(a.AsNumber(), b.AsNumber());
+        case Kind::Logical:
+            return a.AsLogical() == b.AsLogical();
+        case Kind::Number:
+            return NumbersEqual(a.AsNumber(), b.AsNumber());
         case Kind::Text: {
             const std::string& l = a.AsText();
             const std::string& r = b.AsText();
             if (r.empty()) return true;
             return l.size() >= r.size() && CollateN(l, r, r.size()) == 0;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 int Compare(const Value& a, const Value& b) noexcept {
     if (IsDateLike(a) && IsDateLike(b)) {
         if (a.DayNumber() != b.DayNumber()) return a.DayNumber() < b.DayNumber() ? -1 : 1;
-        if (a.IsTimestamp() && b.IsTimestamp() && a.Millis() != b.Millis()) return a.Millis() < b.Millis() ? -1 : 1;
+        if (a.IsTimestamp() && b.IsTimestamp() && a.Millis() != b.Millis())
+            return a.Millis() < b.Millis() ? -1 : 1;
         return 0;
     }
     if (a.kind() != b.kind()) return 0;
     switch (a.kind()) {
-        case Kind::Logical: return static_cast<int>(a.AsLogical()) - static_cast<int>(b.AsLogical());
+        case Kind::Logical:
+            return static_cast<int>(a.AsLogical()) - static_cast<int>(b.AsLogical());
         case Kind::Number: {
             const Number& x = a.AsNumber();
             const Number& y = b.AsNumber();
@@ -140,7 +173,8 @@ int Compare(const Value& a, const Value& b) noexcept {
             if (const int c = CollateN(l, r, n); c != 0) return c;
             return l.size() < r.size() ? -1 : 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

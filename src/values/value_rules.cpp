@@ -53,7 +53,8 @@ constexpr double kFastMaxWhole = 1e15;
 // What reading back a whole number's text gives: the number, as wide as its text when that is at most ten
 // characters (the text's digits and sign), else with the width rule of arithmetic results.
 Number WholeTextReading(std::int64_t v) noexcept {
-    const std::uint64_t magnitude = v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const std::uint64_t magnitude =
+        v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const int before = detail::DigitCount(magnitude) + (v < 0 ? 1 : 0);
     return before > 10 ? Number::Int(v) : Number::Int(v, before);
 }
@@ -185,7 +186,8 @@ bool IsNumericText(std::string_view text) noexcept {
         if (c >= '0' && c <= '9') {
             digit = true;
         } else if (c == '.' || c == ',') {
-            // Both separators pass anywhere: the reading that follows stops at the first comma or second point.
+            // Both separators pass anywhere: the reading that follows stops at the first comma or second
+            // point.
         } else if (i == 0 && (c == '+' || c == '-')) {
         } else {
             return false;

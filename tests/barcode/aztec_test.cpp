@@ -33,9 +33,11 @@ SymbolInfo ExpectReadsBack(const std::string& bytes, const AztecOptions& options
     }
     EXPECT_EQ(matrix->Len(), static_cast<std::size_t>(info.side));
     for (const int scale : {1, 3}) {
-        const readback::Reading reading = readback::ReadMatrix(*matrix, ZXing::BarcodeFormat::Aztec, 2, scale);
+        const readback::Reading reading =
+            readback::ReadMatrix(*matrix, ZXing::BarcodeFormat::Aztec, 2, scale);
         EXPECT_TRUE(reading.valid) << "scale " << scale;
-        EXPECT_TRUE(reading.bytes == bytes) << "scale " << scale << ": read " << reading.bytes.size() << " bytes";
+        EXPECT_TRUE(reading.bytes == bytes)
+            << "scale " << scale << ": read " << reading.bytes.size() << " bytes";
         EXPECT_EQ(reading.symbology.substr(0, 2), "]z") << "scale " << scale;
         EXPECT_EQ(reading.side, info.side) << "scale " << scale;
     }
@@ -50,7 +52,8 @@ TEST(Aztec, TextsOfEveryCharacterSetReadBack) {
         "lower case then UPPER then 12.345,67 digits",
         "a. b, c: d\r\ne\r\n:-) [x] {y} ~ @ \\ ^ _ ` | \x7f",
         std::string("\x00\x01\x1b\x1f mixed controls", 19),
-        "caf\xE9 cr\xE8me br\xFBl\xE9" "e",
+        "caf\xE9 cr\xE8me br\xFBl\xE9"
+        "e",
         std::string(40, '\xFF') + "tail",
         "https://example.com/path?query=1&x=%20#frag",
     };
@@ -134,7 +137,8 @@ TEST(Aztec, ErrorCorrectionPercentage) {
 // of 31 bytes that are not there; every remainder of the stream in a codeword reads back exactly.
 TEST(Aztec, LongPaddingIsNotReadAsData) {
     for (int n = 1580; n < 1580 + 12; ++n) ExpectReadsBack(std::string(static_cast<std::size_t>(n), 'K'));
-    for (int n = 1300; n < 1300 + 12; ++n) ExpectReadsBack(std::string(1, 'm').append(static_cast<std::size_t>(n), 'k'));
+    for (int n = 1300; n < 1300 + 12; ++n)
+        ExpectReadsBack(std::string(1, 'm').append(static_cast<std::size_t>(n), 'k'));
 }
 
 TEST(Aztec, LongerThanTheLargestSymbolIsRefused) {
@@ -157,7 +161,8 @@ TEST(Aztec, EciDesignatorReadsBackAsUtf8) {
 // The records as they are pinned, so that work on speed cannot change a module: FNV-1a over the rows.
 TEST(Aztec, RecordsArePinned) {
     std::string mixed;
-    while (mixed.size() < 500) mixed += "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
+    while (mixed.size() < 500)
+        mixed += "Invoice 2024/000123: 15 x Widget (ref. AB-77), 12.50 EUR each; caf\xE9. ";
     const struct {
         std::string text;
         int ecc_percent;
@@ -165,14 +170,16 @@ TEST(Aztec, RecordsArePinned) {
     } cases[] = {
         {"A", 23, 0xc9e1994402273bc8ull},
         {"Lot A-2024/07 qty=15", 23, 0x3428ed250a6be819ull},
-        {"https://invoices.example.com/verify?id=2024-000123&total=1250.00&currency=EUR&sig=Zq7xKp0aB9Lm3Rt0k1", 23,
-         0x3a4125c79087e0ebull},
+        {"https://invoices.example.com/"
+         "verify?id=2024-000123&total=1250.00&currency=EUR&sig=Zq7xKp0aB9Lm3Rt0k1",
+         23, 0x3a4125c79087e0ebull},
         {mixed.substr(0, 500), 23, 0xd73b71bbdb988e17ull},
         {std::string(1590, 'K'), 23, 0x3c91c838fcc9d347ull},
         {std::string(300, '\xFF'), 60, 0x799ba6dca86406ddull},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(readback::RowsHash(*EncodeStandard(c.text, Percent(c.ecc_percent))), c.hash) << c.text.size() << " bytes";
+        EXPECT_EQ(readback::RowsHash(*EncodeStandard(c.text, Percent(c.ecc_percent))), c.hash)
+            << c.text.size() << " bytes";
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "barcode/pin_hash.h"
-#include "common/value_helpers.h"
-
 #include <string>
 #include <vector>
 
+#include "barcode/pin_hash.h"
+#include "common/value_helpers.h"
 #include "informula/values/containers.h"
 #include "informula/values/dates.h"
 #include "informula/values/value_rules.h"
@@ -148,14 +147,20 @@ TEST(BarcodeOptions, NilIsClassicAndLinearRecordsAreUnchanged) {
     const struct {
         Value value;
         const char* type;
-    } cases[] = {{"400638133393", "EAN13"}, {"9638507", "EAN8"}, {"Code 128", "CODE128"},
-                 {"0109501101530003", "EAN128"}, {"Data", "DATAMATRIX"}, {"HELLO", "QR"}, {"", "QR"}};
+    } cases[] = {{"400638133393", "EAN13"},
+                 {"9638507", "EAN8"},
+                 {"Code 128", "CODE128"},
+                 {"0109501101530003", "EAN128"},
+                 {"Data", "DATAMATRIX"},
+                 {"HELLO", "QR"},
+                 {"", "QR"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         const Value classic = util.Crear(c.value, Value(c.type));
         const Value with_nil = util.Crear(c.value, Value(c.type), Value());
         EXPECT_EQ(Keys(with_nil), Keys(classic));
-        for (const std::string& key : Keys(classic)) EXPECT_EQ(Flat(with_nil.AsHash().At(key)), Flat(classic.AsHash().At(key)));
+        for (const std::string& key : Keys(classic))
+            EXPECT_EQ(Flat(with_nil.AsHash().At(key)), Flat(classic.AsHash().At(key)));
         if (std::string_view(c.type).starts_with("EAN") || std::string_view(c.type) == "CODE128") {
             const Value full = util.Crear(c.value, Value(c.type), Value::NewHash());
             for (const std::string& key : Keys(classic))
@@ -165,16 +170,19 @@ TEST(BarcodeOptions, NilIsClassicAndLinearRecordsAreUnchanged) {
 }
 
 TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
-    const auto options = [](std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); };
+    const auto options = [](std::initializer_list<std::pair<Value, Value>> pairs) {
+        return Value(MakeHash(pairs));
+    };
     const struct {
         const char* type;
         Value options;
         std::string_view message;
     } cases[] = {
         {"QR", Value("ecc=M"), "Las opciones de codigo de barras deben ser un hash."},
-        {"QR", options({{"nivel", "M"}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                          "size, shape, ai, addon, check, fullascii, bearer, level, columns, "
-                                          "compact, utf8 y eccpercent."},
+        {"QR", options({{"nivel", "M"}}),
+         "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
+         "size, shape, ai, addon, check, fullascii, bearer, level, columns, "
+         "compact, utf8 y eccpercent."},
         {"QR", options({{"level", "M"}}), "Opcion no aplicable a este tipo de codigo: level."},
         {"QR", options({{"size", "10x10"}}), "Opcion no aplicable a este tipo de codigo: size."},
         {"EAN13", options({{"ECC", "M"}}), "Opcion no aplicable a este tipo de codigo: ECC."},
@@ -185,10 +193,12 @@ TEST(BarcodeOptions, RefusedOptionsNameTheirLimit) {
         {"QR", options({{"version", Value::Dec(2.5, 1)}}), "La opcion version admite de 1 a 40."},
         {"QR", options({{"mask", 8}}), "La opcion mask admite de 0 a 7."},
         {"QR", options({{"eci", "yes"}}), "La opcion eci admite true o false."},
-        {"DATAMATRIX", options({{"size", "9x9"}}), "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de "
-                                                   "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
-        {"DATAMATRIX", options({{"size", "18x8"}}), "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de "
-                                                    "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
+        {"DATAMATRIX", options({{"size", "9x9"}}),
+         "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de "
+         "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
+        {"DATAMATRIX", options({{"size", "18x8"}}),
+         "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de "
+         "10x10 a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48."},
         {"DATAMATRIX", options({{"shape", "round"}}), "La opcion shape admite square, rectangle o any."},
         {"DATAMATRIX", options({{"ai", 1}}), "La opcion ai admite true o false."},
         {"AZTEC", options({{"eccpercent", 4}}), "La opcion eccpercent admite de 5 a 95."},
@@ -225,16 +235,20 @@ TEST(BarcodeOptions, CapacityAndGs1Errors) {
         std::string_view message;
     } cases[] = {
         {std::string(2953, 'a'), "QR", none, ""},
-        {std::string(2954, 'a'), "QR", none, "El contenido no cabe en un QR de version 40 con el nivel de correccion "
-                                             "elegido."},
+        {std::string(2954, 'a'), "QR", none,
+         "El contenido no cabe en un QR de version 40 con el nivel de correccion "
+         "elegido."},
         {std::string(1555, '\xE9'), "DATAMATRIX", none, ""},  // Base 256: latch and two length codewords
-        {std::string(1600, '\xE9'), "DATAMATRIX", none, "El contenido no cabe en un Data Matrix: hasta 1558 codewords "
-                                                        "de datos (144x144), 49 en rectangular (16x48)."},
-        {std::string(100, 'a'), "DATAMATRIX", rectangle, "El contenido no cabe en un Data Matrix: hasta 1558 codewords "
-                                                         "de datos (144x144), 49 en rectangular (16x48)."},
+        {std::string(1600, '\xE9'), "DATAMATRIX", none,
+         "El contenido no cabe en un Data Matrix: hasta 1558 codewords "
+         "de datos (144x144), 49 en rectangular (16x48)."},
+        {std::string(100, 'a'), "DATAMATRIX", rectangle,
+         "El contenido no cabe en un Data Matrix: hasta 1558 codewords "
+         "de datos (144x144), 49 en rectangular (16x48)."},
         {"ABCDEFGHIJ", "DATAMATRIX", small, "El contenido no cabe en el tamano Data Matrix elegido."},
-        {"01095011015300031", "EAN128", ai, "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido "
-                                            "de su valor."},
+        {"01095011015300031", "EAN128", ai,
+         "Cadena GS1 no valida: cada elemento es un AI entre parentesis seguido "
+         "de su valor."},
         {"(01)09501101530004", "DATAMATRIX", ai, "Digito de control no valido en el AI GS1 01."},
         {"(01)0950110153000", "EAN128", ai, "Longitud no valida para el AI GS1 01."},
         {"(99999)1", "EAN128", ai, "AI GS1 desconocido: 99999."},
@@ -298,9 +312,19 @@ TEST(BarcodeRecord, ErrorMessages) {
 // each of them exactly as it was.
 TEST(BarcodeRecord, ClassicRecordsArePinned) {
     const char* const types[] = {"EAN13", "EAN8", "CODE128", "EAN128", "DATAMATRIX", "QR"};
-    const std::string values[] = {"590123412345", "5901234123457", "5901234123458", "9638507", "96385074", "",
-                                  "ABC-123", "0109501101530003\x1D" "10AB12", "Caf\xE9 1", "12345678901234567890",
-                                  "https://example.com/informula?q=1", std::string(300, '7')};
+    const std::string values[] = {"590123412345",
+                                  "5901234123457",
+                                  "5901234123458",
+                                  "9638507",
+                                  "96385074",
+                                  "",
+                                  "ABC-123",
+                                  "0109501101530003\x1D"
+                                  "10AB12",
+                                  "Caf\xE9 1",
+                                  "12345678901234567890",
+                                  "https://example.com/informula?q=1",
+                                  std::string(300, '7')};
     readback::PinHash hash;
     const auto add = [&hash](std::string_view bytes) { hash.Add(bytes); };
     for (const char* type : types)

@@ -28,8 +28,8 @@ readback::Reading Read(const Value& record, ZXing::BarcodeFormat format, int sca
     const Hash& h = record.AsHash();
     EXPECT_FALSE(h.Has("error")) << h.At("error").AsText();
     if (h.Has("error")) return {};
-    return readback::ReadMatrix(h.At("matriz").AsArray(), format, static_cast<int>(h.At("margenModulos").AsNumber().i),
-                                scale);
+    return readback::ReadMatrix(h.At("matriz").AsArray(), format,
+                                static_cast<int>(h.At("margenModulos").AsNumber().i), scale);
 }
 
 Value Options(std::initializer_list<std::pair<Value, Value>> pairs) {
@@ -80,8 +80,8 @@ TEST(BarcodeEci, Latin1KeepsTheClassicRecords) {
 TEST(BarcodeEci, TheOptionDecides) {
     for (const Symbology& s : kSymbologies) {
         SCOPED_TRACE(s.type);
-        const readback::Reading off =
-            Read(TBarcodeUtil().Crear(Value("\x80 5"), Value(s.type), Options({{"eci", false}})), s.format, 2);
+        const readback::Reading off = Read(
+            TBarcodeUtil().Crear(Value("\x80 5"), Value(s.type), Options({{"eci", false}})), s.format, 2);
         ASSERT_TRUE(off.valid);
         EXPECT_FALSE(off.has_eci);
         EXPECT_EQ(off.bytes, "\x80 5");

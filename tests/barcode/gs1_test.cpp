@@ -91,7 +91,9 @@ TEST(Gs1Parse, EachFaultNamesItsAi) {
         {"(7011)25010112", Message::kGs1Length, "7011"},  // its time is all four digits or none
         {"(01)0950110153000A", Message::kGs1Format, "01"},
         {"(10)AB C", Message::kGs1Format, "10"},
-        {"(10)AB\x1D" "C", Message::kGs1Format, "10"},
+        {"(10)AB\x1D"
+         "C",
+         Message::kGs1Format, "10"},
         {"(10)\xE9", Message::kGs1Format, "10"},
         {"(17)251301", Message::kGs1Format, "17"},
         {"(17)250132", Message::kGs1Format, "17"},
@@ -131,8 +133,8 @@ TEST(Gs1Parse, CheckDigitsOfEachKey) {
     };
     const Case cases[] = {
         {"(00)376104250021234569", 0}, {"(01)09501101530003", 0},       {"(02)12345678901231", 0},
-        {"(402)12345678901234560", 0}, {"(414)9501101000018", 0},      {"(8017)401234500000000005", 0},
-        {"(255)9501101000018123", 3},   {"(8006)095011015300030102", 4},
+        {"(402)12345678901234560", 0}, {"(414)9501101000018", 0},       {"(8017)401234500000000005", 0},
+        {"(255)9501101000018123", 3},  {"(8006)095011015300030102", 4},
     };
     for (const Case& c : cases) {
         std::string text(c.text);
@@ -215,15 +217,18 @@ std::string Bracketed(std::string_view data) {
 // Elements of real and made-up AIs with values drawn at random, a stray bracket or separator now and then:
 // a valid text splits back into itself, a faulty one names an AI unless its syntax is at fault.
 TEST(Gs1Parse, RandomTextsKeepTheRules) {
-    const std::string_view ais[] = {"10", "21", "30", "37", "90", "91", "17", "3103", "422", "7007", "19", "3106"};
+    const std::string_view ais[] = {"10", "21",   "30",  "37",   "90", "91",
+                                    "17", "3103", "422", "7007", "19", "3106"};
     std::mt19937 rng(29);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(ais) - 1), count(0, 4), length(0, 12);
     int valid = 0;
     for (int i = 0; i < 3000; ++i) {
         std::string text;
         for (std::size_t n = count(rng); n-- > 0;)
-            text.append("(").append(ais[pick(rng)]).append(")").append(
-                readback::RandomFrom(rng, length(rng), "012345678901234567890123456789ABC()\x1D"));
+            text.append("(")
+                .append(ais[pick(rng)])
+                .append(")")
+                .append(readback::RandomFrom(rng, length(rng), "012345678901234567890123456789ABC()\x1D"));
         if (i % 7 == 0 && !text.empty()) text.erase(pick(rng) % text.size(), 1);
         const auto parsed = Parse(text);
         if (parsed.ok()) {
@@ -253,7 +258,8 @@ TEST(Gs1EndToEnd, Gs1128ReadsBackAsAisAndValues) {
         ASSERT_TRUE(parsed.ok());
         std::string modules;
         ASSERT_TRUE(barcode::Code128Modules(parsed.data, true, modules));
-        const readback::Reading reading = readback::ReadLinear(modules, ZXing::BarcodeFormat::Code128, 10, 10);
+        const readback::Reading reading =
+            readback::ReadLinear(modules, ZXing::BarcodeFormat::Code128, 10, 10);
         ASSERT_TRUE(reading.valid);
         EXPECT_EQ(reading.symbology, "]C1");
         EXPECT_EQ(reading.bytes, parsed.data);

@@ -83,14 +83,28 @@ TEST(LinearTypes, EveryTypeReadsBack) {
         {"UPC-E", "04252614", none, {F::UPCE}, "]E0", ""},
         {"UPC-E", "04210000526", none, {F::UPCE}, "]E0", "04252614"},  // the UPC-A number, zero-suppressed
         {"UPC-E", "1123457", none, {F::UPCE}, "]E0", ""},              // number system 1
-        {"EAN-13", "590123412345", Options({{"addon", "12"}}), {F::EAN13, false, false, false, true}, "]E3",
+        {"EAN-13",
+         "590123412345",
+         Options({{"addon", "12"}}),
+         {F::EAN13, false, false, false, true},
+         "]E3",
          "5901234123457 12"},
-        {"EAN-13", "9780306406157", Options({{"addon", "52495"}}), {F::EAN13, false, false, false, true}, "]E3",
+        {"EAN-13",
+         "9780306406157",
+         Options({{"addon", "52495"}}),
+         {F::EAN13, false, false, false, true},
+         "]E3",
          ""},
-        {"UPC-A", "03600029145", Options({{"addon", "00799"}}), {F::UPCA, false, false, false, true}, "]E3", ""},
+        {"UPC-A",
+         "03600029145",
+         Options({{"addon", "00799"}}),
+         {F::UPCA, false, false, false, true},
+         "]E3",
+         ""},
         {"UPC-E", "0425261", Options({{"addon", "07"}}), {F::UPCE, false, false, false, true}, "]E3", ""},
         {"Code 39", "CODE 39", none, {F::Code39}, "]A0", ""},
-        {"Code 39", "CODE 39", check, {F::Code39}, "]A0", "CODE 39R"},  // C+O+D+E+space+3+9 = 113 = 2 x 43 + 27
+        {"Code 39", "CODE 39", check, {F::Code39}, "]A0", "CODE 39R"},  // C+O+D+E+space+3+9 = 113 = 2 x 43 +
+                                                                        // 27
         {"Code 39", "CODE 39", check, {F::Code39, false, true}, "]A3", ""},  // checked, left out
         {"Code 39", "Informula: a+b=c!", ascii, {F::Code39, true}, "]A4", ""},
         {"Code 39", "x", Options({{"fullascii", true}, {"check", true}}), {F::Code39, true, true}, "]A7", ""},
@@ -104,7 +118,8 @@ TEST(LinearTypes, EveryTypeReadsBack) {
         {"ITF-14", "1540014128876", none, {F::ITF}, "]I1", "15400141288763"},
         {"ITF-14", "15400141288763", Options({{"bearer", true}}), {F::ITF}, "]I1", ""},
     };
-    for (const auto& c : cases) ExpectReadsBack(Value(c.value), c.type, c.options, c.reader, c.symbology, c.read);
+    for (const auto& c : cases)
+        ExpectReadsBack(Value(c.value), c.type, c.options, c.reader, c.symbology, c.read);
 }
 
 TEST(LinearTypes, RandomValuesReadBack) {
@@ -120,12 +135,14 @@ TEST(LinearTypes, RandomValuesReadBack) {
                         {F::UPCE}, "]E0");
         // Every add-on set: the 4 residues of two digits, the 10 check values of five.
         ExpectReadsBack(Value(RandomFrom(rng, 11, "0123456789")), "UPCA",
-                        Options({{"addon", RandomFrom(rng, i % 2 ? 2 : 5, "0123456789")}}), addon_upca, "]E3");
+                        Options({{"addon", RandomFrom(rng, i % 2 ? 2 : 5, "0123456789")}}), addon_upca,
+                        "]E3");
         ExpectReadsBack(Value(RandomFrom(rng, length(rng), code39)), "CODE39", none, {F::Code39}, "]A0");
         // The reader wants a few characters of Codabar and six digits of ITF before it believes a symbol.
         ExpectReadsBack(Value(RandomFrom(rng, length(rng) + 3, "0123456789-$:/.+")), "CODABAR", none,
                         {F::Codabar, false, false, true}, "]F0");
-        ExpectReadsBack(Value(RandomFrom(rng, 2 * length(rng) + 4, "0123456789")), "ITF", none, {F::ITF}, "]I0");
+        ExpectReadsBack(Value(RandomFrom(rng, 2 * length(rng) + 4, "0123456789")), "ITF", none, {F::ITF},
+                        "]I0");
     }
 }
 
@@ -134,8 +151,8 @@ TEST(Code39, FullAsciiEveryByte) {
     for (int first = 0; first < 128; first += 16) {
         std::string text;
         for (int b = first; b < first + 16; ++b) text.push_back(static_cast<char>(b));
-        ExpectReadsBack(Value(text), "CODE39", Options({{"fullascii", true}}), {ZXing::BarcodeFormat::Code39, true},
-                        "]A4");
+        ExpectReadsBack(Value(text), "CODE39", Options({{"fullascii", true}}),
+                        {ZXing::BarcodeFormat::Code39, true}, "]A4");
     }
 }
 
@@ -154,16 +171,21 @@ TEST(UpcE, ZeroSuppression) {
         {"01234000005", "0123454"},  // M5 0, product 00005
         {"01234500007", "0123457"},  // M5 1-9, product 00005-00009
         {"11234500009", "1123459"},
-        {"04210010526", "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o 200 el "
-                        "producto debe ir de 00000 a 00999."},
-        {"01230000145", "El UPC-A no admite supresion de ceros: con fabricante terminado en 00 el producto debe ir "
-                        "de 00000 a 00099."},
-        {"01234000015", "El UPC-A no admite supresion de ceros: con fabricante terminado en 0 el producto debe ir "
-                        "de 00000 a 00009."},
-        {"01234500004", "El UPC-A no admite supresion de ceros: con fabricante sin cero final el producto debe ir "
-                        "de 00005 a 00009."},
-        {"01234500017", "El UPC-A no admite supresion de ceros: con fabricante sin cero final el producto debe ir "
-                        "de 00005 a 00009."},
+        {"04210010526",
+         "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o 200 el "
+         "producto debe ir de 00000 a 00999."},
+        {"01230000145",
+         "El UPC-A no admite supresion de ceros: con fabricante terminado en 00 el producto debe ir "
+         "de 00000 a 00099."},
+        {"01234000015",
+         "El UPC-A no admite supresion de ceros: con fabricante terminado en 0 el producto debe ir "
+         "de 00000 a 00009."},
+        {"01234500004",
+         "El UPC-A no admite supresion de ceros: con fabricante sin cero final el producto debe ir "
+         "de 00005 a 00009."},
+        {"01234500017",
+         "El UPC-A no admite supresion de ceros: con fabricante sin cero final el producto debe ir "
+         "de 00005 a 00009."},
         {"21234500007", "UPC-E admite solo los sistemas de numeracion 0 y 1."},
     };
     const TBarcodeUtil util;
@@ -198,32 +220,42 @@ TEST(LinearTypes, ErrorMessages) {
         {"04252615", "UPCE", Value(), "Digito de control UPC-E no valido."},
         {"042100005265", "UPCE", Value(), "Digito de control UPC-A no valido."},
         {"2425261", "UPCE", Value(), "UPC-E admite solo los sistemas de numeracion 0 y 1."},
-        {"code 39", "CODE39", Value(), "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con fullascii, ASCII de 0 a "
-                                       "127."},
-        {"A*B", "CODE39", Value(), "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con fullascii, ASCII de 0 a 127."},
-        {"caf\xE9", "CODE39", Options({{"fullascii", true}}), "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con "
-                                                              "fullascii, ASCII de 0 a 127."},
-        {"A123", "CODABAR", Value(), "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D."},
-        {"A1B2C", "CODABAR", Value(), "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D."},
-        {"12E4", "CODABAR", Value(), "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D."},
+        {"code 39", "CODE39", Value(),
+         "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con fullascii, ASCII de 0 a "
+         "127."},
+        {"A*B", "CODE39", Value(),
+         "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con fullascii, ASCII de 0 a 127."},
+        {"caf\xE9", "CODE39", Options({{"fullascii", true}}),
+         "CODE39 admite 0-9, A-Z, espacio y - . $ / + %; con "
+         "fullascii, ASCII de 0 a 127."},
+        {"A123", "CODABAR", Value(),
+         "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D."},
+        {"A1B2C", "CODABAR", Value(),
+         "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D."},
+        {"12E4", "CODABAR", Value(),
+         "CODABAR admite 0-9 y - $ : / . + entre un arranque y una parada A, B, C o D."},
         {"12 34", "ITF", Value(), "ITF admite solo digitos."},
         {"", "ITF", Value(), "Contenido de codigo de barras vacio."},
         {"154001412887", "ITF14", Value(), "ITF-14 debe contener 13 o 14 digitos."},
         {"15400141288764", "ITF14", Value(), "Digito de control ITF-14 no valido."},
-        {"590123412345", "EAN13", Options({{"addon", "123"}}), "La opcion addon admite un texto de 2 o 5 digitos."},
-        {"590123412345", "EAN13", Options({{"addon", 12}}), "La opcion addon admite un texto de 2 o 5 digitos."},
+        {"590123412345", "EAN13", Options({{"addon", "123"}}),
+         "La opcion addon admite un texto de 2 o 5 digitos."},
+        {"590123412345", "EAN13", Options({{"addon", 12}}),
+         "La opcion addon admite un texto de 2 o 5 digitos."},
         {"9638507", "EAN8", Options({{"addon", "12"}}), "Opcion no aplicable a este tipo de codigo: addon."},
         {"ABC", "CODE39", Options({{"check", "yes"}}), "La opcion check admite true o false."},
         {"ABC", "CODE39", Options({{"fullascii", 1}}), "La opcion fullascii admite true o false."},
         {"ABC", "CODE39", Options({{"bearer", true}}), "Opcion no aplicable a este tipo de codigo: bearer."},
         {"12", "ITF", Options({{"bearer", "frame"}}), "La opcion bearer admite true o false."},
-        {"12", "ITF", Options({{"fullascii", true}}), "Opcion no aplicable a este tipo de codigo: fullascii."},
+        {"12", "ITF", Options({{"fullascii", true}}),
+         "Opcion no aplicable a este tipo de codigo: fullascii."},
         {"1", "CODABAR", Options({{"check", true}}), "Opcion no aplicable a este tipo de codigo: check."},
         {"1", "CODABAR", Options({{"shape", "any"}}), "Opcion no aplicable a este tipo de codigo: shape."},
-        {"1", "CODABAR", Options({{"colour", "red"}}), "Opcion de codigo de barras desconocida; se admiten ecc, "
-                                                        "version, mask, eci, size, shape, ai, addon, check, "
-                                                        "fullascii, bearer, level, columns, compact, utf8 y "
-                                                        "eccpercent."},
+        {"1", "CODABAR", Options({{"colour", "red"}}),
+         "Opcion de codigo de barras desconocida; se admiten ecc, "
+         "version, mask, eci, size, shape, ai, addon, check, "
+         "fullascii, bearer, level, columns, compact, utf8 y "
+         "eccpercent."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.type << " " << c.value);
@@ -245,9 +277,9 @@ TEST(LinearTypes, BearerBarsInTheRecord) {
     const Value itf = TBarcodeUtil().Crear(Value("1234"), Value("ITF"), bearer);
     std::vector<std::string> keys;
     itf14.AsHash().ForEach([&](const Value& k, const Value&) { keys.push_back(k.AsText()); });
-    EXPECT_EQ(keys, (std::vector<std::string>{"tipo", "barcodeTipo", "texto", "bits", "margenIzquierdoModulos",
-                                              "margenDerechoModulos", "mostrarTexto", "soporteModulos",
-                                              "soporteMarco"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"tipo", "barcodeTipo", "texto", "bits",
+                                              "margenIzquierdoModulos", "margenDerechoModulos",
+                                              "mostrarTexto", "soporteModulos", "soporteMarco"}));
     EXPECT_EQ(itf14.AsHash().At("soporteModulos").AsNumber().i, 5);
     EXPECT_TRUE(itf14.AsHash().At("soporteMarco").AsLogical());
     EXPECT_FALSE(itf.AsHash().At("soporteMarco").AsLogical());

@@ -1,8 +1,6 @@
 // PDF417: every symbol is read back by zxing-cpp at two scales, through Crear as a host calls it; the
 // compaction is checked against codeword counts worked out by hand from the standard's rules, and the
 // error correction against its defining property.
-#include "barcode/pdf417/pdf417_standard.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "barcode/pdf417/pdf417_compaction.h"
+#include "barcode/pdf417/pdf417_standard.h"
 #include "barcode/pin_hash.h"
 #include "barcode/reader.h"
 #include "barcode/samples.h"
@@ -65,7 +64,8 @@ TEST(Pdf417Record, MatrixFormRowsThreeModulesTall) {
     const Value record = Record("PDF417");
     std::vector<std::string> keys;
     record.AsHash().ForEach([&](const Value& k, const Value&) { keys.push_back(k.AsText()); });
-    EXPECT_EQ(keys, (std::vector<std::string>{"tipo", "barcodeTipo", "texto", "matriz", "margenModulos", "mostrarTexto"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"tipo", "barcodeTipo", "texto", "matriz", "margenModulos",
+                                              "mostrarTexto"}));
     EXPECT_EQ(record.AsHash().At("barcodeTipo").AsText(), "PDF417");
     EXPECT_EQ(record.AsHash().At("margenModulos").AsNumber().i, kQuiet);
     const Array& rows = Matrix(record);
@@ -88,9 +88,10 @@ TEST(Pdf417ReadBack, CompactionModesAndTheirChanges) {
         "PDF417",
         "Hello, World! <informula@example.com> {a|b} ~x^2",
         "Lot A-7: " + digits.substr(0, 30) + " \x01\x02\xFE\xFF\xE9\xE8\xE7 end",
-        "0" + digits,                                            // a long digit run, leading zero kept
-        "F\xF3rmula \xF1" "and\xFA: 12 x 3,50 = 42,00\r\n\t'ok'",  // Latin-1 bytes inside text
-        readback::RandomBytes(rng, 500),                         // bytes of every value
+        "0" + digits,  // a long digit run, leading zero kept
+        "F\xF3rmula \xF1"
+        "and\xFA: 12 x 3,50 = 42,00\r\n\t'ok'",  // Latin-1 bytes inside text
+        readback::RandomBytes(rng, 500),         // bytes of every value
         std::string(1, '\0'),
     };
     for (const std::string& text : cases) {
@@ -104,11 +105,21 @@ TEST(Pdf417ReadBack, CompactionModesAndTheirChanges) {
         while (text.size() < 120) {
             const std::size_t run = 1 + rng() % 20;
             switch (rng() % 5) {
-                case 0: text += readback::RandomFrom(rng, run, "0123456789"); break;
-                case 1: text += readback::RandomFrom(rng, run, "ABCDEFGHIJKLMNOPQRSTUVWXYZ "); break;
-                case 2: text += readback::RandomFrom(rng, run, "abcdefghijklmnopqrstuvwxyz "); break;
-                case 3: text += readback::RandomFrom(rng, run, ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'&#+%=^"); break;
-                default: text += readback::RandomBytes(rng, run % 8, 0x7F, 0xFF); break;
+                case 0:
+                    text += readback::RandomFrom(rng, run, "0123456789");
+                    break;
+                case 1:
+                    text += readback::RandomFrom(rng, run, "ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+                    break;
+                case 2:
+                    text += readback::RandomFrom(rng, run, "abcdefghijklmnopqrstuvwxyz ");
+                    break;
+                case 3:
+                    text += readback::RandomFrom(rng, run, ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'&#+%=^");
+                    break;
+                default:
+                    text += readback::RandomBytes(rng, run % 8, 0x7F, 0xFF);
+                    break;
             }
         }
         SCOPED_TRACE(i);
@@ -125,16 +136,18 @@ TEST(Pdf417Compaction, FewestCodewords) {
         int codewords;
     } cases[] = {
         {"", 0},
-        {"ABC", 2},                               // A B C ps
-        {"abc", 2},                               // ll a b c
-        {"PDF417", 4},                            // P D F ml 4 1 7 ps
-        {"a.b", 3},                               // ll a ps . b ps
-        {"1234567890123", 6},                     // 902 and 5; Text would take ml and 13 values, 7
-        {std::string(44, '7'), 16},               // 902 and 15
-        {std::string(45, '7'), 17},               // a second group of one digit
-        {std::string(6, '\xE9'), 6},              // 924 and 5
-        {std::string(7, '\xE9'), 7},              // 901, 5 and 1
-        {"A\xE9" "B", 4},                         // A ps 913 byte B ps, or 901 and three bytes
+        {"ABC", 2},                   // A B C ps
+        {"abc", 2},                   // ll a b c
+        {"PDF417", 4},                // P D F ml 4 1 7 ps
+        {"a.b", 3},                   // ll a ps . b ps
+        {"1234567890123", 6},         // 902 and 5; Text would take ml and 13 values, 7
+        {std::string(44, '7'), 16},   // 902 and 15
+        {std::string(45, '7'), 17},   // a second group of one digit
+        {std::string(6, '\xE9'), 6},  // 924 and 5
+        {std::string(7, '\xE9'), 7},  // 901, 5 and 1
+        {"A\xE9"
+         "B",
+         4},  // A ps 913 byte B ps, or 901 and three bytes
         {"ABCDEFGH" + std::string(13, '5') + "abcdefgh", 4 + 6 + 1 + 5},  // Text, Numeric, Text (900 ll ...)
     };
     for (const auto& c : cases) {
@@ -150,14 +163,16 @@ TEST(Pdf417Codewords, ErrorCorrectionVanishesAtTheGeneratorRoots) {
         barcode::Pdf417Options options;
         options.level = level;
         barcode::pdf417::Symbol symbol;
-        ASSERT_EQ(barcode::pdf417::Encode("Error correction " + std::to_string(level), false, options, symbol),
-                  barcode::pdf417::Fit::kOk);
+        ASSERT_EQ(
+            barcode::pdf417::Encode("Error correction " + std::to_string(level), false, options, symbol),
+            barcode::pdf417::Fit::kOk);
         const int n = symbol.size.rows * symbol.size.columns;
         long root = 1;
         for (int j = 1; j <= 2 << level; ++j) {
             root = root * 3 % 929;
             long sum = 0;
-            for (int i = 0; i < n; ++i) sum = (sum * root + symbol.codewords[static_cast<std::size_t>(i)]) % 929;
+            for (int i = 0; i < n; ++i)
+                sum = (sum * root + symbol.codewords[static_cast<std::size_t>(i)]) % 929;
             EXPECT_EQ(sum, 0) << "level " << level << ", root 3^" << j;
         }
     }
@@ -182,7 +197,8 @@ TEST(Pdf417Level, AutomaticBySize) {
     } cases[] = {{78, 2}, {80, 3}, {318, 3}, {320, 4}, {638, 4}, {640, 5}, {1726, 5}, {1728, 4}, {1850, 0}};
     for (const auto& c : cases) {
         barcode::pdf417::Symbol symbol;
-        ASSERT_EQ(barcode::pdf417::Encode(std::string(c.letters, 'A'), false, {}, symbol), barcode::pdf417::Fit::kOk);
+        ASSERT_EQ(barcode::pdf417::Encode(std::string(c.letters, 'A'), false, {}, symbol),
+                  barcode::pdf417::Fit::kOk);
         EXPECT_EQ(symbol.level, c.level) << c.letters;
     }
     EXPECT_EQ(ReadBoth(Record(std::string(1850, 'A'))).ec_level, "0");
@@ -202,32 +218,40 @@ TEST(Pdf417ReadBack, ColumnsAndCompact) {
         }
     }
     // Compact PDF417 chosen automatically and with a long text.
-    EXPECT_EQ(ReadBoth(Record(std::string(600, 'x'), Options({{"compact", true}}))).bytes, std::string(600, 'x'));
+    EXPECT_EQ(ReadBoth(Record(std::string(600, 'x'), Options({{"compact", true}}))).bytes,
+              std::string(600, 'x'));
 }
 
 // A text outside ISO/IEC 8859-1 goes as UTF-8 behind ECI 26 and reads as written; a Latin-1 text goes as
 // its bytes; the eci option forces either way, and utf8 takes UTF-8 bytes as they are.
 TEST(Pdf417Eci, ReadsAsWritten) {
-    const std::string euro = "Precio: 5 \x80 \x93" "caf\xE9\x94";      // Windows-1252: euro sign, curly quotes
+    const std::string euro =
+        "Precio: 5 \x80 \x93"
+        "caf\xE9\x94";  // Windows-1252: euro sign, curly quotes
     const std::string euro_utf8 = "Precio: 5 \u20AC \u201Ccaf\u00E9\u201D";
     EXPECT_EQ(ReadBoth(Record(euro)).text, euro_utf8);
     EXPECT_EQ(ReadBoth(Record(euro, Options({{"eci", true}}))).text, euro_utf8);
     EXPECT_EQ(ReadBoth(Record(euro, Options({{"eci", false}}))).bytes, euro);  // the bytes as they are
 
-    const std::string latin1 = "F\xF3rmula \xF1" "and\xFA";
+    const std::string latin1 =
+        "F\xF3rmula \xF1"
+        "and\xFA";
     const readback::Reading plain = ReadBoth(Record(latin1));
     EXPECT_EQ(plain.bytes, latin1);
     EXPECT_EQ(plain.text, "F\u00F3rmula \u00F1and\u00FA");
     EXPECT_EQ(ReadBoth(Record("abc", Options({{"eci", true}}))).text, "abc");
 
-    const std::string greek_cyrillic = "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u041A\u0438\u0440\u0438\u043B\u043B\u0438\u0446\u0430 \u20AC 10";
+    const std::string greek_cyrillic =
+        "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC "
+        "\u041A\u0438\u0440\u0438\u043B\u043B\u0438\u0446\u0430 \u20AC 10";
     EXPECT_EQ(ReadBoth(Record(greek_cyrillic, Options({{"utf8", true}}))).text, greek_cyrillic);
 }
 
 // The records as they are pinned, so that work on speed cannot change a module: FNV-1a over the rows.
 TEST(Pdf417Record, RecordsArePinned) {
     std::string mixed;
-    while (mixed.size() < 400) mixed += "Factura 2024/000731: 15 x Tornillo (ref. AB-77), 12,50 EUR; caf\xE9 \x01\xFE. ";
+    while (mixed.size() < 400)
+        mixed += "Factura 2024/000731: 15 x Tornillo (ref. AB-77), 12,50 EUR; caf\xE9 \x01\xFE. ";
     const struct {
         std::string text;
         Value options;
@@ -236,7 +260,8 @@ TEST(Pdf417Record, RecordsArePinned) {
         {"PDF417", Value(), 0x036bc7e688439f29ull},
         {"Lot A-2024/07 qty=15 ref#88391", Value(), 0x54e4a0b85a9ff408ull},
         {"INV-2024-000731|Cliente: Ferreteria Lopez S.L.|NIF B12345678|Total 1234.56 EUR|IBAN "
-         "ES7921000813610123456789|", Value(), 0x9b0098ce4f416ef1ull},
+         "ES7921000813610123456789|",
+         Value(), 0x9b0098ce4f416ef1ull},
         {mixed, Value(), 0xa2b1c3314505a208ull},
         {mixed.substr(0, 120), Options({{"level", 5}, {"columns", 7}}), 0xff50eba240bd6674ull},
         {mixed.substr(0, 90), Options({{"compact", true}, {"level", 1}}), 0x977cf6c1521243e2ull},
@@ -248,10 +273,12 @@ TEST(Pdf417Record, RecordsArePinned) {
 }
 
 TEST(Pdf417Errors, NameWhatAndWhy) {
-    const std::string too_long = "El contenido no cabe en un PDF417 con el nivel de correccion elegido: hasta 928 "
-                                 "codewords con la correccion (925 de datos con el nivel 0).";
-    const std::string too_few = "El contenido no cabe en un PDF417 con las columnas elegidas: hasta 90 filas y 928 "
-                                "codewords.";
+    const std::string too_long =
+        "El contenido no cabe en un PDF417 con el nivel de correccion elegido: hasta 928 "
+        "codewords con la correccion (925 de datos con el nivel 0).";
+    const std::string too_few =
+        "El contenido no cabe en un PDF417 con las columnas elegidas: hasta 90 filas y 928 "
+        "codewords.";
     const struct {
         std::string text;
         Value options;
@@ -267,7 +294,8 @@ TEST(Pdf417Errors, NameWhatAndWhy) {
         {std::string(100000, 'A'), Value(), too_long},
         {std::string(900, 'A'), Options({{"level", 8}}), too_long},
         {std::string(1000, 'A'), Options({{"columns", 1}}), too_few},
-        {std::string(1800, 'A'), Options({{"columns", 30}}), too_few},  // 30 x 31 is past 928; 29 x 32 holds it
+        {std::string(1800, 'A'), Options({{"columns", 30}}),
+         too_few},  // 30 x 31 is past 928; 29 x 32 holds it
         {"", Value(), "Contenido de codigo de barras vacio."},
         {"x", Options({{"level", 9}}), "La opcion level admite de 0 a 8."},
         {"x", Options({{"level", Value::Dec(2.5, 1)}}), "La opcion level admite de 0 a 8."},
@@ -277,9 +305,10 @@ TEST(Pdf417Errors, NameWhatAndWhy) {
         {"x", Options({{"utf8", 1}}), "La opcion utf8 admite true o false."},
         {"x", Options({{"eci", "utf8"}}), "La opcion eci admite true o false."},
         {"x", Options({{"ecc", "M"}}), "Opcion no aplicable a este tipo de codigo: ecc."},
-        {"x", Options({{"rows", 3}}), "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
-                                      "size, shape, ai, addon, check, fullascii, bearer, level, columns, compact, "
-                                      "utf8 y eccpercent."},
+        {"x", Options({{"rows", 3}}),
+         "Opcion de codigo de barras desconocida; se admiten ecc, version, mask, eci, "
+         "size, shape, ai, addon, check, fullascii, bearer, level, columns, compact, "
+         "utf8 y eccpercent."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message + " " + std::to_string(c.text.size()));

@@ -1,12 +1,11 @@
 // `informula barcode` end to end: what the built binary draws is read back, the PNG by zxing-cpp (an
 // independent reader), the SVG path and the terminal half blocks module by module against the description
 // record that TBarcodeUtil makes of the same value.
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <charconv>
@@ -56,8 +55,8 @@ std::string Quote(const std::string& s) {
 Outcome RunBarcode(const std::string& args, const std::string& input = "") {
     const std::string in = TempPath("in"), out = TempPath("out"), err = TempPath("err");
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = std::string(INFORMULA_BIN_DIR) + "/informula barcode " + args + " <" + in + " >" +
-                                out + " 2>" + err;
+    const std::string command =
+        std::string(INFORMULA_BIN_DIR) + "/informula barcode " + args + " <" + in + " >" + out + " 2>" + err;
     const int status = std::system(command.c_str());
     Outcome o{Slurp(out), Slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     for (const std::string& path : {in, out, err}) std::remove(path.c_str());
@@ -77,8 +76,12 @@ Value RecordOf(const std::string& utf8, const std::string& type) {
     return FullRecord(bytes.value_or(""), type);
 }
 
-const Value& Field(const Value& record, std::string_view key) { return record.AsHash().At(key); }
-int Modules(const Value& record, std::string_view key) { return static_cast<int>(Field(record, key).AsNumber().i); }
+const Value& Field(const Value& record, std::string_view key) {
+    return record.AsHash().At(key);
+}
+int Modules(const Value& record, std::string_view key) {
+    return static_cast<int>(Field(record, key).AsNumber().i);
+}
 
 // The record's symbol as rows of modules with quiet zone, for matrix symbols.
 std::vector<std::string> MatrixWithQuietZone(const Value& record, int quiet) {
@@ -113,10 +116,22 @@ const Symbol kSymbols[] = {
     {"ean13", "400638133393", ZXing::BarcodeFormat::EAN13, "4006381333931", "]E0"},
     {"EAN-8", "9638507", ZXing::BarcodeFormat::EAN8, "96385074", "]E4"},
     {"code128", "Informula 128: a=b", ZXing::BarcodeFormat::Code128, "Informula 128: a=b", "]C0"},
-    {"GS1-128", "0109501101530003\x1D" "10ABC", ZXing::BarcodeFormat::Code128, "0109501101530003\x1D" "10ABC",
+    {"GS1-128",
+     "0109501101530003\x1D"
+     "10ABC",
+     ZXing::BarcodeFormat::Code128,
+     "0109501101530003\x1D"
+     "10ABC",
      "]C1"},
-    {"Data Matrix", "F\xC3\xB3" "rmula \xC3\xB1" "and\xC3\xBA 2024", ZXing::BarcodeFormat::DataMatrix,
-     "F\xF3" "rmula \xF1" "and\xFA 2024", "]d1"},
+    {"Data Matrix",
+     "F\xC3\xB3"
+     "rmula \xC3\xB1"
+     "and\xC3\xBA 2024",
+     ZXing::BarcodeFormat::DataMatrix,
+     "F\xF3"
+     "rmula \xF1"
+     "and\xFA 2024",
+     "]d1"},
     {"QR", "https://example.com/informula?q=\xC3\xB1", ZXing::BarcodeFormat::QRCode,
      "https://example.com/informula?q=\xF1", "]Q1"},
     {"UPC-A", "03600029145", ZXing::BarcodeFormat::UPCA, "036000291452", "]E0"},
@@ -140,14 +155,16 @@ TEST(BarcodePng, EverySymbologyReadsBack) {
     for (const Symbol& s : kSymbols) {
         const Value record = RecordOf(s.value, s.type);
         const Hash& h = record.AsHash();
-        const int modules = h.Has("bits") ? Modules(record, "margenIzquierdoModulos") +
-                                                static_cast<int>(Field(record, "bits").AsText().size()) +
-                                                Modules(record, "margenDerechoModulos")
-                                          : static_cast<int>(Field(record, "matriz").AsArray().items[0].AsText().size()) +
-                                                2 * Modules(record, "margenModulos");
+        const int modules =
+            h.Has("bits") ? Modules(record, "margenIzquierdoModulos") +
+                                static_cast<int>(Field(record, "bits").AsText().size()) +
+                                Modules(record, "margenDerechoModulos")
+                          : static_cast<int>(Field(record, "matriz").AsArray().items[0].AsText().size()) +
+                                2 * Modules(record, "margenModulos");
         for (const int scale : {2, 5}) {
             SCOPED_TRACE(::testing::Message() << s.type << " at scale " << scale);
-            const std::string args = "--type " + Quote(s.type) + " --format png --scale " + std::to_string(scale);
+            const std::string args =
+                "--type " + Quote(s.type) + " --format png --scale " + std::to_string(scale);
             std::string bytes;
             if (scale == 2) {
                 const Outcome o = RunBarcode(args + " -o " + file + " -", s.value + "\n");
@@ -205,7 +222,9 @@ std::uint32_t BigEndian(std::string_view bytes) {
 // The new types' flags reach the encoders and the picture: add-ons, Code 39 Full ASCII and check character,
 // bearer bars (ITF-14 a frame, 5 modules thick on each side), each read back from the PNG.
 TEST(BarcodePng, LinearFlagsReadBack) {
-    const auto with = [](std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); };
+    const auto with = [](std::initializer_list<std::pair<Value, Value>> pairs) {
+        return Value(MakeHash(pairs));
+    };
     const struct {
         const char* type;
         const char* flags;
@@ -219,13 +238,14 @@ TEST(BarcodePng, LinearFlagsReadBack) {
          "5901234123457 12", "]E3", 0},
         {"upca", "--addon 52495", with({{"addon", "52495"}}), "03600029145", ZXing::BarcodeFormat::UPCA,
          "036000291452 52495", "]E3", 0},
-        {"upce", "--addon 07", with({{"addon", "07"}}), "0425261", ZXing::BarcodeFormat::UPCE, "04252614 07", "]E3", 0},
+        {"upce", "--addon 07", with({{"addon", "07"}}), "0425261", ZXing::BarcodeFormat::UPCE, "04252614 07",
+         "]E3", 0},
         {"code39", "--full-ascii --check", with({{"fullascii", true}, {"check", true}}), "Informula: a+b=c!",
          ZXing::BarcodeFormat::Code39, "Informula: a+b=c!", "]A7", 0},
-        {"itf14", "--bearer", with({{"bearer", true}}), "1540014128876", ZXing::BarcodeFormat::ITF, "15400141288763",
-         "]I1", 5},
-        {"itf", "--bearer --check", with({{"bearer", true}, {"check", true}}), "1234567", ZXing::BarcodeFormat::ITF,
-         "12345670", "]I0", 0},
+        {"itf14", "--bearer", with({{"bearer", true}}), "1540014128876", ZXing::BarcodeFormat::ITF,
+         "15400141288763", "]I1", 5},
+        {"itf", "--bearer --check", with({{"bearer", true}, {"check", true}}), "1234567",
+         ZXing::BarcodeFormat::ITF, "12345670", "]I0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.type << " " << c.flags);
@@ -242,8 +262,9 @@ TEST(BarcodePng, LinearFlagsReadBack) {
         hints.setEanAddOnSymbol(c.read.find(' ') != std::string::npos ? ZXing::EanAddOnSymbol::Require
                                                                       : ZXing::EanAddOnSymbol::Ignore);
         for (const int scale : {2, 4}) {
-            const Outcome o = RunBarcode(std::string("--type ") + c.type + " " + c.flags + " --format png --scale " +
-                                         std::to_string(scale) + " " + Quote(c.value));
+            const Outcome o =
+                RunBarcode(std::string("--type ") + c.type + " " + c.flags + " --format png --scale " +
+                           std::to_string(scale) + " " + Quote(c.value));
             ASSERT_EQ(o.code, 0) << o.err;
             const Png png = DecodePng(o.out);
             EXPECT_EQ(png.width, modules * scale);
@@ -265,7 +286,9 @@ TEST(BarcodePng, TextUnderTheBars) {
     // Quiet band 9, bars 40, then guard extension 5 of the 10 rows of text, then the quiet band 9.
     ASSERT_EQ(png.height, 9 + 40 + 10 + 9);
     ASSERT_EQ(png.width, 9 + 95 + 9);
-    const auto dark = [&](int x, int y) { return png.grey[static_cast<std::size_t>(y) * png.width + x] < 128; };
+    const auto dark = [&](int x, int y) {
+        return png.grey[static_cast<std::size_t>(y) * png.width + x] < 128;
+    };
     int text_pixels = 0;
     for (int y = 9 + 40; y < 9 + 40 + 10; ++y)
         for (int x = 0; x < png.width; ++x) text_pixels += dark(x, y);
@@ -286,13 +309,13 @@ TEST(BarcodePng, ResolutionAndColours) {
     const int modules = 10 + static_cast<int>(Field(record, "bits").AsText().size()) + 10;
     const struct {
         std::string args;
-        int scale;            // pixels per module
+        int scale;                // pixels per module
         std::uint32_t per_metre;  // 0: no pHYs chunk
     } cases[] = {
         {"--scale 3", 3, 0},
-        {"--scale 2 --dpi 600", 2, 23622},                   // 600 / 0.0254
-        {"--module-mm 0.33 --dpi 600", 8, 23622},            // 7.8 pixels
-        {"--module-mm 0.254", 3, 11811},                     // at 300 dpi
+        {"--scale 2 --dpi 600", 2, 23622},         // 600 / 0.0254
+        {"--module-mm 0.33 --dpi 600", 8, 23622},  // 7.8 pixels
+        {"--module-mm 0.254", 3, 11811},           // at 300 dpi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -335,8 +358,8 @@ TEST(BarcodePng, ResolutionAndColours) {
 // ---- SVG, its path parsed back into modules
 
 struct Svg {
-    int width = 0, height = 0;           // in user units
-    std::vector<std::string> modules;    // the path's rectangles painted onto a grid, "1" dark
+    int width = 0, height = 0;         // in user units
+    std::vector<std::string> modules;  // the path's rectangles painted onto a grid, "1" dark
     std::vector<std::pair<std::vector<double>, std::string>> texts;  // x positions and content per <text>
 };
 
@@ -415,7 +438,8 @@ TEST(BarcodeSvg, MatrixPathIsTheRecordsModules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.type << " " << c.value << " " << c.options);
-        const Outcome o = RunBarcode(std::string("--format svg --type ") + c.type + " " + c.options + " " + Quote(c.value));
+        const Outcome o =
+            RunBarcode(std::string("--format svg --type ") + c.type + " " + c.options + " " + Quote(c.value));
         ASSERT_EQ(o.code, 0) << o.err;
         const Svg svg = ParseSvg(o.out, c.scale);
         EXPECT_EQ(svg.modules, MatrixWithQuietZone(RecordOf(c.value, c.type), c.quiet));
@@ -436,19 +460,22 @@ TEST(BarcodeSvg, LinearPathIsTheRecordsModules) {
                  {"gs1-128", "(01)09501101530003", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        const Outcome o = RunBarcode(std::string("--format svg --scale 2 --type ") + c.type + " " + Quote(c.value));
+        const Outcome o =
+            RunBarcode(std::string("--format svg --scale 2 --type ") + c.type + " " + Quote(c.value));
         ASSERT_EQ(o.code, 0) << o.err;
         const Svg svg = ParseSvg(o.out, 2);
         const Value record = RecordOf(c.value, c.type);
         const std::string& bits = Field(record, "bits").AsText();
-        const int left = Modules(record, "margenIzquierdoModulos"), right = Modules(record, "margenDerechoModulos");
+        const int left = Modules(record, "margenIzquierdoModulos"),
+                  right = Modules(record, "margenDerechoModulos");
         const std::string bars = std::string(left, '0') + bits + std::string(right, '0');
         const std::string light(bars.size(), '0');
         // The guards: the first and last 3 modules and the 5 in the middle.
         std::string guards = light;
         for (std::size_t m = 0; m < bits.size(); ++m) {
             const std::size_t middle = bits.size() / 2;
-            if (m < 3 || m + 3 >= bits.size() || (m + 2 >= middle && m <= middle + 2)) guards[left + m] = bits[m];
+            if (m < 3 || m + 3 >= bits.size() || (m + 2 >= middle && m <= middle + 2))
+                guards[left + m] = bits[m];
         }
         int bar_rows = 0, guard_rows = 0;
         for (const std::string& row : svg.modules) {
@@ -482,7 +509,9 @@ TEST(BarcodeSvg, HumanReadableText) {
     ASSERT_EQ(code.code, 0) << code.err;
     EXPECT_NE(code.out.find(">a&lt;b &amp; &quot;c&quot;&gt;</text>"), std::string::npos) << code.out;
     // XML 1.0 has no group separator; it shows as a blank.
-    const Outcome gs1 = RunBarcode("--format svg --type gs1-128 -", "0109501101530003\x1D" "10ABC");
+    const Outcome gs1 = RunBarcode("--format svg --type gs1-128 -",
+                                   "0109501101530003\x1D"
+                                   "10ABC");
     EXPECT_NE(gs1.out.find(">0109501101530003 10ABC</text>"), std::string::npos) << gs1.out;
 }
 
@@ -597,10 +626,18 @@ TEST(BarcodeJson, IsTheRecord) {
         TextMode mode;
     } cases[] = {
         {"--type ean13 590123412345", "", "590123412345", "ean13", TextMode::Windows1252},
-        {"--type gs1-128 -", "0109501101530003\x1D" "10ABC\n", "0109501101530003\x1D" "10ABC", "gs1-128",
-         TextMode::Windows1252},
-        {"--type datamatrix " + Quote("\xC3\xB1" "and\xC3\xBA"), "", "\xF1" "and\xFA", "datamatrix",
-         TextMode::Windows1252},
+        {"--type gs1-128 -",
+         "0109501101530003\x1D"
+         "10ABC\n",
+         "0109501101530003\x1D"
+         "10ABC",
+         "gs1-128", TextMode::Windows1252},
+        {"--type datamatrix " + Quote("\xC3\xB1"
+                                      "and\xC3\xBA"),
+         "",
+         "\xF1"
+         "and\xFA",
+         "datamatrix", TextMode::Windows1252},
         {"--bytes " + Quote("\xC3\xBF\xC2\x80"), "", "\xFF\x80", "QR", TextMode::Bytes},
     };
     for (const auto& c : cases) {
@@ -629,22 +666,30 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
         std::string read, symbology, ec_level;
     } cases[] = {
         {"--type qr --ecc M", url, ZXing::BarcodeFormat::QRCode, url, "]Q1", "M"},
-        {"--type qr --ecc H --min-version 12 --mask 3", "HELLO 123", ZXing::BarcodeFormat::QRCode, "HELLO 123", "]Q1",
-         "H"},
+        {"--type qr --ecc H --min-version 12 --mask 3", "HELLO 123", ZXing::BarcodeFormat::QRCode,
+         "HELLO 123", "]Q1", "H"},
         {"--type gs1-128 --ai", "(01)09501101530003(10)AB12(17)250101", ZXing::BarcodeFormat::Code128,
-         "0109501101530003" "10AB12" "17250101", "]C1", ""},
+         "0109501101530003"
+         "10AB12"
+         "17250101",
+         "]C1", ""},
         {"--type datamatrix --ai", "(01)09501101530003(21)SER1", ZXing::BarcodeFormat::DataMatrix,
-         "0109501101530003" "21SER1", "]d2", ""},
-        {"--type datamatrix --shape rectangle", "RECT 42", ZXing::BarcodeFormat::DataMatrix, "RECT 42", "]d1", ""},
+         "0109501101530003"
+         "21SER1",
+         "]d2", ""},
+        {"--type datamatrix --shape rectangle", "RECT 42", ZXing::BarcodeFormat::DataMatrix, "RECT 42", "]d1",
+         ""},
         {"--type pdf417 --level 5 --columns 6", url, ZXing::BarcodeFormat::PDF417, url, "]L2", "5"},
         {"--type pdf417 --compact --columns 2", "Compacto 0123456789", ZXing::BarcodeFormat::PDF417,
          "Compacto 0123456789", "]L2", ""},
         // Greek and Cyrillic have no Windows-1252 byte: PDF417 takes their UTF-8 behind ECI 26.
-        {"--type pdf417", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8"
+        {"--type pdf417",
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8"
          "\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0 \xE2\x82\xAC",
          ZXing::BarcodeFormat::PDF417,
          "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8"
-         "\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0 \xE2\x82\xAC", "]L2", ""},
+         "\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0 \xE2\x82\xAC",
+         "]L2", ""},
         {"--type aztec --ecc-percent 60", url, ZXing::BarcodeFormat::Aztec, url, "]z0", ""},
         // Outside ISO-8859-1: UTF-8 behind ECI 26 on its own, read back as written (this reader's symbology
         // identifiers do not show the ECI).
@@ -652,8 +697,8 @@ TEST(BarcodeOptions, FlagsReachTheEncoders) {
         {"--type datamatrix", "\xE2\x80\x9Cok\xE2\x80\x9D", ZXing::BarcodeFormat::DataMatrix,
          "\xE2\x80\x9Cok\xE2\x80\x9D", "]d1", ""},
         {"--type aztec", "\xE2\x82\xAC 12,50", ZXing::BarcodeFormat::Aztec, "\xE2\x82\xAC 12,50", "]z0", ""},
-        {"--type microqr --ecc Q --min-version 3 --mask 2", "12345", ZXing::BarcodeFormat::MicroQRCode, "12345",
-         "]Q1", "Q"},
+        {"--type microqr --ecc Q --min-version 3 --mask 2", "12345", ZXing::BarcodeFormat::MicroQRCode,
+         "12345", "]Q1", "Q"},
     };
     const std::string file = TempPath("options.png");
     for (const auto& c : cases) {
@@ -688,8 +733,9 @@ TEST(BarcodeErrors, ErrorRecordsExitWithTheirMessage) {
         {"--type pdf418 x", "Tipo de codigo de barras no soportado.", 2},
         {"--type pdf417 --level 9 x", "La opcion level admite de 0 a 8.", 2},
         {"--type qr --columns 3 x", "Opcion no aplicable a este tipo de codigo: columns.", 2},
-        {"--type pdf417 --columns 1 " + std::string(1000, 'A'), "El contenido no cabe en un PDF417 con las columnas "
-                                                                "elegidas: hasta 90 filas y 928 codewords."},
+        {"--type pdf417 --columns 1 " + std::string(1000, 'A'),
+         "El contenido no cabe en un PDF417 con las columnas "
+         "elegidas: hasta 90 filas y 928 codewords."},
         {"--type code128 " + Quote("\xC3\xB1"), "CODE128 admite caracteres ASCII imprimibles."},
         {"--format png -o " + file + " ''", "Contenido de codigo de barras vacio."},
         {"--ecc X x", "La opcion ecc admite L, M, Q o H.", 2},
@@ -697,14 +743,19 @@ TEST(BarcodeErrors, ErrorRecordsExitWithTheirMessage) {
         {"--type aztec --ecc-percent 99 x", "La opcion eccpercent admite de 5 a 95.", 2},
         {"--type aztec " + std::string(4000, 'x'),
          "El contenido no cabe en un Aztec de 151x151 (32 capas) con la correccion elegida."},
-        {"--type microqr " + std::string(36, '7'), "El contenido no cabe en un Micro QR M4 con el nivel de correccion "
-                                                    "elegido: hasta 35 digitos, 21 alfanumericos o 15 bytes (M4-L)."},
-        {"--type microqr " + Quote("\xE2\x82\xAC 5"), "Micro QR no admite ECI: el texto debe estar en ISO-8859-1."},
-        {"--type datamatrix --size 9x9 x", "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
-                                           "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48.", 2},
+        {"--type microqr " + std::string(36, '7'),
+         "El contenido no cabe en un Micro QR M4 con el nivel de correccion "
+         "elegido: hasta 35 digitos, 21 alfanumericos o 15 bytes (M4-L)."},
+        {"--type microqr " + Quote("\xE2\x82\xAC 5"),
+         "Micro QR no admite ECI: el texto debe estar en ISO-8859-1."},
+        {"--type datamatrix --size 9x9 x",
+         "La opcion size admite un tamano Data Matrix ECC 200: cuadrado de 10x10 "
+         "a 144x144, o 8x18, 8x32, 12x26, 12x36, 16x36, 16x48.",
+         2},
         {"--type gs1-128 --ai '(01)09501101530004'", "Digito de control no valido en el AI GS1 01."},
-        {"--type upce 04210010526", "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o "
-                                    "200 el producto debe ir de 00000 a 00999."},
+        {"--type upce 04210010526",
+         "El UPC-A no admite supresion de ceros: con fabricante terminado en 000, 100 o "
+         "200 el producto debe ir de 00000 a 00999."},
         {"--type ean13 --addon 123 590123412345", "La opcion addon admite un texto de 2 o 5 digitos.", 2},
         {"--type code39 --bearer ABC", "Opcion no aplicable a este tipo de codigo: bearer.", 2},
         {"--type itf14 154001412887", "ITF-14 debe contener 13 o 14 digitos."},
@@ -720,7 +771,9 @@ TEST(BarcodeErrors, ErrorRecordsExitWithTheirMessage) {
     // json still prints the record it was asked for.
     const Outcome json = RunBarcode("--format json --type ean8 123");
     EXPECT_EQ(json.code, 1);
-    EXPECT_EQ(json.out, "{\"tipo\":\"barcode\",\"barcodeTipo\":\"\",\"texto\":\"\",\"error\":\"EAN-8 debe contener 7 u 8 digitos.\"}\n");
+    EXPECT_EQ(json.out,
+              "{\"tipo\":\"barcode\",\"barcodeTipo\":\"\",\"texto\":\"\",\"error\":\"EAN-8 debe contener 7 u "
+              "8 digitos.\"}\n");
 }
 
 TEST(BarcodeErrors, BadUsageExitsTwo) {
@@ -728,27 +781,27 @@ TEST(BarcodeErrors, BadUsageExitsTwo) {
     const struct {
         std::string args, input;
     } cases[] = {
-        {"", ""},                               // no VALUE
+        {"", ""},  // no VALUE
         {"--format gif x", ""},
         {"--scale 0 x", ""},
         {"--scale 65 x", ""},
         {"--quiet-zone 101 x", ""},
-        {"--bytes " + Quote("\xC4\x81"), ""},   // beyond U+00FF
-        {Quote("\xF0\x9F\x98\x80"), ""},        // no Windows-1252 byte
+        {"--bytes " + Quote("\xC4\x81"), ""},            // beyond U+00FF
+        {Quote("\xF0\x9F\x98\x80"), ""},                 // no Windows-1252 byte
         {"--type datamatrix " + Quote("\xCE\xB1"), ""},  // nor here, where UTF-8 cannot go instead
         {"--type code128 -", too_long},
-        {"--classic --ecc M x", ""},            // the classic encoders take no options
+        {"--classic --ecc M x", ""},  // the classic encoders take no options
         {"--mask seven x", ""},
-        {"--format svg --fg red x", ""},             // a colour is #RRGGBB or #RGB
+        {"--format svg --fg red x", ""},  // a colour is #RRGGBB or #RGB
         {"--format png --bg '#12345' x", ""},
-        {"--fg '#000' x", ""},                       // colours are for svg and png
-        {"--format svg --dpi 300 x", ""},            // a resolution is for png
+        {"--fg '#000' x", ""},             // colours are for svg and png
+        {"--format svg --dpi 300 x", ""},  // a resolution is for png
         {"--format png --module-mm 0.3 --scale 2 x", ""},
         {"--format png --module-mm 0.05 --dpi 100 x", ""},  // less than a pixel
-        {"--format png --module-mm 20 x", ""},       // 236 pixels a module
+        {"--format png --module-mm 20 x", ""},              // 236 pixels a module
         {"--format json --height 20 x", ""},
         {"--height 0 --type code39 X", ""},
-        {"--height 20 x", ""},                       // QR has no bars
+        {"--height 20 x", ""},  // QR has no bars
     };
     for (const auto& c : cases) {
         const Outcome o = RunBarcode(c.args, c.input);

@@ -26,13 +26,15 @@ std::string RunCapped(const std::string& input, int& exit_code) {
 }
 
 TEST(OutOfMemory, AnEvaluationAnswersAnErrorAndTheSessionGoesOn) {
-    if (informula::cli::testing_support::kSanitized) GTEST_SKIP() << "no address-space cap under AddressSanitizer";
+    if (informula::cli::testing_support::kSanitized)
+        GTEST_SKIP() << "no address-space cap under AddressSanitizer";
     std::string formula;
     for (int i = 0; i < 100000; ++i) formula += "IIF(1, ";
     formula += "0";
     for (int i = 0; i < 100000; ++i) formula += ", 0)";
     int code = 0;
-    const std::string output = RunCapped("{\"formula\":\"" + formula + "\"}\n{\"formula\":\"1 + 1\"}\n", code);
+    const std::string output =
+        RunCapped("{\"formula\":\"" + formula + "\"}\n{\"formula\":\"1 + 1\"}\n", code);
     EXPECT_EQ(code, 0);
     const std::size_t newline = output.find('\n');
     ASSERT_NE(newline, std::string::npos) << output.substr(0, 300);
@@ -133,8 +135,8 @@ TEST(ToolOutput, BoundsOfTheCommandLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         int code = 0;
-        const std::string said =
-            testing_support::RunShell(std::string(INFORMULA_BIN_DIR) + "/informula " + c.command + " 2>&1", code);
+        const std::string said = testing_support::RunShell(
+            std::string(INFORMULA_BIN_DIR) + "/informula " + c.command + " 2>&1", code);
         EXPECT_EQ(code, 2);
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }

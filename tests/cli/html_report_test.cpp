@@ -1,9 +1,8 @@
 // `informula run --format html` as a reader meets it: the document opened in Chromium (Debian's, headless),
 // printed to PDF and read back with poppler's pdfinfo and pdftotext, and photographed at 300 dpi for
 // zxing-cpp to read its barcodes. A missing browser fails these tests: `make test` installs it.
-#include <gtest/gtest.h>
-
 #include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,10 +43,11 @@ std::string ReadFile(const std::string& path) {
 // and the like) go to the log, not into the result.
 void Chromium(const std::string& flags, const std::string& html) {
     int code = -1;
-    const std::string log = RunShell("chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
-                                     "--no-first-run --user-data-dir=" + TempPath("chromium_profile") + " " +
-                                         flags + " file://" + html + " 2>&1",
-                                     code);
+    const std::string log = RunShell(
+        "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+        "--no-first-run --user-data-dir=" +
+            TempPath("chromium_profile") + " " + flags + " file://" + html + " 2>&1",
+        code);
     ASSERT_EQ(code, 0) << "chromium failed (is it installed? make test installs it):\n" << log;
 }
 
@@ -85,13 +85,14 @@ std::vector<std::pair<int, int>> InkBands(const Png& picture) {
 const char* const kHostile = "<script>document.body.innerHTML=1</script>";
 
 std::string InvoiceData() {
-    return std::string("FACTURA,CLIENTE,PRODUCTO,IMPORTE\n"
-                       "F-1001,Acme,Tornillos,25\n"
-                       "F-1002,Acme,Tuercas,12.50\n"
-                       "F-1003,Acme,Arandelas,20\n"
-                       "F-1004,Acme,Clavos,3.75\n"
-                       "F-1005,Bravo,Martillo,14\n"
-                       "F-1006,Bravo,\"") +
+    return std::string(
+               "FACTURA,CLIENTE,PRODUCTO,IMPORTE\n"
+               "F-1001,Acme,Tornillos,25\n"
+               "F-1002,Acme,Tuercas,12.50\n"
+               "F-1003,Acme,Arandelas,20\n"
+               "F-1004,Acme,Clavos,3.75\n"
+               "F-1005,Bravo,Martillo,14\n"
+               "F-1006,Bravo,\"") +
            kHostile +
            "\",1\n"
            "F-1007,Ciguena,Sierra,25\n";
@@ -141,8 +142,8 @@ TEST(HtmlReport, PrintsThePagesTheEngineCounts) {
     EXPECT_NE(info.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos) << info;
     EXPECT_NE(info.find("(letter)"), std::string::npos) << info;
     for (std::int64_t k = 1; k <= pages; ++k) {
-        const std::string text =
-            Shell("pdftotext -enc UTF-8 -f " + std::to_string(k) + " -l " + std::to_string(k) + " " + pdf + " -");
+        const std::string text = Shell("pdftotext -enc UTF-8 -f " + std::to_string(k) + " -l " +
+                                       std::to_string(k) + " " + pdf + " -");
         EXPECT_NE(text.find("P\xC3\xA1gina " + std::to_string(k) + " de " + std::to_string(pages)),
                   std::string::npos)
             << text;
@@ -182,8 +183,8 @@ TEST(HtmlReport, BarcodesReadFromTheScreen) {
     const Png picture = DecodePng(ReadFile(png));
     ASSERT_GT(picture.width, 0);
     ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode |
-                     ZXing::BarcodeFormat::DataMatrix);
+    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::Code128 |
+                     ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::DataMatrix);
     std::multiset<std::pair<std::string, std::string>> read;
     for (const auto& [ink_top, ink_height] : InkBands(picture)) {
         // With light rows around it, for the symbol's quiet zone.
@@ -195,10 +196,14 @@ TEST(HtmlReport, BarcodesReadFromTheScreen) {
         if (r.isValid()) read.insert({ZXing::ToString(r.format()), r.text()});
     }
     const std::multiset<std::pair<std::string, std::string>> expected = {
-        {"EAN-13", "4006381333931"},  {"EAN-13", "5901234123457"},
-        {"Code128", "ABC-12345"},     {"Code128", "Z9/8-77"},
-        {"QRCode", "https://example.com/f?id=1"}, {"QRCode", "https://example.com/f?id=2"},
-        {"DataMatrix", "L0T-42"},     {"DataMatrix", "Caja 7"}};
+        {"EAN-13", "4006381333931"},
+        {"EAN-13", "5901234123457"},
+        {"Code128", "ABC-12345"},
+        {"Code128", "Z9/8-77"},
+        {"QRCode", "https://example.com/f?id=1"},
+        {"QRCode", "https://example.com/f?id=2"},
+        {"DataMatrix", "L0T-42"},
+        {"DataMatrix", "Caja 7"}};
     EXPECT_EQ(read, expected);
     for (const std::string& path : {data, report, html, png}) std::remove(path.c_str());
 }

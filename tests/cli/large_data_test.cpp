@@ -29,8 +29,8 @@ struct TempFile {
 // `informula run ARGS` under `mebibytes` of address space, the CSV rows thrown away; standard error.
 std::string RunCapped(std::size_t mebibytes, const std::string& args, int& code) {
     return testing_support::RunShell("sh -c 'ulimit -v " + std::to_string(mebibytes << 10) + "; exec " +
-                                         std::string(INFORMULA_BIN_DIR) + "/informula run -q --format csv " + args +
-                                         "' 2>&1 >/dev/null",
+                                         std::string(INFORMULA_BIN_DIR) + "/informula run -q --format csv " +
+                                         args + "' 2>&1 >/dev/null",
                                      code);
 }
 
@@ -54,8 +54,9 @@ TEST(LargeData, ReportsThatKeepFewRecordsRunInLittleMemory) {
             << R"j("}, "groups": [{"name": "G", "key": "A"}], "detail": {"X": "A", "P": "Previous(A)"},)j"
             << R"j( "groupHeader": {"G": {"N": "Sum(A)"}}, "groupFooter": {"G": {"T": "Sum(A)"}}})j";
     });
-    for (const std::string& args : {"--data " + data.path + " --formula X=A --formula \"S=Sum(A)\"",
-                                   "--data " + data.path + " --formula X=A --group A", "--report " + grouped.path}) {
+    for (const std::string& args :
+         {"--data " + data.path + " --formula X=A --formula \"S=Sum(A)\"",
+          "--data " + data.path + " --formula X=A --group A", "--report " + grouped.path}) {
         SCOPED_TRACE(args);
         int code = -1;
         const std::string said = RunCapped(384, args, code);
@@ -98,9 +99,12 @@ TEST(LargeData, BoundsAreRefusedWhileTheFileIsRead) {
         {"--data " + wide.path + " --formula X=C1", wide.path + ": line 1: more than 65536 columns"},
         {"--data " + items.path + " --formula X=A", items.path + ": more than 10000000 records"},
         {"--data " + digits.path + " --formula \"S=Sum(A * RecNo())\"",
-         digits.path + ": the report keeps every record: 2689 MiB needed, more than the 2048 MiB a run may keep"},
-        {"--data " + digits.path + " --formulas " + many.path, many.path + ":10001: more than 10000 formulas"},
-        {"--data " + digits.path + " --formulas " + one.path, one.path + ":1: a formula longer than 65536 bytes"},
+         digits.path +
+             ": the report keeps every record: 2689 MiB needed, more than the 2048 MiB a run may keep"},
+        {"--data " + digits.path + " --formulas " + many.path,
+         many.path + ":10001: more than 10000 formulas"},
+        {"--data " + digits.path + " --formulas " + one.path,
+         one.path + ":1: a formula longer than 65536 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -121,7 +125,8 @@ TEST(LargeData, MemoryRunningOutIsAnErrorNamingTheFileAndLine) {
         for (int k = 0; k < 2'000'000; ++k) out << k << ",Fruta," << k % 997 << ".25," << k % 13 << "\n";
     });
     int code = -1;
-    const std::string said = RunCapped(256, "--data " + data.path + " --formula \"S=Sum(PRECIO * RecNo())\"", code);
+    const std::string said =
+        RunCapped(256, "--data " + data.path + " --formula \"S=Sum(PRECIO * RecNo())\"", code);
     EXPECT_EQ(code, 1) << said;
     EXPECT_EQ(said.rfind("informula run: " + data.path + ": line ", 0), 0u) << said;
     EXPECT_NE(said.find(": out of memory after "), std::string::npos) << said;

@@ -39,8 +39,8 @@ inline std::string RunShell(const std::string& command, int& exit_code) {
 inline std::string RunBinary(const std::string& args, const std::string& input, int& exit_code) {
     const std::string in_path = TempPath("stdin.txt");
     std::ofstream(in_path, std::ios::binary) << input;
-    const std::string output =
-        RunShell(std::string(INFORMULA_BIN_DIR) + "/informula " + args + " < " + in_path + " 2>&1", exit_code);
+    const std::string output = RunShell(
+        std::string(INFORMULA_BIN_DIR) + "/informula " + args + " < " + in_path + " 2>&1", exit_code);
     std::remove(in_path.c_str());
     return output;
 }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "report/column_evaluator.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/containers.h"
+#include "report/column_evaluator.h"
 #include "run_binary.h"
 #include "typed_json.h"
 
@@ -236,11 +236,11 @@ TEST(RunCommand, ColumnWays) {
         {"(Sum(P))", Way::RunningSum, false},
         {"Sum(IIF(P > 1, P, 0))", Way::RunningSum, false},
         {"Sum(Upper(P))", Way::RunningSum, false},  // a library call of its arguments alone
-        {"Sum(Date())", Way::Engine, true},          // the clock
-        {"Sum(RecNo())", Way::Engine, true},   // an engine function inside
-        {"Sum(VAR.X)", Way::Engine, true},     // a formula variable
-        {"Sum(P * 2)", Way::RunningSum, false},  // no compiled plan: evaluated from its text
-        {"Sum(P) + 1", Way::Engine, true},     // not exactly a Sum
+        {"Sum(Date())", Way::Engine, true},         // the clock
+        {"Sum(RecNo())", Way::Engine, true},        // an engine function inside
+        {"Sum(VAR.X)", Way::Engine, true},          // a formula variable
+        {"Sum(P * 2)", Way::RunningSum, false},     // no compiled plan: evaluated from its text
+        {"Sum(P) + 1", Way::Engine, true},          // not exactly a Sum
         {"IIF(D.F == 'A', D.P, 0)", Way::Accumulator, false},
         {"Upper(P)", Way::Engine, false},
         {"Previous(P)", Way::Engine, true},
@@ -261,14 +261,16 @@ TEST(RunCommand, ColumnWays) {
 TEST(RunCommand, ColumnsFormulasCannotReadAreNamed) {
     for (const char* name : {"w.csv", "w.jsonl"}) {
         SCOPED_TRACE(name);
-        const std::string data = TempFile(
-            name, std::string(name).ends_with(".csv") ? "T,NULL,2024,X\n1,2,3,4\n5,6,7,8\n"
-                                                      : "{\"T\":1,\"NULL\":2,\"2024\":3,\"X\":4}\n");
+        const std::string data =
+            TempFile(name, std::string(name).ends_with(".csv") ? "T,NULL,2024,X\n1,2,3,4\n5,6,7,8\n"
+                                                               : "{\"T\":1,\"NULL\":2,\"2024\":3,\"X\":4}\n");
         int code = 0;
-        const std::string said = RunInformula("--data " + data + " --format csv --formula A=T --formula B=X", code);
+        const std::string said =
+            RunInformula("--data " + data + " --format csv --formula A=T --formula B=X", code);
         EXPECT_EQ(code, 0);
         for (const char* shadowed : {"T", "NULL", "2024"}) {
-            const std::string warning = std::string("warning: formulas read ") + shadowed + " as a value of its own";
+            const std::string warning =
+                std::string("warning: formulas read ") + shadowed + " as a value of its own";
             EXPECT_NE(said.find(warning), std::string::npos) << said;
             EXPECT_EQ(said.find(warning), said.rfind(warning));
         }
@@ -286,9 +288,9 @@ TEST(RunCommand, FilesRootConfinesLoadFile) {
     fs::create_directories(root);
     std::ofstream(root / "inside.txt") << "in";
     const std::string outside = TempFile("outside.txt", "out");
-    const std::string data = TempFile("paths.csv", "G,P\n1,inside.txt\n1,../" +
-                                                       fs::path(outside).filename().string() + "\n2," + outside +
-                                                       "\n");
+    const std::string data =
+        TempFile("paths.csv", "G,P\n1,inside.txt\n1,../" + fs::path(outside).filename().string() + "\n2," +
+                                  outside + "\n");
     for (const char* group : {"", " --group G"}) {
         SCOPED_TRACE(group);
         int code = -1;

@@ -87,7 +87,8 @@ TEST(RunDefinition, BarcodeColumnsShowTheirText) {
     const std::string args = "run --data " + data + " --formula \"B=Barcode(CODIGO, 'EAN8')\"";
     EXPECT_EQ(RunBinary(args, "", code), "B\n--------\n96385074\n");
     EXPECT_EQ(RunBinary(args + " --format csv", "", code), "B\r\n96385074\r\n");
-    EXPECT_NE(RunBinary(args + " --format json", "", code).find("\"barcodeTipo\":\"EAN8\""), std::string::npos);
+    EXPECT_NE(RunBinary(args + " --format json", "", code).find("\"barcodeTipo\":\"EAN8\""),
+              std::string::npos);
     std::remove(data.c_str());
 }
 
@@ -112,7 +113,8 @@ TEST(RunDefinition, FaultsNameTheirPlace) {
          "groupFooter.B: no group of that name"},
         {R"j({"detail": {"X": "1"}, "rowsPerPage": -2})j", "rowsPerPage: expected a whole number"},
         {R"j({"detail": {"X": "1"}, "detailSums": "page"})j", "detailSums: expected \"report\" or \"group\""},
-        {R"j({"detail": {"X": "1"}, "data": {"delimiter": ";;"}})j", "data.delimiter: expected one character"},
+        {R"j({"detail": {"X": "1"}, "data": {"delimiter": ";;"}})j",
+         "data.delimiter: expected one character"},
         {R"j({"detail": {"X": "1"}, "data": {"encoding": "latin-9"}})j", "data.encoding: expected"},
         {R"j({"title": "nothing"})j", "no band has a column"},
         {R"j({"detail": {"X": "1"})j", "invalid JSON"},

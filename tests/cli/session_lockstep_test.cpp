@@ -50,7 +50,8 @@ TEST(SessionLockstep, EveryAnswerArrivesBeforeTheNextRequestAndEqualsTheBatch) {
     std::string answer;
     for (int i = 0; i < kRequests; ++i) {
         ASSERT_TRUE(session.Write(Request(i) + '\n'));
-        ASSERT_TRUE(session.ReadLine(answer, kDeadline)) << "no answer to request " << i << ": " << Request(i);
+        ASSERT_TRUE(session.ReadLine(answer, kDeadline))
+            << "no answer to request " << i << ": " << Request(i);
         ASSERT_EQ(answer, expected[i]) << "request " << i << ": " << Request(i);
     }
     EXPECT_EQ(session.Wait(), 0);
@@ -62,10 +63,12 @@ TEST(SessionLockstep, TheMixCoversResultsErrorsAndRefusals) {
     for (int i = 0; i < 97; ++i) batch += Request(i) + '\n';
     ChildProcess session(SessionCommand());
     const std::string out = session.Communicate(batch);
-    for (const char* part : {"\"value\":\"a+b+c+2\"", "\"lVisible\":true", "\"lVisible\":false",
-                             "\"nIndiceRegistro\":3", "\"barcodeTipo\":\"QR\"", "\"barcodeTipo\":\"EAN8\"",
-                             "\"text\":\"         4 \xc3\x91" "AND\xc3\x9a\"", "\"value\":33",
-                             "{\"error\":\"invalid JSON", "{\"error\":\"request line longer than 1000 bytes\"}"})
+    for (const char* part :
+         {"\"value\":\"a+b+c+2\"", "\"lVisible\":true", "\"lVisible\":false", "\"nIndiceRegistro\":3",
+          "\"barcodeTipo\":\"QR\"", "\"barcodeTipo\":\"EAN8\"",
+          "\"text\":\"         4 \xc3\x91"
+          "AND\xc3\x9a\"",
+          "\"value\":33", "{\"error\":\"invalid JSON", "{\"error\":\"request line longer than 1000 bytes\"}"})
         EXPECT_NE(out.find(part), std::string::npos) << part;
 }
 

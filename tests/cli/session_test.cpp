@@ -1,14 +1,15 @@
 // The JSON Lines session, op by op, and the built binary end to end.
+#include "session.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "run_binary.h"
-#include "session.h"
 
 namespace informula::cli {
 namespace {
@@ -20,13 +21,13 @@ TEST(Session, Ops) {
         const char* answer;
     };
     const Case cases[] = {
-        {R"j({"formula":"1 + 2"})j",
-         R"j({"kind":"N","text":"3","display":"3","value":3,"lastError":""})j"},
+        {R"j({"formula":"1 + 2"})j", R"j({"kind":"N","text":"3","display":"3","value":3,"lastError":""})j"},
         {R"j({"op":"eval","formula":"10 / 4"})j",
          R"j({"kind":"N","text":"2.50","display":"2.50","value":2.50,"lastError":""})j"},
         {R"j({"op":"eval","formula":"OMEMQUERY.PRECIO * 2","vars":{"omemquery.precio":1.25}})j",
          R"j({"kind":"N","text":"2.50","display":"2.50","value":2.50,"lastError":""})j"},
-        {R"j({"op":"eval","formula":5})j", R"j({"kind":"N","text":"5","display":"5","value":5,"lastError":""})j"},
+        {R"j({"op":"eval","formula":5})j",
+         R"j({"kind":"N","text":"5","display":"5","value":5,"lastError":""})j"},
         {R"j({"op":"eval","formula":"Upper(Left('ñandú', 3))"})j",
          R"j({"kind":"C","text":"ÑAN","display":"ÑAN","value":"ÑAN","lastError":""})j"},
         {R"j({"op":"eval","formula":"NOPE"})j",
@@ -61,22 +62,25 @@ TEST(Session, Ops) {
 
 TEST(Session, StateIsMergedOverTheDefaults) {
     Session s(TextMode::Windows1252);
-    EXPECT_EQ(s.Handle(R"j({"op":"state","state":{"nIndiceRegistro":2}})j"),
-              R"j({"ok":true,"state":{"nPaginaActual":1,"nTotalPaginas":1,"lTotalPaginasConocido":true,)j"
-              R"j("lLastPageDisponible":true,"nIndiceRegistro":2,"nTotalRegistros":0,"hRegistroAnterior":{},)j"
-              R"j("hRegistroSiguiente":{},"hPaginacionPorClave":{}}})j");
+    EXPECT_EQ(
+        s.Handle(R"j({"op":"state","state":{"nIndiceRegistro":2}})j"),
+        R"j({"ok":true,"state":{"nPaginaActual":1,"nTotalPaginas":1,"lTotalPaginasConocido":true,)j"
+        R"j("lLastPageDisponible":true,"nIndiceRegistro":2,"nTotalRegistros":0,"hRegistroAnterior":{},)j"
+        R"j("hRegistroSiguiente":{},"hPaginacionPorClave":{}}})j");
 }
 
 TEST(Session, BarcodeAnswersTheRecord) {
     Session s(TextMode::Windows1252);
-    EXPECT_EQ(s.Handle(R"j({"op":"barcode","value":"123"})j"),
-              R"j({"kind":"H","text":"","display":"","value":{"tipo":"barcode","error":"Funcion Barcode no valida"},"lastError":""})j");
+    EXPECT_EQ(
+        s.Handle(R"j({"op":"barcode","value":"123"})j"),
+        R"j({"kind":"H","text":"","display":"","value":{"tipo":"barcode","error":"Funcion Barcode no valida"},"lastError":""})j");
     const std::string ean = s.Handle(R"j({"op":"barcode","value":"400638133393","type":"EAN-13"})j");
     EXPECT_NE(ean.find(R"j("barcodeTipo":"EAN13")j"), std::string::npos) << ean;
     EXPECT_NE(ean.find("4006381333931"), std::string::npos) << ean;
     // "options" selects the full standards: 400 bytes at level M is past the classic QR.
     const std::string url(400, 'u');
-    const std::string qr = s.Handle(R"j({"op":"barcode","type":"QR","options":{"ecc":"M"},"value":")j" + url + "\"}");
+    const std::string qr =
+        s.Handle(R"j({"op":"barcode","type":"QR","options":{"ecc":"M"},"value":")j" + url + "\"}");
     EXPECT_NE(qr.find(R"j("barcodeTipo":"QR")j"), std::string::npos) << qr.substr(0, 200);
     EXPECT_EQ(s.Handle(R"j({"op":"barcode","value":"x","type":"QR","options":{"ecc":"Z"}})j"),
               R"j({"kind":"H","text":"","display":"","value":{"tipo":"barcode","barcodeTipo":"","texto":"",)j"
@@ -85,11 +89,12 @@ TEST(Session, BarcodeAnswersTheRecord) {
 
 TEST(Session, AccumulatorRunsTheReducedPlanPerRecord) {
     Session s(TextMode::Windows1252);
-    EXPECT_EQ(s.Handle(R"j({"op":"accumulator","formula":"IIF(OMEMQUERY.FAMILIA == 'A', OMEMQUERY.PRECIO, 0)",)j"
-                       R"j("records":[{"OMEMQUERY.FAMILIA":"A","OMEMQUERY.PRECIO":12.50},)j"
-                       R"j({"OMEMQUERY.FAMILIA":"B","OMEMQUERY.PRECIO":3}]})j"),
-              R"j({"simple":true,"falseIsZero":true,"results":[{"condition":true,"value":12.50},)j"
-              R"j({"condition":false,"value":0}]})j");
+    EXPECT_EQ(
+        s.Handle(R"j({"op":"accumulator","formula":"IIF(OMEMQUERY.FAMILIA == 'A', OMEMQUERY.PRECIO, 0)",)j"
+                 R"j("records":[{"OMEMQUERY.FAMILIA":"A","OMEMQUERY.PRECIO":12.50},)j"
+                 R"j({"OMEMQUERY.FAMILIA":"B","OMEMQUERY.PRECIO":3}]})j"),
+        R"j({"simple":true,"falseIsZero":true,"results":[{"condition":true,"value":12.50},)j"
+        R"j({"condition":false,"value":0}]})j");
     // Not the simple shape: a function call as the condition.
     EXPECT_EQ(s.Handle(R"j({"op":"accumulator","formula":"IIF(Upper(X) == 'A', 1, 0)","records":[]})j"),
               R"j({"simple":false,"falseIsZero":false,"results":[]})j");
@@ -142,10 +147,11 @@ TEST(Binary, FilesRootConfinesFileReads) {
     EXPECT_EQ(RunBinary("eval \"LoadFile('inside.txt', 'none')\"" + flag, "", code), "in\n");
     EXPECT_EQ(RunBinary("eval \"LoadFile('" + outside + "', 'none')\"" + flag, "", code), "none\n");
     const std::string request = "{\"formula\":\"LoadFile('" + outside + "', 'none')\"}\n";
-    EXPECT_EQ(RunBinary("session" + flag, request + "{\"op\":\"new\"}\n" + request, code),
-              "{\"kind\":\"C\",\"text\":\"none\",\"display\":\"none\",\"value\":\"none\",\"lastError\":\"\"}\n"
-              "{\"ok\":true}\n"
-              "{\"kind\":\"C\",\"text\":\"none\",\"display\":\"none\",\"value\":\"none\",\"lastError\":\"\"}\n");
+    EXPECT_EQ(
+        RunBinary("session" + flag, request + "{\"op\":\"new\"}\n" + request, code),
+        "{\"kind\":\"C\",\"text\":\"none\",\"display\":\"none\",\"value\":\"none\",\"lastError\":\"\"}\n"
+        "{\"ok\":true}\n"
+        "{\"kind\":\"C\",\"text\":\"none\",\"display\":\"none\",\"value\":\"none\",\"lastError\":\"\"}\n");
     fs::remove_all(root);
     fs::remove(root.parent_path() / (root.filename().string() + "_outside.txt"));
 }
@@ -163,11 +169,13 @@ TEST(Binary, EvalAndSession) {
     RunBinary("frobnicate", "", code);
     EXPECT_EQ(code, 2);
     EXPECT_EQ(RunBinary("eval --bytes \"Chr(255) + Chr(128)\" --json", "", code),
-              "{\"kind\":\"C\",\"text\":\"\xc3\xbf\xc2\x80\",\"display\":\"\xc3\xbf\xc2\x80\",\"value\":\"\xc3\xbf\xc2\x80\",\"lastError\":\"\"}\n");
+              "{\"kind\":\"C\",\"text\":\"\xc3\xbf\xc2\x80\",\"display\":\"\xc3\xbf\xc2\x80\",\"value\":"
+              "\"\xc3\xbf\xc2\x80\",\"lastError\":\"\"}\n");
 
     EXPECT_EQ(RunBinary("session", "{\"formula\":\"1+1\"}\nnot json\n\n{\"formula\":\"3\"}\n", code),
               "{\"kind\":\"N\",\"text\":\"2\",\"display\":\"2\",\"value\":2,\"lastError\":\"\"}\n"
-              "{\"error\":\"invalid JSON at byte 2: syntax error while parsing value - invalid literal; last read: 'no'\"}\n"
+              "{\"error\":\"invalid JSON at byte 2: syntax error while parsing value - invalid literal; last "
+              "read: 'no'\"}\n"
               "{\"kind\":\"N\",\"text\":\"3\",\"display\":\"3\",\"value\":3,\"lastError\":\"\"}\n");
     EXPECT_EQ(code, 0);
 }

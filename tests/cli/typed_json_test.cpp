@@ -1,8 +1,9 @@
 // Typed JSON: values across the JSON boundary, both directions.
+#include "typed_json.h"
+
 #include <gtest/gtest.h>
 
 #include "informula/values.h"
-#include "typed_json.h"
 
 namespace informula::cli {
 namespace {
@@ -33,7 +34,8 @@ TEST(TypedJson, RoundTrips) {
         "{\"$date\":\"2024-02-29\"}",
         "{\"$date\":\"\"}",
         "{\"$timestamp\":\"2024-01-15T10:05:00.250\"}",
-        "\"\xc3\xb1" "and\xc3\xba \xe2\x82\xac\"",  // ñandú €: all in Windows-1252
+        "\"\xc3\xb1"
+        "and\xc3\xba \xe2\x82\xac\"",  // ñandú €: all in Windows-1252
     };
     for (const char* json : cases) EXPECT_EQ(WriteTypedJson(Parse(json), TextMode::Windows1252), json);
 }

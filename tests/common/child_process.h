@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -22,7 +22,7 @@ extern char** environ;
 namespace informula::test_common {
 
 class ChildProcess {
-public:
+  public:
     // Starts argv[0] (a path) with pipes on its standard input and output; its standard error is ours.
     explicit ChildProcess(const std::vector<std::string>& argv) {
         int in[2], out[2];
@@ -100,7 +100,8 @@ public:
             if (fds[1].revents & (POLLIN | POLLHUP)) ReadSome(0);
             if (fds[0].revents & (POLLERR | POLLHUP)) break;
             if (fds[0].revents & POLLOUT) {
-                const ssize_t n = ::write(to_child_, input.data(), std::min<std::size_t>(input.size(), 65536));
+                const ssize_t n =
+                    ::write(to_child_, input.data(), std::min<std::size_t>(input.size(), 65536));
                 if (n < 0 && errno != EINTR && errno != EAGAIN) break;
                 if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
             }
@@ -127,7 +128,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-private:
+  private:
     // Waits up to `timeout_ms` (-1: for ever) for output and appends what there is; false at its end or on
     // timeout.
     bool ReadSome(int timeout_ms) {

@@ -11,7 +11,8 @@ inline std::string MixedSessionRequest(int i) {
     const std::string n = std::to_string(i);
     switch (i % 8) {
         case 0:
-            return R"({"formula":"OMEMQUERY.PRECIO * 2 + N","vars":{"OMEMQUERY.PRECIO":12.50,"n":)" + n + "}}";
+            return R"({"formula":"OMEMQUERY.PRECIO * 2 + N","vars":{"OMEMQUERY.PRECIO":12.50,"n":)" + n +
+                   "}}";
         case 1:
             return R"({"op":"condition","condition":"X >= 3","vars":{"x":)" + std::to_string(i % 5) + "}}";
         case 2:
@@ -25,7 +26,8 @@ inline std::string MixedSessionRequest(int i) {
         case 6:
             return R"({"op":"eval","formula":"1 + )" + n;  // malformed: the object never closes
         default:
-            return R"({"op":"barcode","value":")" + std::to_string(1000000 + i % 9000000) + R"(","type":"EAN-8"})";
+            return R"({"op":"barcode","value":")" + std::to_string(1000000 + i % 9000000) +
+                   R"(","type":"EAN-8"})";
     }
 }
 

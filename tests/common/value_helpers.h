@@ -11,7 +11,8 @@ namespace informula::test_common {
 // Kind, nature and content; bytes outside ASCII as \xNN.
 inline std::string Describe(const Value& v) {
     std::string s(1, v.KindCode());
-    if (v.IsNumber()) s += v.AsNumber().integral ? "(int)" : "(dec " + std::to_string(v.AsNumber().places) + ")";
+    if (v.IsNumber())
+        s += v.AsNumber().integral ? "(int)" : "(dec " + std::to_string(v.AsNumber().places) + ")";
     s += " <";
     for (unsigned char c : v.IsText() ? v.AsText() : DisplayText(v)) {
         if (c >= 32 && c < 127) {

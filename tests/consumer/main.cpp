@@ -23,12 +23,15 @@ int main() {
     auto ev = TEvaluadorFormulas::New();
     ev->Create();
     ev->DefineFunction("Doble", [](std::span<const Value> args) {
-        return args.empty() || !args[0].IsNumber() ? Value() : Value(Multiply(args[0].AsNumber(), Number::Int(2)));
+        return args.empty() || !args[0].IsNumber() ? Value()
+                                                   : Value(Multiply(args[0].AsNumber(), Number::Int(2)));
     });
     std::string error;
-    const Value record(MakeHash({{"OMEMQUERY.FAMILIA", "A"}, {"OMEMQUERY.NOMBRE", *FromUtf8("ñandú", TextMode::Windows1252, error)}}));
+    const Value record(MakeHash({{"OMEMQUERY.FAMILIA", "A"},
+                                 {"OMEMQUERY.NOMBRE", *FromUtf8("ñandú", TextMode::Windows1252, error)}}));
     expect(ev->EvaluarTexto(Value("Doble(21)"), record), "42");
-    expect(ToUtf8(ev->EvaluarTexto(Value("Upper(OMEMQUERY.NOMBRE)"), record), TextMode::Windows1252), "ÑANDÚ");
+    expect(ToUtf8(ev->EvaluarTexto(Value("Upper(OMEMQUERY.NOMBRE)"), record), TextMode::Windows1252),
+           "ÑANDÚ");
     expect(FindVariable(record, "omemquery.familia")->AsText(), "A");
     ev->End();
 

@@ -20,10 +20,14 @@ int main() {
         double precio;
     } lines[] = {{"Acme", 100, 0.25}, {"Acme", 250, 0.10}, {"Bravo", 2, 12.50}};
     for (const auto& l : lines)
-        rows->Append(Value(MakeHash({{"CLIENTE", l.cliente}, {"CANTIDAD", l.cantidad}, {"PRECIO", Value::Dec(l.precio, 2)}})));
+        rows->Append(Value(MakeHash(
+            {{"CLIENTE", l.cliente}, {"CANTIDAD", l.cantidad}, {"PRECIO", Value::Dec(l.precio, 2)}})));
 
     Definition d;
-    d.groups.push_back({.name = "CLIENTE", .key = "CLIENTE", .new_page = true, .header = {{"NOMBRE", "Upper(CLIENTE)"}},
+    d.groups.push_back({.name = "CLIENTE",
+                        .key = "CLIENTE",
+                        .new_page = true,
+                        .header = {{"NOMBRE", "Upper(CLIENTE)"}},
                         .footer = {{"TOTAL", "Sum(PRECIO * CANTIDAD)"}}});
     d.detail = {{"IMPORTE", "PRECIO * CANTIDAD"}, {"PAGINA", "Page()"}};
     d.summary = {{"TOTAL", "Sum(PRECIO * CANTIDAD)"}, {"PAGINAS", "Pages()"}};
@@ -42,9 +46,9 @@ int main() {
     } sink;
     WalkReport(d, rows, sink);
 
-    const std::vector<std::string> want = {"groupHeader ACME",     "detail 25 1",       "detail 25 1",
-                                           "groupFooter 50",       "groupHeader BRAVO", "detail 25 2",
-                                           "groupFooter 25",       "summary 75 2"};
+    const std::vector<std::string> want = {"groupHeader ACME", "detail 25 1",       "detail 25 1",
+                                           "groupFooter 50",   "groupHeader BRAVO", "detail 25 2",
+                                           "groupFooter 25",   "summary 75 2"};
     int failures = 0;
     for (std::size_t k = 0; k < want.size() || k < sink.got.size(); ++k) {
         const std::string got = k < sink.got.size() ? sink.got[k] : "(none)";

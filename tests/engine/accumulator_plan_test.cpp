@@ -71,8 +71,9 @@ TEST(AccumulatorPlans, EvaluationPerRecord) {
     auto ev = Created();
     const ArrayPtr compilado = Acumulador(*ev, kIif);
     ASSERT_TRUE(compilado);
-    const Value aMano = ArrayOf({ArrayOf({ArrayOf({ArrayOf({2, "OMEMQUERY.FAMILIA"}), "==", ArrayOf({1, "A"})})}),
-                                 ArrayOf({2, "OMEMQUERY.PRECIO"}), ArrayOf({1, 0})});
+    const Value aMano =
+        ArrayOf({ArrayOf({ArrayOf({ArrayOf({2, "OMEMQUERY.FAMILIA"}), "==", ArrayOf({1, "A"})})}),
+                 ArrayOf({2, "OMEMQUERY.PRECIO"}), ArrayOf({1, 0})});
     struct Case {
         Value record;
         bool holds;
@@ -83,13 +84,14 @@ TEST(AccumulatorPlans, EvaluationPerRecord) {
         {Table({{"OMEMQUERY.FAMILIA", "B"}, {"OMEMQUERY.PRECIO", 10}}), false, 0},
         {Table({{"omemquery.familia", "A"}, {"omemquery.precio", Dec(2.5, 2)}}), true, Dec(2.5, 2)},
         {Table({{"OMEMQUERY.FAMILIA", "AB"}, {"OMEMQUERY.PRECIO", 10}}), false, 0},  // texts compare whole
-        {Table({{"OMEMQUERY.FAMILIA", "A"}}), true, Value()},                          // a missing field is nil
+        {Table({{"OMEMQUERY.FAMILIA", "A"}}), true, Value()},                        // a missing field is nil
         {Table({{"OMEMQUERY.PRECIO", 10}}), false, 0},
         {Value("no table"), false, 0},
     };
     for (const Value& plan : {Value(compilado), aMano}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(Describe(c.record) + (plan.Identity() == compilado.get() ? " compiled" : " by hand"));
+            SCOPED_TRACE(Describe(c.record) +
+                         (plan.Identity() == compilado.get() ? " compiled" : " by hand"));
             const bool lCumple = ev->EvaluateSimpleAccumulatorCondition(plan, c.record);
             EXPECT_EQ(lCumple, c.holds);
             EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(plan, lCumple, c.record), c.value));
@@ -123,7 +125,7 @@ TEST(AccumulatorPlans, EveryConditionMustHold) {
 TEST(AccumulatorPlans, FalseIsZeroOnlyForTheNumberZero) {
     auto ev = Created();
     const std::pair<std::string, bool> cases[] = {
-        {"IIF(Q.A == 1, Q.B, 0)", true},   {"IIF(Q.A == 1, Q.B, 0.0)", true},
+        {"IIF(Q.A == 1, Q.B, 0)", true},    {"IIF(Q.A == 1, Q.B, 0.0)", true},
         {"IIF(Q.A == 1, Q.B, '0')", false}, {"IIF(Q.A == 1, Q.B, Q.C)", false},
         {"IIF(Q.A == 1, Q.B, 1)", false},
     };
@@ -148,8 +150,8 @@ TEST(AccumulatorPlans, MalformedPlans) {
     EXPECT_TRUE(ev->SimpleAccumulatorFalseIsZero(sinCondiciones));
     EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(sinCondiciones, true, record), 1));
     // An operand of no known kind is nil.
-    EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(ArrayOf({ArrayOf({}), ArrayOf({3, 0}), ArrayOf({1, 0})}),
-                                                             true, record),
+    EXPECT_TRUE(SameValue(ev->EvaluateSimpleAccumulatorValue(
+                              ArrayOf({ArrayOf({}), ArrayOf({3, 0}), ArrayOf({1, 0})}), true, record),
                           Value()));
 }
 

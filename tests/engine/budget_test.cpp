@@ -25,7 +25,9 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
     return out;
 }
 
-std::string CutText(const std::string& formula) { return Joined({"[Expresion no valida: ", formula, "]"}); }
+std::string CutText(const std::string& formula) {
+    return Joined({"[Expresion no valida: ", formula, "]"});
+}
 
 // ---- paths ----
 
@@ -34,9 +36,10 @@ TEST(FilePaths, APathLongerThanTheSystemTakesIsRefusedAtOnce) {
     const std::string refused = "[Funcion LoadFile no valida: ruta de mas de 4096 bytes]";
     // Built by the formula (16 MiB of «a/»), handed in, and just past the bound; one just under it is
     // only a file that is not there.
-    const std::string grown = "LoadFile(StrTran(StrTran(StrTran(StrTran(StrTran(StrTran('xxxxxxxx', 'x', "
-                              "'xxxxxxxxxxxxxxxx'), 'x', 'xxxxxxxxxxxxxxxx'), 'x', 'xxxxxxxxxxxxxxxx'), 'x', "
-                              "'xxxxxxxxxxxxxxxx'), 'x', 'xxxxxxxxxxxxxxxx'), 'x', 'a/'), 'none')";
+    const std::string grown =
+        "LoadFile(StrTran(StrTran(StrTran(StrTran(StrTran(StrTran('xxxxxxxx', 'x', "
+        "'xxxxxxxxxxxxxxxx'), 'x', 'xxxxxxxxxxxxxxxx'), 'x', 'xxxxxxxxxxxxxxxx'), 'x', "
+        "'xxxxxxxxxxxxxxxx'), 'x', 'xxxxxxxxxxxxxxxx'), 'x', 'a/'), 'none')";
     const Value vars = Table({{"LONG", std::string(4097, 'a')}, {"SHORT", std::string(4000, 'a')}});
     ExpectFormulas(*ev, vars,
                    {{grown, Text(refused)},
@@ -54,15 +57,16 @@ TEST(FilePaths, APathLongerThanTheSystemTakesIsRefusedAtOnce) {
 // the texts it went through.
 TEST(TextWork, EveryTextOperationIsChargedByTheBytesItTouches) {
     auto ev = Created(Table({{"nLimiteBytes", 12 << 20}}));
-    const Value vars = Table({{"B", std::string(std::size_t{8} << 20, 'b')}, {"S", "abc"},
+    const Value vars = Table({{"B", std::string(std::size_t{8} << 20, 'b')},
+                              {"S", "abc"},
                               {"PATH", std::string(std::size_t{16} << 20, 'p')}});
     const std::pair<std::string, Corte> cases[] = {
-        {"Len(B)", Corte::Ninguno},                          // 8 MiB read
-        {"Len(B) + Len(B)", Corte::Trabajo},                 // 16 MiB read
-        {"Len(Upper(B))", Corte::Trabajo},                   // read, written, read again
-        {"Len(B + S)", Corte::Trabajo},                      // joined: read and written
-        {"Len(StrTran(B, 'c', 'd'))", Corte::Trabajo},       // searched, then copied
-        {"LoadFile(PATH, 'none')", Corte::Trabajo},          // the path is read
+        {"Len(B)", Corte::Ninguno},                     // 8 MiB read
+        {"Len(B) + Len(B)", Corte::Trabajo},            // 16 MiB read
+        {"Len(Upper(B))", Corte::Trabajo},              // read, written, read again
+        {"Len(B + S)", Corte::Trabajo},                 // joined: read and written
+        {"Len(StrTran(B, 'c', 'd'))", Corte::Trabajo},  // searched, then copied
+        {"LoadFile(PATH, 'none')", Corte::Trabajo},     // the path is read
         {"Len(Upper(S)) + Len(S + S)", Corte::Ninguno},
     };
     for (const auto& [formula, cause] : cases) {
@@ -128,26 +132,29 @@ TEST(NeighbourRecords, ReadAsTheMergedTableWithoutMerging) {
     previous->Set("omemquery.familia", Value("B"));
     previous->Set("SOLO", Value("anterior"));
     auto next = MakeHash({{"K5", Value(500)}, {"SIGUIENTE", Value("n")}});
-    const Value current = Table({{"OMEMQUERY.FAMILIA", "A"}, {"ACTUAL", 3}, {"K7", -7}, {"VAR.F", "ACTUAL * 2"},
-                                 {"Q", "ACTUAL"}});
+    const Value current = Table(
+        {{"OMEMQUERY.FAMILIA", "A"}, {"ACTUAL", 3}, {"K7", -7}, {"VAR.F", "ACTUAL * 2"}, {"Q", "ACTUAL"}});
     ev->SetEstadoEjecucion(Table({{"hRegistroAnterior", Value(previous)},
                                   {"hRegistroSiguiente", Value(next)},
                                   {"nIndiceRegistro", 1},
                                   {"hPaginacionPorClave", Table({{"3", ArrayOf({1, 2})}})}}));
     const Value merged(MergeVariableTables(current, Value(previous)));
-    for (const char* expression :
-         {"K99999", "K7 + ACTUAL", "OMEMQUERY.FAMILIA", "omemquery.Familia == 'B'", "ACTUAL - K7 * 2", "SOLO + '!'",
-          "IIF(ACTUAL > 1, SOLO, K1)", "NOFIELD", "@F", "VAR.F", "Upper(SOLO)", "TotalPagesBy(Q)", "Sum(K3 + ACTUAL)"}) {
+    for (const char* expression : {"K99999", "K7 + ACTUAL", "OMEMQUERY.FAMILIA", "omemquery.Familia == 'B'",
+                                   "ACTUAL - K7 * 2", "SOLO + '!'", "IIF(ACTUAL > 1, SOLO, K1)", "NOFIELD",
+                                   "@F", "VAR.F", "Upper(SOLO)", "TotalPagesBy(Q)", "Sum(K3 + ACTUAL)"}) {
         SCOPED_TRACE(expression);
         const Value expected = ev->EvaluarFormula(Value(expression), merged);
         ev->ClearResolvedVariableCache();
-        EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(Joined({"Previous(", expression, ")"})), current),
-                              expected));
+        EXPECT_TRUE(
+            SameValue(ev->EvaluarFormula(Value(Joined({"Previous(", expression, ")"})), current), expected));
         ev->ClearResolvedVariableCache();
     }
     // One neighbour read inside another: Next over Previous over the current table.
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("Previous(Next(K5 + K6 + ACTUAL))"), current), 500 + 6 + 3));
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("Previous(Next(SOLO + SIGUIENTE))"), current), Text("anterior" "n")));
+    EXPECT_TRUE(
+        SameValue(ev->EvaluarFormula(Value("Previous(Next(K5 + K6 + ACTUAL))"), current), 500 + 6 + 3));
+    EXPECT_TRUE(
+        SameValue(ev->EvaluarFormula(Value("Previous(Next(SOLO + SIGUIENTE))"), current), Text("anterior"
+                                                                                               "n")));
     EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("GroupChanged(OMEMQUERY.FAMILIA)"), current), true));
     EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("GroupChanged(ACTUAL)"), current), false));
 }

@@ -41,7 +41,8 @@ std::string Render(const Value& v) {
     if (v.IsNumber()) return Peer::ValorAString(v).append(v.AsNumber().integral ? "" : "d");
     if (v.IsText()) {
         std::string s = "'";
-        for (char c : v.AsText()) s += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        for (char c : v.AsText())
+            s += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
         return s + "'";
     }
     return Describe(v);
@@ -56,19 +57,23 @@ TEST(CompiledPlanShapes, EachConstructHasItsNode) {
          "true=value(valor='x') false=value(valor='y'))"},
         {"Previous(OMEMQUERY.FAMILIA)", "engine_function(name='PREVIOUS' arguments=['OMEMQUERY.FAMILIA'])"},
         {"cond(.F., sum(x + 1), 2)",
-         "if(condition=value(valor=.F.) true=engine_function(name='SUM' arguments=['x + 1']) false=value(valor=2))"},
+         "if(condition=value(valor=.F.) true=engine_function(name='SUM' arguments=['x + 1']) "
+         "false=value(valor=2))"},
         {"Upper(x, )", "function(name='UPPER' children=[variable(nombre='x'), value(valor='')])"},
         {"mid$(Lower(s), 1, 2)",
-         "function(name='SUBSTR' children=[function(name='LOWER' children=[variable(nombre='s')]), value(valor=1), "
+         "function(name='SUBSTR' children=[function(name='LOWER' children=[variable(nombre='s')]), "
+         "value(valor=1), "
          "value(valor=2)])"},
         {"T .AND. x", "and(children=[value(valor=.T.), variable(nombre='x')])"},
         {"a .OR. !b", "or(children=[variable(nombre='a'), not(child=variable(nombre='b'))])"},
         {"NOT  a", "not(child=variable(nombre=' a'))"},  // the planner leaves one blank before the a
         {"a + 'b' + 12.50", "sum(children=[variable(nombre='a'), value(valor='b'), value(valor=12.50d)])"},
         {"CRLF", "value(valor='\\r\\n')"},
-        {"kv.color.red == NULL", "comparison(left=value(valor='#ff0000') operator='==' right=value(valor=nil))"},
+        {"kv.color.red == NULL",
+         "comparison(left=value(valor='#ff0000') operator='==' right=value(valor=nil))"},
         {"'it''s'", "value(valor='it's')"},
-        {"KV.COLOR.PINK", "variable(nombre='KV.COLOR.PINK')"},  // no such constant: read (and missed) as a name
+        {"KV.COLOR.PINK",
+         "variable(nombre='KV.COLOR.PINK')"},  // no such constant: read (and missed) as a name
         // An empty part is the empty text, as the interpreter evaluates it; as a condition it is false.
         {"IF(, 1, 2)", "if(condition=value(valor='') true=value(valor=1) false=value(valor=2))"},
         {"+x", "sum(children=[value(valor=''), variable(nombre='x')])"},
@@ -83,8 +88,9 @@ TEST(CompiledPlanShapes, EachConstructHasItsNode) {
 
 TEST(CompiledPlanShapes, WhatHasNoNodeDoesNotCompile) {
     auto ev = Created();
-    for (const char* formula : {"a - 1", "a * 2 + 1", "IIF(a > 1, b - 1, 0)", "(a + b) > 1", "Upper((x))",
-                                "IIF(a > 1, 'x')", "COND(1, 2, 3, 4)", "@TOTAL", "-x", "'a' 'b'", "FOO BAR"}) {
+    for (const char* formula :
+         {"a - 1", "a * 2 + 1", "IIF(a > 1, b - 1, 0)", "(a + b) > 1", "Upper((x))", "IIF(a > 1, 'x')",
+          "COND(1, 2, 3, 4)", "@TOTAL", "-x", "'a' 'b'", "FOO BAR"}) {
         SCOPED_TRACE(formula);
         EXPECT_FALSE(ev->CompileFormulaPlan(formula));
         // The marker: the text is never built again.
@@ -104,7 +110,7 @@ TEST(CompiledPlanCache, OnePlanPerFormulaText) {
     EXPECT_EQ(ev->CompileFormulaPlan("a > 1"), plan);
     EXPECT_EQ(ev->CompileFormulaPlan("(a > 1)"), plan);  // the key is trimmed and stripped
     EXPECT_EQ(ev->CompileFormulaPlan(" ( a > 1 ) "), plan);
-    EXPECT_NE(ev->CompileFormulaPlan("a>1"), plan);      // but otherwise exact
+    EXPECT_NE(ev->CompileFormulaPlan("a>1"), plan);                            // but otherwise exact
     EXPECT_EQ(ev->CompileFormulaPlan(Value(5)), ev->CompileFormulaPlan("5"));  // any value, as its text
 
     // Only whole formulas are cached; the nodes inside a plan are its own.
@@ -138,8 +144,9 @@ TEST(CompiledPlanCache, EvaluarFormulaFollowsTheCacheEntry) {
     ev->hExecutablePlanCache->Set("!MISSING", false);
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("!MISSING", Value()), true));  // the interpreter's truth
 
-    auto propio = MakeHash({{"tipo", "sum"}, {"children", ArrayOf({Table({{"tipo", "value"}, {"valor", 40}}),
-                                                                   Table({{"tipo", "variable"}, {"nombre", "n"}})})}});
+    auto propio = MakeHash({{"tipo", "sum"},
+                            {"children", ArrayOf({Table({{"tipo", "value"}, {"valor", 40}}),
+                                                  Table({{"tipo", "variable"}, {"nombre", "n"}})})}});
     ev->hExecutablePlanCache->Set("zz", Value(propio));
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("zz", Table({{"n", 2}})), 42));
     // A plan the evaluator did not make is read afresh each time: a change to it is seen.
@@ -193,7 +200,8 @@ TEST(CompiledPlanEvaluation, ValuesOfTheNodes) {
         {"a + b + c", Table({{"a", Dec(1.25, 2)}, {"b", Dec(1.75, 2)}, {"c", true}}), "1.251.75true"},
         {"a + b", Table({{"a", Dec(1.25, 2)}, {"b", Dec(1.75, 2)}}), 3},
         {"PRECIO", Table({{"Precio", 10}, {"PRECIO", 20}}), 20},  // the exact key first
-        {"precio", Table({{"Precio", 10}, {"PRECIO", 20}}), 10},  // then the first key of the same normal form
+        {"precio", Table({{"Precio", 10}, {"PRECIO", 20}}),
+         10},  // then the first key of the same normal form
         {" precio == 10", Table({{"PRECIO", 10}}), true},
         {"VAR.TOTAL + 1", Table({{"VAR.TOTAL", "PRECIO * 2"}, {"PRECIO", 5}}), 11},  // a formula variable
         {"var.total + ''", Table({{"var.total", "PRECIO * 2"}, {"PRECIO", 5}}), "PRECIO * 2"},
@@ -249,8 +257,8 @@ TEST(CompiledPlanEvaluation, IntegralNumbersCompareAsTheirTextsRead) {
     };
     const Case cases[] = {
         {kMax, ">", kMax - 1, true},  {kMax, "==", kMax - 1, false}, {kMin + 1, ">", kMin + 2, false},
-        {kMin, "==", kMin + 1, true}, {kMin, "<", kMin + 1, false},   {-1, "<", 0, true},
-        {3, "<=", 3, true},           {3, "==", "3", true},           {3, "<>", "3.0", false},
+        {kMin, "==", kMin + 1, true}, {kMin, "<", kMin + 1, false},  {-1, "<", 0, true},
+        {3, "<=", 3, true},           {3, "==", "3", true},          {3, "<>", "3.0", false},
         {3, "=", 3, false},
     };
     for (const Case& c : cases) {
@@ -294,7 +302,8 @@ TEST(CompiledVersusInterpreted, TheIntendedDifferences) {
     // A call with another count of arguments does not compile: both paths give the interpreter's text.
     auto ev = Created();
     EXPECT_FALSE(ev->CompileFormulaPlan("IIF(MISSING, 'a')"));
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula("IIF(MISSING, 'a')", Value()), "[Formula IIf no valida: IIF(MISSING, 'a')]"));
+    EXPECT_TRUE(SameValue(ev->EvaluarFormula("IIF(MISSING, 'a')", Value()),
+                          "[Formula IIf no valida: IIF(MISSING, 'a')]"));
 }
 
 // Formulas made of fields, literals, truth words, constants, comparisons, sums, conjunctions,
@@ -303,31 +312,52 @@ TEST(CompiledVersusInterpreted, TheIntendedDifferences) {
 // and no part is empty, the table of differences does not apply, and the two paths must agree on the
 // value and on the last error.
 class Generador {
-public:
+  public:
     explicit Generador(std::uint32_t semilla) : rng_(semilla) {}
 
     std::string Formula(int nivel) {
         if (nivel == 0 || Uno(4) == 0) return Atomo();
         switch (Uno(9)) {
-            case 0: return Formula(nivel - 1) + " " + Elegir(kOperadores) + " " + Formula(nivel - 1);
-            case 1: return Formula(nivel - 1) + " + " + Formula(nivel - 1);
-            case 2: return Formula(nivel - 1) + " .AND. " + Formula(nivel - 1);
-            case 3: return Formula(nivel - 1) + " .OR. " + Formula(nivel - 1);
-            case 4: return Elegir(kNegaciones) + Formula(nivel - 1);
+            case 0:
+                return Formula(nivel - 1) + " " + Elegir(kOperadores) + " " + Formula(nivel - 1);
+            case 1:
+                return Formula(nivel - 1) + " + " + Formula(nivel - 1);
+            case 2:
+                return Formula(nivel - 1) + " .AND. " + Formula(nivel - 1);
+            case 3:
+                return Formula(nivel - 1) + " .OR. " + Formula(nivel - 1);
+            case 4:
+                return Elegir(kNegaciones) + Formula(nivel - 1);
             case 5:
                 return Elegir(kCondicionales) + "(" + Formula(nivel - 1) + ", " + Formula(nivel - 1) + ", " +
                        Formula(nivel - 1) + ")";
-            default: return Elegir(kFunciones) + "(" + Formula(nivel - 1) + ")";
+            default:
+                return Elegir(kFunciones) + "(" + Formula(nivel - 1) + ")";
         }
     }
 
-private:
-    static constexpr std::string_view kAtomos[] = {
-        "OMEMQUERY.FAMILIA", "omemquery.familia", "OMEMQUERY.PRECIO", "OMEMQUERY.CANTIDAD", "OMEMQUERY.NOTA",
-        "OMEMQUERY.ACTIVO",  "VAR.DOBLE",         "MIXTO",            "'A'",                "'abc'",
-        "\"x y\"",           "0",                 "1",                "2.50",               ".T.",
-        ".F.",               "YES",               "NO",               "NULL",               "CRLF",
-        "KV.COLOR.RED"};
+  private:
+    static constexpr std::string_view kAtomos[] = {"OMEMQUERY.FAMILIA",
+                                                   "omemquery.familia",
+                                                   "OMEMQUERY.PRECIO",
+                                                   "OMEMQUERY.CANTIDAD",
+                                                   "OMEMQUERY.NOTA",
+                                                   "OMEMQUERY.ACTIVO",
+                                                   "VAR.DOBLE",
+                                                   "MIXTO",
+                                                   "'A'",
+                                                   "'abc'",
+                                                   "\"x y\"",
+                                                   "0",
+                                                   "1",
+                                                   "2.50",
+                                                   ".T.",
+                                                   ".F.",
+                                                   "YES",
+                                                   "NO",
+                                                   "NULL",
+                                                   "CRLF",
+                                                   "KV.COLOR.RED"};
     static constexpr std::string_view kOperadores[] = {"==", "!=", "<>", ">", "<", ">=", "<="};
     static constexpr std::string_view kNegaciones[] = {"!", "NOT ", ".NOT. "};
     static constexpr std::string_view kCondicionales[] = {"IIF", "IF", "COND"};
@@ -407,7 +437,8 @@ TEST(CompiledPlanDepth, TheBoundMeetsTheInterpretersBound) {
 TEST(CompiledPlanDepth, PublicEvaluationOfAPlanIsAnOutermostEvaluation) {
     auto ev = Created();
     auto cadena = MakeHash();
-    for (int i = 0; i < 300; ++i) cadena->Set("VAR.V" + std::to_string(i), Value("VAR.V" + std::to_string(i + 1)));
+    for (int i = 0; i < 300; ++i)
+        cadena->Set("VAR.V" + std::to_string(i), Value("VAR.V" + std::to_string(i + 1)));
     cadena->Set("VAR.V300", Value("1"));
     const Value plan(ev->CompileFormulaPlan("VAR.V0"));
     EXPECT_TRUE(SameValue(ev->EvaluateFormulaPlan(plan, Value(cadena)), "[Expresion no valida: VAR.V0]"));

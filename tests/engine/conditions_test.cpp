@@ -14,9 +14,17 @@ struct ConditionCase {
 
 TEST(Conditions, TruthRules) {
     auto ev = Created();
-    const Value vars = Table({{"NO", true},  {"YES", false}, {"XY", "Y"},          {"XS", "S"},
-                              {"XE", ""},    {"XN", Value()}, {"XB", "a[1]"},       {"X2", 2},
-                              {"X0", Dec(0, 2)}, {"XD", Value::Date(0)}, {"XT", "abc"}});
+    const Value vars = Table({{"NO", true},
+                              {"YES", false},
+                              {"XY", "Y"},
+                              {"XS", "S"},
+                              {"XE", ""},
+                              {"XN", Value()},
+                              {"XB", "a[1]"},
+                              {"X2", 2},
+                              {"X0", Dec(0, 2)},
+                              {"XD", Value::Date(0)},
+                              {"XT", "abc"}});
     const ConditionCase cases[] = {
         {"", true, ""},
         {"   ", true, ""},
@@ -79,21 +87,42 @@ TEST(Comparisons, KindsNumbersAndTextOrder) {
     const Value third = Value(Divide(Number::Int(1), Number::Int(3)));  // shows 0.33
     const std::int64_t day = JulianDayNumber(2024, 1, 15);
     const CompareCase cases[] = {
-        {5, "==", "5", true},          {"10", ">", "9", true},        {"1,5", "==", 1, true},
-        {third, "==", "0.33", true},   {Dec(2.5, 2), "==", "2.5", true},
-        {5, "==", "abc", false},       {5, "!=", "abc", true},        {5, "<>", "abc", true},
-        {"abc", ">", 1, false},        {Value(), "!=", "", true},     {"", "==", Value(), false},
-        {"abc", "==", "abc ", false},  {"abc", "<=", "abc ", true},   {"abc", "==", "ABC", false},
-        {"AB", "<", "ABC", true},      {"ABC", ">", "AB", false},     {"ABC", ">=", "AB", true},
-        {"ABC", "<=", "AB", true},     {"", "<", "a", true},          {"a", ">=", "", true},
-        {"B", "<", "a", true},         {"N", "<", "\xD1", true},      {"\xD1", "<", "O", true},
-        {true, ">", false, true},      {false, "<", true, true},
+        {5, "==", "5", true},
+        {"10", ">", "9", true},
+        {"1,5", "==", 1, true},
+        {third, "==", "0.33", true},
+        {Dec(2.5, 2), "==", "2.5", true},
+        {5, "==", "abc", false},
+        {5, "!=", "abc", true},
+        {5, "<>", "abc", true},
+        {"abc", ">", 1, false},
+        {Value(), "!=", "", true},
+        {"", "==", Value(), false},
+        {"abc", "==", "abc ", false},
+        {"abc", "<=", "abc ", true},
+        {"abc", "==", "ABC", false},
+        {"AB", "<", "ABC", true},
+        {"ABC", ">", "AB", false},
+        {"ABC", ">=", "AB", true},
+        {"ABC", "<=", "AB", true},
+        {"", "<", "a", true},
+        {"a", ">=", "", true},
+        {"B", "<", "a", true},
+        {"N", "<", "\xD1", true},
+        {"\xD1", "<", "O", true},
+        {true, ">", false, true},
+        {false, "<", true, true},
         {Value::Date(day), "<", Value::Date(day + 1), true},
         {Value::Date(day), "==", Value::Timestamp(day, 0), false},
         {Value::Date(day), "!=", Value::Timestamp(day, 0), true},
-        {Value(), "==", Value(), true},  {Value(), ">=", Value(), false},
-        {shared, "==", shared, true},    {shared, "==", ArrayOf({1}), false}, {shared, "<=", shared, false},
-        {1, "=", 1, false},            {"a", "=", "a", false},        {1, "=>", 1, false},
+        {Value(), "==", Value(), true},
+        {Value(), ">=", Value(), false},
+        {shared, "==", shared, true},
+        {shared, "==", ArrayOf({1}), false},
+        {shared, "<=", shared, false},
+        {1, "=", 1, false},
+        {"a", "=", "a", false},
+        {1, "=>", 1, false},
     };
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(Describe(c.left) + " " + std::string(c.op) + " " + Describe(c.right));
@@ -103,34 +132,38 @@ TEST(Comparisons, KindsNumbersAndTextOrder) {
 
 TEST(Comparisons, ThroughFormulas) {
     auto ev = Created();
-    ExpectFormulas(*ev, Table({{"a", 3}, {"b", 2}, {"s", "ABC"}}), {
-        {"a + 1 > b * 2", false},
-        {"a + 1 >= b * 2", true},
-        {"s > 'AB'", false},
-        {"s >= 'AB'", true},
-        {"'AB' < s", true},
-        {"a == '3'", true},
-        {"a <> 3", false},
-        {"a < b == c", false},  // «b == c» is one operand, a logical here: another kind than a
-    });
+    ExpectFormulas(*ev, Table({{"a", 3}, {"b", 2}, {"s", "ABC"}}),
+                   {
+                       {"a + 1 > b * 2", false},
+                       {"a + 1 >= b * 2", true},
+                       {"s > 'AB'", false},
+                       {"s >= 'AB'", true},
+                       {"'AB' < s", true},
+                       {"a == '3'", true},
+                       {"a <> 3", false},
+                       {"a < b == c", false},  // «b == c» is one operand, a logical here: another kind than a
+                   });
 }
 
 TEST(ConditionalFunctions, ArgumentCountsAndBranches) {
     auto ev = Created();
-    ExpectFormulas(*ev, Table({{"a", 2}, {"b", true}}), {
-        {"IIF(1, 'a', 'b')", "a"},
-        {"iif(0, 'a', 'b')", "b"},
-        {"IF(a > 1, 'x', 'y')", "x"},
-        {"COND(.F., 1, 2)", 2},
-        {"IIF(, 1, 2)", 2},    // compiled: the empty text is the false truth word
-        {"IIF(, 1, (2))", 1},  // interpreted (a parenthesised branch does not compile): an empty condition holds
-        {"IIF(a > 1, IIF(b, 'x', 'y'), 'z')", "x"},
-        {"IIF(1, 'a')", "[Formula IIf no valida: IIF(1, 'a')]"},
-        {"COND(1, 2)", "[Formula IIf no valida: COND(1, 2)]"},
-        {"IIF(1, 2, 3, 4)", "[Formula IIf no valida: IIF(1, 2, 3, 4)]"},
-        {"IIF()", "[Formula IIf no valida: IIF()]"},
-        {" ( IIF(1; 2) ) ", "[Formula IIf no valida: IIF(1; 2)]"},  // trimmed and stripped
-    });
+    ExpectFormulas(
+        *ev, Table({{"a", 2}, {"b", true}}),
+        {
+            {"IIF(1, 'a', 'b')", "a"},
+            {"iif(0, 'a', 'b')", "b"},
+            {"IF(a > 1, 'x', 'y')", "x"},
+            {"COND(.F., 1, 2)", 2},
+            {"IIF(, 1, 2)", 2},  // compiled: the empty text is the false truth word
+            {"IIF(, 1, (2))",
+             1},  // interpreted (a parenthesised branch does not compile): an empty condition holds
+            {"IIF(a > 1, IIF(b, 'x', 'y'), 'z')", "x"},
+            {"IIF(1, 'a')", "[Formula IIf no valida: IIF(1, 'a')]"},
+            {"COND(1, 2)", "[Formula IIf no valida: COND(1, 2)]"},
+            {"IIF(1, 2, 3, 4)", "[Formula IIf no valida: IIF(1, 2, 3, 4)]"},
+            {"IIF()", "[Formula IIf no valida: IIF()]"},
+            {" ( IIF(1; 2) ) ", "[Formula IIf no valida: IIF(1; 2)]"},  // trimmed and stripped
+        });
 }
 
 TEST(ConditionalFunctions, OnlyTheChosenBranchIsEvaluated) {

@@ -2,8 +2,6 @@
 // readable failures, and small builders.
 #pragma once
 
-#include "common/value_helpers.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -14,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/value_helpers.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values.h"
 
@@ -32,16 +31,21 @@ struct TEvaluadorFormulasTestPeer {
     static std::vector<std::string> TopLevel(std::string_view t, std::string_view s) {
         return Copias(Ev::SepararTopLevel(t, s));
     }
-    static std::vector<std::string> Argumentos(std::string_view t) { return Copias(Ev::SepararArgumentos(t)); }
+    static std::vector<std::string> Argumentos(std::string_view t) {
+        return Copias(Ev::SepararArgumentos(t));
+    }
     static std::vector<std::string> Suma(std::string_view t) { return Copias(Ev::SepararPorSuma(t)); }
     static std::vector<Ev::OperandoAritmetico> Resta(std::string_view t) { return Ev::SepararPorResta(t); }
-    static std::vector<Ev::OperandoAritmetico> Operadores(std::string_view t, std::string_view ops, bool signo) {
+    static std::vector<Ev::OperandoAritmetico> Operadores(std::string_view t, std::string_view ops,
+                                                          bool signo) {
         return Ev::SepararPorOperadoresAritmeticos(t, ops, signo);
     }
     static std::vector<std::string> Logico(std::string_view t, std::string_view k) {
         return Copias(Ev::SepararPorOperadorLogico(t, k));
     }
-    static std::optional<Ev::SeparacionComparacion> Comparacion(std::string_view t) { return Ev::SepararComparacion(t); }
+    static std::optional<Ev::SeparacionComparacion> Comparacion(std::string_view t) {
+        return Ev::SepararComparacion(t);
+    }
     static bool EsLiteral(std::string_view t) { return Ev::EsLiteralTextoCompleto(t); }
     static bool EsIdentificador(std::string_view t) { return Ev::IsIdentifier(t); }
     static bool EsLlamada(std::string_view t) { return Ev::EsLlamadaFuncion(t); }
@@ -49,12 +53,18 @@ struct TEvaluadorFormulasTestPeer {
 
     // Planner and the operations behind the interpreter.
     static HashPtr Plan(Ev& ev, std::string_view t) { return ev.PlanFormula(t); }
-    static Value Atomo(Ev& ev, std::string_view t, const Value& vars) { return ev.ResolverArgumentoFuncion(t, vars); }
-    static bool Comparar(const Value& a, std::string_view op, const Value& b) { return Ev::CompararValores(a, op, b); }
+    static Value Atomo(Ev& ev, std::string_view t, const Value& vars) {
+        return ev.ResolverArgumentoFuncion(t, vars);
+    }
+    static bool Comparar(const Value& a, std::string_view op, const Value& b) {
+        return Ev::CompararValores(a, op, b);
+    }
     static Value Aritmetica(Ev& ev, const Value& operandos, const Value& vars) {
         return ev.EvaluarOperacionAritmetica(operandos, vars);
     }
-    static Value IIf(Ev& ev, std::string_view f, const Value& args, const Value& vars) { return ev.ResolverIIf(f, args, vars); }
+    static Value IIf(Ev& ev, std::string_view f, const Value& args, const Value& vars) {
+        return ev.ResolverIIf(f, args, vars);
+    }
     static std::optional<bool> Verdad(std::string_view t) { return Ev::ValorBooleanoCondicion(t); }
 
     // Variables and tables.
@@ -62,7 +72,9 @@ struct TEvaluadorFormulasTestPeer {
     static Value HashGet(const Value& t, const Value& k, const Value& d) { return Ev::HashGet(t, k, d); }
     static HashPtr HashMerge(const Value& a, const Value& b) { return Ev::HashMerge(a, b); }
     static HashPtr HashMergeVariables(const Value& a, const Value& b) { return Ev::HashMergeVariables(a, b); }
-    static Value ValorVariable(Ev& ev, std::string_view n, const Value& vars) { return ev.ValorVariable(n, vars); }
+    static Value ValorVariable(Ev& ev, std::string_view n, const Value& vars) {
+        return ev.ValorVariable(n, vars);
+    }
     static bool EsConstante(const Ev& ev, std::string_view n) { return ev.EsConstante(n); }
     static HashPtr EstadoPorDefecto() { return Ev::EstadoEjecucionPorDefecto(); }
 
@@ -88,13 +100,23 @@ using Peer = TEvaluadorFormulasTestPeer;
 
 inline const bool kRulesSelected = (SelectSpanishWindows1252(), true);
 
-inline Value Text(std::string s) { return Value(std::move(s)); }
-inline Value Dec(double v, int places) { return Value::Dec(v, places); }
-inline Value ArrayOf(std::initializer_list<Value> items) { return Value(MakeArray(items)); }
-inline Value Table(std::initializer_list<std::pair<Value, Value>> pairs) { return Value(MakeHash(pairs)); }
+inline Value Text(std::string s) {
+    return Value(std::move(s));
+}
+inline Value Dec(double v, int places) {
+    return Value::Dec(v, places);
+}
+inline Value ArrayOf(std::initializer_list<Value> items) {
+    return Value(MakeArray(items));
+}
+inline Value Table(std::initializer_list<std::pair<Value, Value>> pairs) {
+    return Value(MakeHash(pairs));
+}
 
 using test_common::Describe;
-inline std::vector<std::string> Keys(const HashPtr& h) { return test_common::KeysOf(*h); }
+inline std::vector<std::string> Keys(const HashPtr& h) {
+    return test_common::KeysOf(*h);
+}
 
 // Same kind and value; numbers also the same nature and, for decimals, the same places (the places are
 // what the text form shows).
@@ -122,7 +144,8 @@ struct FormulaCase {
     Value expected;
 };
 
-inline void ExpectFormulas(TEvaluadorFormulas& ev, const Value& vars, std::initializer_list<FormulaCase> cases) {
+inline void ExpectFormulas(TEvaluadorFormulas& ev, const Value& vars,
+                           std::initializer_list<FormulaCase> cases) {
     for (const FormulaCase& c : cases) {
         SCOPED_TRACE("formula «" + c.formula + "»");
         EXPECT_TRUE(SameValue(ev.EvaluarFormula(Value(c.formula), vars), c.expected));

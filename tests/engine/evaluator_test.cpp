@@ -7,7 +7,6 @@ namespace {
 
 using namespace engine_testing;
 
-
 const std::vector<std::string> kStateKeys = {
     "nPaginaActual",   "nTotalPaginas",     "lTotalPaginasConocido", "lLastPageDisponible", "nIndiceRegistro",
     "nTotalRegistros", "hRegistroAnterior", "hRegistroSiguiente",    "hPaginacionPorClave"};
@@ -116,11 +115,12 @@ TEST(EntryPoints, FormulasOfAnyKindAndTablesOfAnyKind) {
     EXPECT_TRUE(SameValue(ev->EvaluarFormula(Dec(2.5, 2), Value()), Dec(2.5, 2)));
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("1 + 1", Value(5)), 2));
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("X", Value("X")), "[Variable no encontrada: X]"));
-    ExpectFormulas(*ev, Value(), {
-        {"((1 + 2))", 3},
-        {"'a' + 1", "a1"},
-        {"1.5 + 1.5", 3},
-    });
+    ExpectFormulas(*ev, Value(),
+                   {
+                       {"((1 + 2))", 3},
+                       {"'a' + 1", "a1"},
+                       {"1.5 + 1.5", 3},
+                   });
     EXPECT_EQ(ev->EvaluarTexto("1 < 2", Value()), "true");
     EXPECT_EQ(ev->ResolverTexto("NULL", Value()), "");
     EXPECT_EQ(ev->EvaluarTexto("10 / 4", Value()), "2.50");
@@ -168,19 +168,23 @@ TEST(ErrorConvention, LibraryFailureTextsBecomeEngineErrors) {
 TEST(FunctionCalls, ThroughTheLibrary) {
     auto ev = Created();
     const Value vars = Table({{"a", "abc"}, {"n", 12345}});
-    ExpectFormulas(*ev, vars, {
-        {"Upper(Left('\xF1" "and\xFA', 3))", "\xD1" "AN"},  // ñandú in Windows-1252
-        {"Left('m\xC3\xA1s', 2)", "m\xC3\xA1"},             // más in UTF-8, cut at a character boundary
-        {"Len(mid$(a, 2, 3))", 2},
-        {"Left(a; 2)", "ab"},
-        {"Left (n, 2)", "12"},
-        {"StrTran('banana', 'a', 'o')", "bonono"},
-        {"At(, 'abc')", 0},  // an empty argument is the empty text
-        {"Upper(a, )", "ABC"},
-        {"atrim$('  x ')", "x"},
-        {"Upper(a) + Lower('D')", "ABCd"},
-        {"Left(a, 1 + 1) == 'ab'", true},
-    });
+    ExpectFormulas(*ev, vars,
+                   {
+                       {"Upper(Left('\xF1"
+                        "and\xFA', 3))",
+                        "\xD1"
+                        "AN"},                                  // ñandú in Windows-1252
+                       {"Left('m\xC3\xA1s', 2)", "m\xC3\xA1"},  // más in UTF-8, cut at a character boundary
+                       {"Len(mid$(a, 2, 3))", 2},
+                       {"Left(a; 2)", "ab"},
+                       {"Left (n, 2)", "12"},
+                       {"StrTran('banana', 'a', 'o')", "bonono"},
+                       {"At(, 'abc')", 0},  // an empty argument is the empty text
+                       {"Upper(a, )", "ABC"},
+                       {"atrim$('  x ')", "x"},
+                       {"Upper(a) + Lower('D')", "ABCd"},
+                       {"Left(a, 1 + 1) == 'ab'", true},
+                   });
 }
 
 TEST(FunctionCalls, EngineNamesAreWholeNamesInAnyCase) {
@@ -220,7 +224,8 @@ TEST(ValueRules, TextFormsAndNumericTexts) {
     for (const Value& yes : {Value("-1.234,5"), Value("+.5"), Value("1.2.3"), Value(" 12 "), Value(0)}) {
         EXPECT_TRUE(Peer::EsNumerico(yes)) << Describe(yes);
     }
-    for (const Value& no : {Value("1-2"), Value("."), Value("1e3"), Value(""), Value("+-1"), Value(true), Value()}) {
+    for (const Value& no :
+         {Value("1-2"), Value("."), Value("1e3"), Value(""), Value("+-1"), Value(true), Value()}) {
         EXPECT_FALSE(Peer::EsNumerico(no)) << Describe(no);
     }
 }

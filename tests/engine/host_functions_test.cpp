@@ -24,11 +24,13 @@ TEST(HostFunctions, ReachedOnBothPathsAndThroughEjecutar) {
         EXPECT_TRUE(ev->DefineFunction("Iva", Iva).IsNil());
         const std::string formula = "iva(PRECIO) + ' / ' + IVA(PRECIO, 10)";
         if (!compile) ev->hExecutablePlanCache->Set(formula, false);
-        EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(formula), Table({{"precio", 100}})), "121 / 110.00"));  // a whole decimal shows its digits only
+        EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(formula), Table({{"precio", 100}})),
+                              "121 / 110.00"));  // a whole decimal shows its digits only
         EXPECT_EQ(ev->GetLastError(), "");
     }
     auto lib = TFuncFormulas::New();
-    EXPECT_TRUE(lib->DefineFunction(" doble ", [](std::span<const Value> a) { return Value(a.size() * 2); }).IsNil());
+    EXPECT_TRUE(
+        lib->DefineFunction(" doble ", [](std::span<const Value> a) { return Value(a.size() * 2); }).IsNil());
     EXPECT_TRUE(SameValue(lib->Ejecutar("DOBLE", std::vector<Value>{1, 2, 3}), 6));
     lib->End();  // host functions stay through End
     EXPECT_TRUE(SameValue(lib->Ejecutar("Doble", std::vector<Value>{1}), 2));
@@ -47,9 +49,9 @@ TEST(HostFunctions, BuiltInAndInvalidNamesAreRefused) {
     const std::pair<std::string, std::string> cases[] = {
         {"left", "[Funcion ya definida: LEFT]"},
         {" Transform ", "[Funcion ya definida: TRANSFORM]"},
-        {"MID", "[Funcion ya definida: MID]"},      // historical names map to built-in ones
+        {"MID", "[Funcion ya definida: MID]"},  // historical names map to built-in ones
         {"fstr", "[Funcion ya definida: FSTR]"},
-        {"Sum", "[Funcion ya definida: SUM]"},      // the engine's own
+        {"Sum", "[Funcion ya definida: SUM]"},  // the engine's own
         {"Previous", "[Funcion ya definida: PREVIOUS]"},
         {"IIF", "[Funcion ya definida: IIF]"},
         {"", "[Nombre de funcion no valido: ]"},
@@ -57,7 +59,8 @@ TEST(HostFunctions, BuiltInAndInvalidNamesAreRefused) {
         {"a b", "[Nombre de funcion no valido: a b]"},
         {"a(", "[Nombre de funcion no valido: a(]"},
     };
-    for (const auto& [name, answer] : cases) EXPECT_TRUE(SameValue(ev->DefineFunction(name, some), Value(answer))) << name;
+    for (const auto& [name, answer] : cases)
+        EXPECT_TRUE(SameValue(ev->DefineFunction(name, some), Value(answer))) << name;
     EXPECT_TRUE(SameValue(ev->DefineFunction("nothing", nullptr), "[Nombre de funcion no valido: nothing]"));
     // Nothing was shadowed.
     EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("Left('abc', 2)"), Value()), "ab"));

@@ -43,9 +43,10 @@ struct PathCase {
 };
 
 class LibraryPaths : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        file_ = std::filesystem::temp_directory_path() / ("informula_paths_" + std::to_string(::getpid()) + ".txt");
+        file_ = std::filesystem::temp_directory_path() /
+                ("informula_paths_" + std::to_string(::getpid()) + ".txt");
         std::ofstream(file_, std::ios::binary) << "abc\r\n";
     }
     void TearDown() override { std::filesystem::remove(file_); }
@@ -58,7 +59,9 @@ protected:
             {"AddDays('31/01/2024', 1)", "ADDDAYS", {"31/01/2024", 1}, "01/02/24"},
             {"AllTrim('  a  ')", "ALLTRIM", {"  a  "}, "a"},
             {"At('b', 'abc')", "AT", {"b", "abc"}, 2},
-            {"Barcode('x')", "BARCODE", {"x"},
+            {"Barcode('x')",
+             "BARCODE",
+             {"x"},
              Value(MakeHash({{"tipo", "barcode"}, {"error", "Funcion Barcode no valida"}}))},
             {"Chr(65)", "CHR", {65}, "A"},
             {"Contains('abc', 'b')", "CONTAINS", {"abc", "b"}, true},
@@ -93,7 +96,9 @@ protected:
             {"Str(3.14159, 8, 2)", "STR", {Dec(3.14159, 5), 8, 2}, "    3.14"},
             {"StrTran('banana', 'a', 'o', 1, 2)", "STRTRAN", {"banana", "a", "o", 1, 2}, "bonona"},
             {"SubStr('abcdef', 2, 3)", "SUBSTR", {"abcdef", 2, 3}, "bcd"},
-            {"Transform(1234567.891, '@E 999,999,999.99')", "TRANSFORM", {Dec(1234567.891, 3), "@E 999,999,999.99"},
+            {"Transform(1234567.891, '@E 999,999,999.99')",
+             "TRANSFORM",
+             {Dec(1234567.891, 3), "@E 999,999,999.99"},
              "  1.234.567,89"},
             {"Upper('abc')", "UPPER", {"abc"}, "ABC"},
             {"Val('12.50 kg')", "VAL", {"12.50 kg"}, Dec(12.5, 2)},
@@ -116,12 +121,14 @@ TEST_F(LibraryPaths, EveryRegistryNameAnswersAlikeOnAllThreePaths) {
         auto compiled = Created();
         const HashPtr plan = compiled->CompileFormulaPlan(Value(c.formula));
         ASSERT_TRUE(plan) << "the call compiles";
-        EXPECT_TRUE(SameResult(compiled->EvaluateFormulaPlan(Value(plan), Value()), c.expected)) << "compiled";
+        EXPECT_TRUE(SameResult(compiled->EvaluateFormulaPlan(Value(plan), Value()), c.expected))
+            << "compiled";
         EXPECT_EQ(compiled->GetLastError(), "");
 
         auto interpreted = Created();
         interpreted->hExecutablePlanCache->Set(c.formula, false);  // no plan: the interpreter walks the text
-        EXPECT_TRUE(SameResult(interpreted->EvaluarFormula(Value(c.formula), Value()), c.expected)) << "interpreted";
+        EXPECT_TRUE(SameResult(interpreted->EvaluarFormula(Value(c.formula), Value()), c.expected))
+            << "interpreted";
         EXPECT_EQ(interpreted->GetLastError(), "");
     }
 

@@ -3,20 +3,21 @@
 // evaluators that see the same formulas in the same order, and must give the same kind, value and places,
 // the same last error and the same cut-off: formulas of the tests' own tables, the fuzzers' corpora, and
 // generated arithmetic.
-#include "engine/engine_test_support.h"
-
-#include "engine/compiled_plan.h"
-#include "engine/maquinaria.h"
-
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
 
+#include "engine/compiled_plan.h"
+#include "engine/engine_test_support.h"
+#include "engine/maquinaria.h"
+
 namespace informula {
 
-void TEvaluadorFormulasTestPeer::AceleracionNativa(Ev& ev, bool lActiva) { ev.m_->lAceleracionNativa = lActiva; }
+void TEvaluadorFormulasTestPeer::AceleracionNativa(Ev& ev, bool lActiva) {
+    ev.m_->lAceleracionNativa = lActiva;
+}
 
 std::size_t TEvaluadorFormulasTestPeer::ArbolesNativos(Ev& ev) {
     std::size_t n = 0;
@@ -96,8 +97,9 @@ bool Iguales(const Value& a, const Value& b) {
 
 // Two evaluators, one of them without native trees, that are handed everything in the same order.
 class Pareja {
-public:
-    explicit Pareja(const Value& opciones = Value()) : nativo_(Created(opciones)), interpretado_(Created(opciones)) {
+  public:
+    explicit Pareja(const Value& opciones = Value())
+        : nativo_(Created(opciones)), interpretado_(Created(opciones)) {
         Peer::AceleracionNativa(*interpretado_, false);
     }
 
@@ -109,9 +111,9 @@ public:
             const Value b = interpretado_->Evaluar(Value(formula), vars);
             ++nComparadas_;
             const auto fallo = [&](const char* que) {
-                ADD_FAILURE() << que << " differ for «" << formula << "» (evaluation " << vez + 1 << "): native "
-                              << Describe(a) << " / " << nativo_->GetLastError() << ", interpreted " << Describe(b)
-                              << " / " << interpretado_->GetLastError();
+                ADD_FAILURE() << que << " differ for «" << formula << "» (evaluation " << vez + 1
+                              << "): native " << Describe(a) << " / " << nativo_->GetLastError()
+                              << ", interpreted " << Describe(b) << " / " << interpretado_->GetLastError();
             };
             if (!Iguales(a, b)) return fallo("values");
             if (nativo_->GetLastError() != interpretado_->GetLastError()) return fallo("last errors");
@@ -122,7 +124,7 @@ public:
     int Comparadas() const { return nComparadas_; }
     std::size_t ArbolesNativos() const { return Peer::ArbolesNativos(*nativo_); }
 
-private:
+  private:
     std::shared_ptr<TEvaluadorFormulas> nativo_;
     std::shared_ptr<TEvaluadorFormulas> interpretado_;
     int nComparadas_ = 0;
@@ -194,8 +196,10 @@ TEST(NativeDifferential, FuzzCorpora) {
             std::istringstream lineas(texto);
             for (std::string linea; std::getline(lineas, linea);) {
                 if (linea.starts_with("#")) continue;
-                if (const std::size_t def = linea.find(":="); def != std::string::npos && linea.starts_with("VAR.")) {
-                    vars.AsHash().Set(std::string(TrimView(linea.substr(0, def))), Value(linea.substr(def + 2)));
+                if (const std::size_t def = linea.find(":=");
+                    def != std::string::npos && linea.starts_with("VAR.")) {
+                    vars.AsHash().Set(std::string(TrimView(linea.substr(0, def))),
+                                      Value(linea.substr(def + 2)));
                     continue;
                 }
                 pareja.Comparar(linea, vars);
@@ -208,42 +212,101 @@ TEST(NativeDifferential, FuzzCorpora) {
 // Random arithmetic: every operator mixed, parentheses, signs, texts, nil, dates, decimals with places,
 // division by zero, numbers past 64 bits, around comparisons, IIF, sums and library calls.
 class Generador {
-public:
+  public:
     explicit Generador(std::uint32_t semilla) : azar_(semilla) {}
 
     std::string Formula() { return Expresion(0); }
 
-private:
+  private:
     int Hasta(int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar_); }
 
     std::string Atomo() {
         static const char* const kAtomos[] = {
-            "1", "0", "2", "10", "3.5", "12.50", "0.333", "-4", "+7", "1,5", "1.2.3", "'abc'", "'12'", "''",
-            "\"7\"", "A", "B", "C", "E", "S", "SD", "Z", "ZD", "N", "L", "F", "P", "D", "D2", "T", "BIG", "HUGE",
-            "99999999999999999999", "9223372036854775807", "1e3", "-x", "@X", "VAR.X", "VAR.Y", "VAR.SELF",
-            "VAR.T", "SUM.TOTAL", "OMEMQUERY.PRECIO", "OMEMQUERY.CANTIDAD", "OMEMQUERY.FECHA", "MISSING",
-            ".T.", "NO", "CRLF", "KV.COLOR.RED", "KV.COLOR.NADA", "-A", "- 3", "-(A + 1)", "a b", "Recno()",
+            "1",
+            "0",
+            "2",
+            "10",
+            "3.5",
+            "12.50",
+            "0.333",
+            "-4",
+            "+7",
+            "1,5",
+            "1.2.3",
+            "'abc'",
+            "'12'",
+            "''",
+            "\"7\"",
+            "A",
+            "B",
+            "C",
+            "E",
+            "S",
+            "SD",
+            "Z",
+            "ZD",
+            "N",
+            "L",
+            "F",
+            "P",
+            "D",
+            "D2",
+            "T",
+            "BIG",
+            "HUGE",
+            "99999999999999999999",
+            "9223372036854775807",
+            "1e3",
+            "-x",
+            "@X",
+            "VAR.X",
+            "VAR.Y",
+            "VAR.SELF",
+            "VAR.T",
+            "SUM.TOTAL",
+            "OMEMQUERY.PRECIO",
+            "OMEMQUERY.CANTIDAD",
+            "OMEMQUERY.FECHA",
+            "MISSING",
+            ".T.",
+            "NO",
+            "CRLF",
+            "KV.COLOR.RED",
+            "KV.COLOR.NADA",
+            "-A",
+            "- 3",
+            "-(A + 1)",
+            "a b",
+            "Recno()",
         };
         return kAtomos[Hasta(static_cast<int>(std::size(kAtomos)))];
     }
 
     std::string Expresion(int nivel) {
         if (nivel > 4 || Hasta(4) == 0) return Atomo();
-        static const char* const kOperadores[] = {" - ", " * ", " / ", " + ", "-", "*", "/", "+", " -- ", " * -"};
+        static const char* const kOperadores[] = {" - ", " * ", " / ", " + ",  "-",
+                                                  "*",   "/",   "+",   " -- ", " * -"};
         switch (Hasta(9)) {
-            case 0: return "(" + Expresion(nivel + 1) + ")";
-            case 1: return "IIF(" + Expresion(nivel + 1) + " > " + Atomo() + ", " + Expresion(nivel + 1) + ", " +
-                           Expresion(nivel + 1) + ")";
-            case 2: return Expresion(nivel + 1) + (Hasta(2) ? " == " : " <= ") + Expresion(nivel + 1);
+            case 0:
+                return "(" + Expresion(nivel + 1) + ")";
+            case 1:
+                return "IIF(" + Expresion(nivel + 1) + " > " + Atomo() + ", " + Expresion(nivel + 1) + ", " +
+                       Expresion(nivel + 1) + ")";
+            case 2:
+                return Expresion(nivel + 1) + (Hasta(2) ? " == " : " <= ") + Expresion(nivel + 1);
             case 3: {
-                static const char* const kFunciones[] = {"Round(", "Str(", "Int(", "Val(", "Upper(", "Left(", "Abs("};
+                static const char* const kFunciones[] = {"Round(", "Str(",  "Int(", "Val(",
+                                                         "Upper(", "Left(", "Abs("};
                 return std::string(kFunciones[Hasta(7)]) + Expresion(nivel + 1) + (Hasta(2) ? ", 2)" : ")");
             }
-            case 4: return (Hasta(2) ? "NOT " : ".NOT. ") + Expresion(nivel + 1);
-            case 5: return Expresion(nivel + 1) + (Hasta(2) ? " .AND. " : " .OR. ") + Expresion(nivel + 1);
+            case 4:
+                return (Hasta(2) ? "NOT " : ".NOT. ") + Expresion(nivel + 1);
+            case 5:
+                return Expresion(nivel + 1) + (Hasta(2) ? " .AND. " : " .OR. ") + Expresion(nivel + 1);
             default: {
                 std::string f = Expresion(nivel + 1);
-                for (int k = 0, n = 1 + Hasta(3); k < n; ++k) f += kOperadores[Hasta(10)] + Expresion(nivel + 1);
+                for (int k = 0, n = 1 + Hasta(3); k < n; ++k)
+                    f += kOperadores[Hasta(10)] + Expresion(nivel + 1);
                 return f;
             }
         }
@@ -280,12 +343,24 @@ TEST(NativeDifferential, WorkLimitsCutOffAlike) {
 // integer, decimals at rounding halves, a text, missing, or spelt otherwise.
 TEST(NativeDifferential, NumbersAloneAgreeWithTheWalk) {
     const char* const kFormulas[] = {
-        "X * 2 + Y", "X - Y - Z", "X / Z + 1", "X * Y * Z / 3", "X + Y + Z + X + Y", "(X + Y) * (Z - 1)",
-        "1 - (2 - (3 - (4 - (5 - (6 - (7 - (8 - (9 - (10 - X)))))))))", "X / 0 + Y", "-X * Y", "X * 0.5 - Y / 4",
-        "IIF(X > 1, X * 2, Y - 1)", "x * 2 + y", "X + 'a'", "X - D",
+        "X * 2 + Y",
+        "X - Y - Z",
+        "X / Z + 1",
+        "X * Y * Z / 3",
+        "X + Y + Z + X + Y",
+        "(X + Y) * (Z - 1)",
+        "1 - (2 - (3 - (4 - (5 - (6 - (7 - (8 - (9 - (10 - X)))))))))",
+        "X / 0 + Y",
+        "-X * Y",
+        "X * 0.5 - Y / 4",
+        "IIF(X > 1, X * 2, Y - 1)",
+        "x * 2 + y",
+        "X + 'a'",
+        "X - D",
     };
     const auto tabla = [](Value x, Value y, Value z) {
-        return Table({{"X", std::move(x)}, {"Y", std::move(y)}, {"Z", std::move(z)}, {"D", Value::Date(2460325)}});
+        return Table(
+            {{"X", std::move(x)}, {"Y", std::move(y)}, {"Z", std::move(z)}, {"D", Value::Date(2460325)}});
     };
     const Value kTablas[] = {
         tabla(5, 3, 2),

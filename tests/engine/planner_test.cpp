@@ -6,7 +6,9 @@ namespace {
 
 using namespace engine_testing;
 
-std::string Tipo(const HashPtr& plan) { return plan->At("tipo").AsText(); }
+std::string Tipo(const HashPtr& plan) {
+    return plan->At("tipo").AsText();
+}
 
 std::vector<std::string> Texts(const Value& array) {
     std::vector<std::string> out;
@@ -15,7 +17,7 @@ std::vector<std::string> Texts(const Value& array) {
 }
 
 class Planner : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<TEvaluadorFormulas> ev = TEvaluadorFormulas::New();
     HashPtr Plan(std::string_view text) { return Peer::Plan(*ev, text); }
 };
@@ -23,24 +25,45 @@ protected:
 TEST_F(Planner, KindsInPrecedenceOrder) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         // literals win over everything
-        {"'a + b'", "literal"},       {"'x == y'", "literal"},     {"-5", "literal"},
-        {"+5", "literal"},            {".5", "literal"},           {"1,5", "literal"},
+        {"'a + b'", "literal"},
+        {"'x == y'", "literal"},
+        {"-5", "literal"},
+        {"+5", "literal"},
+        {".5", "literal"},
+        {"1,5", "literal"},
         {"1.2.3", "literal"},
         // negation only without a top-level .OR. / .AND.
-        {"!a", "not"},                {"NOT a == b", "not"},       {"not x", "not"},
-        {".not. x", "not"},           {"NOT a .AND. b", "and"},    {".NOT. a .OR. b", "or"},
-        {"NOTA", "argumento"},        {"NOT(a)", "funcion"},
+        {"!a", "not"},
+        {"NOT a == b", "not"},
+        {"not x", "not"},
+        {".not. x", "not"},
+        {"NOT a .AND. b", "and"},
+        {".NOT. a .OR. b", "or"},
+        {"NOTA", "argumento"},
+        {"NOT(a)", "funcion"},
         // .OR. looser than .AND., both looser than comparisons
-        {"a .AND. b .OR. c", "or"},   {"a == 1 .AND. b", "and"},   {"a .AND.", "and"},
+        {"a .AND. b .OR. c", "or"},
+        {"a == 1 .AND. b", "and"},
+        {"a .AND.", "and"},
         // comparisons looser than arithmetic
-        {"a + 1 > b * 2", "comparacion"}, {"f(a) > 2", "comparacion"}, {"a = b", "argumento"},
+        {"a + 1 > b * 2", "comparacion"},
+        {"f(a) > 2", "comparacion"},
+        {"a = b", "argumento"},
         // + looser than -, - looser than * and /
-        {"a - b + c", "suma"},        {"+x", "suma"},              {"f(a) + g(b)", "suma"},
-        {"a * b - c", "aritmetica"},  {"a * b / c", "aritmetica"}, {"2 * -3", "aritmetica"},
+        {"a - b + c", "suma"},
+        {"+x", "suma"},
+        {"f(a) + g(b)", "suma"},
+        {"a * b - c", "aritmetica"},
+        {"a * b / c", "aritmetica"},
+        {"2 * -3", "aritmetica"},
         // one operand is no split
-        {"a -", "argumento"},         {"* a", "argumento"},        {"-x", "argumento"},
+        {"a -", "argumento"},
+        {"* a", "argumento"},
+        {"-x", "argumento"},
         // calls only when nothing else split the text; the planner itself strips no parentheses
-        {"Upper(x)", "funcion"},      {"(a + b)", "argumento"},    {"@TOTAL", "argumento"},
+        {"Upper(x)", "funcion"},
+        {"(a + b)", "argumento"},
+        {"@TOTAL", "argumento"},
     };
     for (const auto& [text, tipo] : cases) {
         SCOPED_TRACE(std::string(text));

@@ -18,7 +18,9 @@ std::string Repeated(std::string_view piece, int n, std::string_view head = "") 
 }
 
 // «1+(1+(1+ ... (1) ... ))» with `levels` nested sums.
-std::string NestedSum(int levels) { return Repeated("1+(", levels) + "1" + std::string(levels, ')'); }
+std::string NestedSum(int levels) {
+    return Repeated("1+(", levels) + "1" + std::string(levels, ')');
+}
 
 ::testing::AssertionResult IsDepthError(const Value& v, const std::string& formula) {
     const std::string expected = "[Expresion no valida: " + formula + "]";
@@ -64,7 +66,8 @@ TEST(Nesting, DepthErrorInsideAConditionOrAVariable) {
 
     // A chain of formula variables deeper than the bound; none of them keeps a half-made value.
     auto chain = MakeHash();
-    for (int i = 0; i < 300; ++i) chain->Set("VAR.V" + std::to_string(i), Value("VAR.V" + std::to_string(i + 1)));
+    for (int i = 0; i < 300; ++i)
+        chain->Set("VAR.V" + std::to_string(i), Value("VAR.V" + std::to_string(i + 1)));
     chain->Set("VAR.V300", Value("1"));
     EXPECT_TRUE(IsDepthError(ev->EvaluarFormula("VAR.V0", Value(chain)), "VAR.V0"));
     EXPECT_EQ(ev->hResolvedVariableCache->Len(), 0u);
@@ -95,9 +98,10 @@ TEST(LongInput, WideFormulasAreFine) {
 TEST(MalformedInput, EveryTextGivesAValue) {
     auto ev = Created(Table({{"detectarCircularidad", true}}));
     const Value vars = Table({{"a", 1}, {"VAR.X", "VAR.X + a"}, {"s", "'"}});
-    for (std::string_view text : {"((((", "))))", "'", "\"abc", "f(", "f)", "(((a)", ",,,", "+-*/", ".OR..AND.",
-                                  "NOT", "!", "NOT ", ".NOT.", "IIF(", "@@", "a ==", "== a", "<>", "()()",
-                                  "f(,,,)", "'a'b'c'", "a\\", "VAR.X", "@X", "1..2", "--1", "IF(,,)", "(,)"}) {
+    for (std::string_view text :
+         {"((((",   "))))",    "'",    "\"abc", "f(",   "f)",   "(((a)", ",,,",    "+-*/", ".OR..AND.",
+          "NOT",    "!",       "NOT ", ".NOT.", "IIF(", "@@",   "a ==",  "== a",   "<>",   "()()",
+          "f(,,,)", "'a'b'c'", "a\\",  "VAR.X", "@X",   "1..2", "--1",   "IF(,,)", "(,)"}) {
         SCOPED_TRACE(std::string(text));
         const Value v = ev->EvaluarFormula(Value(text), vars);
         EXPECT_FALSE(v.IsArray() || v.IsHash() || v.IsObject());
@@ -176,7 +180,8 @@ TEST(WorkBudget, ExponentialFormulaVariablesAreCutOff) {
                           Value("[Expresion no valida: " + formula + "]")));
     EXPECT_EQ(ev->UltimoCorte(), TEvaluadorFormulas::Corte::Trabajo);
     // Within the budget the same evaluator answers normally.
-    EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value("Len(VAR.D" + std::to_string(depth - 2) + ")"), Value(table)), 4));
+    EXPECT_TRUE(
+        SameValue(ev->EvaluarFormula(Value("Len(VAR.D" + std::to_string(depth - 2) + ")"), Value(table)), 4));
     EXPECT_EQ(ev->UltimoCorte(), TEvaluadorFormulas::Corte::Ninguno);
 }
 
@@ -188,7 +193,8 @@ TEST(WorkBudget, EachCutOffNamesItsCause) {
     const std::pair<std::string, Corte> cases[] = {
         {deep, Corte::Profundidad},
         {"Len(StrTran(StrTran(StrTran(StrTran(StrTran(StrTran('aaaaaaaa', 'a', 'aaaaaaaaaaaaaaaa'), "
-         "'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aa'), 'a', 'aa'))",
+         "'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aaaaaaaaaaaaaaaa'), 'a', 'aa'), 'a', "
+         "'aa'))",
          Corte::Trabajo},  // a 32 MiB text is past one MiB of work
         {"1 + 1", Corte::Ninguno},
     };

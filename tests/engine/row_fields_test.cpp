@@ -8,7 +8,7 @@ using namespace engine_testing;
 using Names = std::vector<std::string>;
 
 class RowFields : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<TEvaluadorFormulas> ev = Created();
 };
 
@@ -89,7 +89,9 @@ TEST_F(RowFields, NestingNearTheEnginesBoundIsNotRowLocal) {
     const int deepest = TEvaluadorFormulas::kMaxProfundidad - 1;  // A at the last level there is
     const Value record = Table({{"A", 1}});
     EXPECT_TRUE(SameValue(ev->EvaluarFormula(Value(nested(deepest)), record), 1));
-    EXPECT_EQ(ev->EvaluarFormula(Value("Sum(" + nested(deepest) + ")"), record).AsText().rfind("[Expresion no valida", 0),
+    EXPECT_EQ(ev->EvaluarFormula(Value("Sum(" + nested(deepest) + ")"), record)
+                  .AsText()
+                  .rfind("[Expresion no valida", 0),
               0u);
 
     EXPECT_EQ(ev->CamposDeRegistro(nested(150)), Names{"A"});

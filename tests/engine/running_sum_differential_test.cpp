@@ -31,7 +31,10 @@ Value SalesRows(bool with_notes) {
     auto rows = MakeArray();
     std::int64_t id = 0;
     for (const Sale& s : sales) {
-        auto row = MakeHash({{"ID", ++id}, {"FAMILIA", s.familia}, {"PRECIO", s.precio}, {"CANTIDAD", s.cantidad},
+        auto row = MakeHash({{"ID", ++id},
+                             {"FAMILIA", s.familia},
+                             {"PRECIO", s.precio},
+                             {"CANTIDAD", s.cantidad},
                              {"DESCUENTO", s.descuento}});
         if (with_notes && !s.nota.IsNil()) row->Set("NOTA", s.nota);
         rows->Append(Value(std::move(row)));

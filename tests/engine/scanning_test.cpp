@@ -15,6 +15,8 @@ Pairs AsPairs(const std::vector<TEvaluadorFormulas::OperandoAritmetico>& ops) {
 }
 
 TEST(Scanning, OuterParenthesesComeOffOnlyWhenTheyEncloseEverything) {
+    // One case a line, each with its reason.
+    // clang-format off
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"((a + b))", "a + b"},
         {"( (x) )", "x"},
@@ -30,6 +32,7 @@ TEST(Scanning, OuterParenthesesComeOffOnlyWhenTheyEncloseEverything) {
         {"(\r\n x )", "x"},
         {"x", "x"},
     };
+    // clang-format on
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(std::string(in));
         EXPECT_EQ(Peer::Quitar(in), out);
@@ -102,8 +105,8 @@ TEST(Scanning, ComparisonTakesTheLeftmostOperatorTwoCharactersFirst) {
         std::string_view text, left, op, right;
     };
     const Row rows[] = {
-        {"a <> b", "a", "<>", "b"},  {"a <= b", "a", "<=", "b"},         {"a>=b", "a", ">=", "b"},
-        {"a != b", "a", "!=", "b"},  {"a == '>'", "a", "==", "'>'"},     {"a => b", "a =", ">", "b"},
+        {"a <> b", "a", "<>", "b"},         {"a <= b", "a", "<=", "b"},           {"a>=b", "a", ">=", "b"},
+        {"a != b", "a", "!=", "b"},         {"a == '>'", "a", "==", "'>'"},       {"a => b", "a =", ">", "b"},
         {"a < b == c", "a", "<", "b == c"}, {"f(x) > g(y)", "f(x)", ">", "g(y)"},
     };
     for (const Row& r : rows) {
@@ -122,10 +125,11 @@ TEST(Scanning, ComparisonTakesTheLeftmostOperatorTwoCharactersFirst) {
 
 TEST(Scanning, WholeLiteral) {
     const std::pair<std::string_view, bool> cases[] = {
-        {"''", true},          {"'It''s'", true},  {"\"x\"", true},   {"'a'''", true},
-        {"'abc\\'", true},     // the backslash does not protect the closing quote
-        {" 'a'", false},       // not trimmed here
-        {"'", false},          {"'abc", false},    {"'a' + 'b'", false}, {"\"x'", false}, {"abc", false},
+        {"''", true},    {"'It''s'", true}, {"\"x\"", true},
+        {"'a'''", true}, {"'abc\\'", true},  // the backslash does not protect the closing quote
+        {" 'a'", false},                     // not trimmed here
+        {"'", false},    {"'abc", false},   {"'a' + 'b'", false},
+        {"\"x'", false}, {"abc", false},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(std::string(text));
@@ -137,7 +141,10 @@ TEST(Scanning, IdentifiersAndCallShapes) {
     for (std::string_view yes : {" a.b ", "OMEMQUERY.FAMILIA", "VAR.TOTAL", "STR$", "1abc", "_"}) {
         EXPECT_TRUE(Peer::EsIdentificador(yes)) << yes;
     }
-    for (std::string_view no : {"a b", "a-b", "", "   ", "\xF1" "and\xFA", "@x"}) {
+    for (std::string_view no : {"a b", "a-b", "", "   ",
+                                "\xF1"
+                                "and\xFA",
+                                "@x"}) {
         EXPECT_FALSE(Peer::EsIdentificador(no)) << no;
     }
     for (std::string_view yes : {"Upper('x')", "f(a) g(b)", "Upper (x)", "f(x)  ", "VAR.F$(1)"}) {
@@ -150,9 +157,15 @@ TEST(Scanning, IdentifiersAndCallShapes) {
 
 TEST(Scanning, FunctionNamesAndTheirAliases) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {" mid$ ", "SUBSTR"}, {"Mid", "SUBSTR"},   {"atrim", "ALLTRIM"}, {"FSTR$", "TRANSFORM"},
-        {"Date$", "DTOC"},    {"date", "DATE"},    {"$", ""},            {"left$", "LEFT"},
-        {"mid$$", "MID$"},    // one dollar sign comes off, and MID$ is no alias
+        {" mid$ ", "SUBSTR"},
+        {"Mid", "SUBSTR"},
+        {"atrim", "ALLTRIM"},
+        {"FSTR$", "TRANSFORM"},
+        {"Date$", "DTOC"},
+        {"date", "DATE"},
+        {"$", ""},
+        {"left$", "LEFT"},
+        {"mid$$", "MID$"},  // one dollar sign comes off, and MID$ is no alias
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(Peer::NormalizarNombre(in), out) << in;
 }
@@ -162,16 +175,11 @@ TEST(Scanning, LiteralBodies) {
         std::string_view body, quote, value;
     };
     const Row rows[] = {
-        {"a''b", "'", "a'b"},
-        {"a''b", "\"", "a''b"},  // only the enclosing quote is doubled
-        {"a\"\"b", "\"", "a\"b"},
-        {"x\\ty", "'", "x\ty"},
-        {"\\n\\r", "'", "\n\r"},
-        {"c:\\dir", "'", "c:dir"},
-        {"a\\\\b", "'", "a\\b"},
-        {"end\\", "'", "end\\"},
-        {"a\\'b", "'", "a'b"},
-        {"a\\''b", "'", "a'b"},  // the pair becomes one quote first, which the backslash then escapes
+        {"a''b", "'", "a'b"},      {"a''b", "\"", "a''b"},  // only the enclosing quote is doubled
+        {"a\"\"b", "\"", "a\"b"},  {"x\\ty", "'", "x\ty"},  {"\\n\\r", "'", "\n\r"},
+        {"c:\\dir", "'", "c:dir"}, {"a\\\\b", "'", "a\\b"}, {"end\\", "'", "end\\"},
+        {"a\\'b", "'", "a'b"},     {"a\\''b", "'", "a'b"},  // the pair becomes one quote first, which the
+                                                            // backslash then escapes
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.body));

@@ -6,20 +6,27 @@ namespace {
 
 using namespace engine_testing;
 
-
 TEST(VariableTables, CaseInsensitiveReadsPreferTheExactKeyThenTheFirstMatch) {
-    const Value t = Table({{"Precio", 10}, {"PRECIO", 20}, {" CLIENTE ", "c"}, {"\xD1" "ANDU", "n"}, {"1", "uno"}});
+    const Value t = Table({{"Precio", 10},
+                           {"PRECIO", 20},
+                           {" CLIENTE ", "c"},
+                           {"\xD1"
+                            "ANDU",
+                            "n"},
+                           {"1", "uno"}});
     struct Row {
         Value key;
         Value expected;
     };
     const Row rows[] = {
-        {"PRECIO", 20},          // exact hit
-        {"precio", 10},          // first normal-form match in key order
+        {"PRECIO", 20},  // exact hit
+        {"precio", 10},  // first normal-form match in key order
         {" precio ", 10},
-        {"cliente", "c"},        // the stored key's blanks do not count either
-        {"\xF1" "andu", "n"},    // ñ upper-cases to Ñ
-        {1, "uno"},              // a number key is matched through its text
+        {"cliente", "c"},  // the stored key's blanks do not count either
+        {"\xF1"
+         "andu",
+         "n"},       // ñ upper-cases to Ñ
+        {1, "uno"},  // a number key is matched through its text
         {"PRECIOS", "none"},
     };
     for (const Row& r : rows) {
@@ -66,58 +73,74 @@ TEST(Constants, TableContentAndOrder) {
 
 TEST(Atoms, LiteralsNumbersTruthWordsAndConstants) {
     auto ev = Created();
-    ExpectFormulas(*ev, Value(), {
-        {"'It''s'", "It's"},
-        {"\"a\\tb\"", "a\tb"},
-        {"'a''b' + 'c'", "a'bc"},
-        {"'a\\'b' + 'c'", "a'b' + 'c"},  // one atom from the first quote to the last
-        {"'", ""},
-        {"12", 12},
-        {"12.50", Dec(12.5, 2)},
-        {"1,5", 1},
-        {"-5", -5},
-        {".5", Dec(0.5, 1)},
-        {"true", true},
-        {".F.", false},
-        {" yes ", true},
-        {"kv.color.red", "#ff0000"},
-        {"NULL", Value()},
-        {"crlf", "\r\n"},
-    });
+    ExpectFormulas(*ev, Value(),
+                   {
+                       {"'It''s'", "It's"},
+                       {"\"a\\tb\"", "a\tb"},
+                       {"'a''b' + 'c'", "a'bc"},
+                       {"'a\\'b' + 'c'", "a'b' + 'c"},  // one atom from the first quote to the last
+                       {"'", ""},
+                       {"12", 12},
+                       {"12.50", Dec(12.5, 2)},
+                       {"1,5", 1},
+                       {"-5", -5},
+                       {".5", Dec(0.5, 1)},
+                       {"true", true},
+                       {".F.", false},
+                       {" yes ", true},
+                       {"kv.color.red", "#ff0000"},
+                       {"NULL", Value()},
+                       {"crlf", "\r\n"},
+                   });
 }
 
 TEST(Atoms, TruthWordsAndConstantsShadowVariables) {
     auto ev = Created();
-    const Value vars = Table({{"TRUE", 5}, {"T", 0}, {"F", 1}, {"S", "s"}, {"Y", "y"}, {"N", "n"},
-                              {"1", "uno"}, {"CRLF", "x"}, {"SI", "no"}});
-    ExpectFormulas(*ev, vars, {
-        {"TRUE", true}, {"T", true}, {"F", false}, {"SI", true}, {"CRLF", "\r\n"},
-        {"S", "s"}, {"Y", "y"}, {"N", "n"},  // no truth words: ordinary variables
-        {"1", 1},                            // number-like names read as numbers
-    });
+    const Value vars = Table({{"TRUE", 5},
+                              {"T", 0},
+                              {"F", 1},
+                              {"S", "s"},
+                              {"Y", "y"},
+                              {"N", "n"},
+                              {"1", "uno"},
+                              {"CRLF", "x"},
+                              {"SI", "no"}});
+    ExpectFormulas(*ev, vars,
+                   {
+                       {"TRUE", true},
+                       {"T", true},
+                       {"F", false},
+                       {"SI", true},
+                       {"CRLF", "\r\n"},
+                       {"S", "s"},
+                       {"Y", "y"},
+                       {"N", "n"},  // no truth words: ordinary variables
+                       {"1", 1},    // number-like names read as numbers
+                   });
 }
 
 TEST(Atoms, MissingNamesAndUnusableTexts) {
     auto ev = Created();
     const Value vars = Table({{"SUM.TOTAL", 7}, {"VAR.X", 1}, {"SUM.X", 2}});
-    ExpectFormulas(*ev, vars, {
-        {"FOO", "[Variable no encontrada: FOO]"},
-        {"FOO BAR", "[Expresion no valida: FOO BAR]"},
-        {"KV.COLOR.PINK", "[Constante KV.Color no soportada: KV.COLOR.PINK]"},
-        {"kv.color.pink", "[Constante KV.Color no soportada: kv.color.pink]"},
-        {"@TOTAL", 7},
-        {"@x", 1},  // VAR. before SUM., and the rest of the name in any case
-        {"@", "[Expresion no valida: @]"},
-        {"@NADA", "[Expresion no valida: @NADA]"},
-        {"-x", "[Expresion no valida: -x]"},
-        {"'a' 'b'", "a' 'b"},
-    });
+    ExpectFormulas(*ev, vars,
+                   {
+                       {"FOO", "[Variable no encontrada: FOO]"},
+                       {"FOO BAR", "[Expresion no valida: FOO BAR]"},
+                       {"KV.COLOR.PINK", "[Constante KV.Color no soportada: KV.COLOR.PINK]"},
+                       {"kv.color.pink", "[Constante KV.Color no soportada: kv.color.pink]"},
+                       {"@TOTAL", 7},
+                       {"@x", 1},  // VAR. before SUM., and the rest of the name in any case
+                       {"@", "[Expresion no valida: @]"},
+                       {"@NADA", "[Expresion no valida: @NADA]"},
+                       {"-x", "[Expresion no valida: -x]"},
+                       {"'a' 'b'", "a' 'b"},
+                   });
     ev->Evaluar("FOO", Value());
     EXPECT_EQ(ev->GetLastError(), "[Variable no encontrada: FOO]");
 }
 
 class FormulaVariables : public ::testing::Test {
-protected:
+  protected:
     Value Vars(int precio, const char* name = "VAR.TOTAL") {
         return Table({{name, "PRECIO * 2"}, {"PRECIO", precio}});
     }

@@ -11,17 +11,48 @@ using namespace testing_support;
 
 TEST(Registry, ListsTheFortyTwoNamesInOrder) {
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"ABS", "Abs"},         {"ADDDAYS", "AddDays"},   {"ALLTRIM", "AllTrim"},  {"AT", "At"},
-        {"BARCODE", "Barcode"}, {"CHR", "Chr"},           {"CONTAINS", "Contains"}, {"CTOD", "CToD"},
-        {"DATE", "Date"},       {"DATEYMD", "DateYMD"},   {"DOW", "Dow"},          {"DTOC", "DToC"},
-        {"DTOS", "DToS"},       {"EMPTY", "Empty"},       {"EXP10", "Exp10"},      {"HB_MEMOREAD", "hb_MemoRead"},
-        {"HOUR", "Hour"},       {"INT", "Int"},           {"ISNULL", "IsNull"},    {"LEFT", "Left"},
-        {"LEN", "Len"},         {"LOADFILE", "LoadFile"}, {"LOWER", "Lower"},      {"LTRIM", "LTrim"},
-        {"MAX", "Max"},         {"MONTH", "Month"},       {"NOW", "Now"},          {"NULL", "NULL"},
-        {"RAT", "RAt"},         {"STRPOS", "StrPos"},     {"RIGHT", "Right"},      {"RGB", "RGB"},
-        {"ROUND", "Round"},     {"RTRIM", "RTrim"},       {"STOD", "SToD"},        {"STR", "Str"},
-        {"STRTRAN", "StrTran"}, {"SUBSTR", "SubStr"},     {"TRANSFORM", "Transform"}, {"UPPER", "Upper"},
-        {"VAL", "Val"},         {"YEAR", "Year"},
+        {"ABS", "Abs"},
+        {"ADDDAYS", "AddDays"},
+        {"ALLTRIM", "AllTrim"},
+        {"AT", "At"},
+        {"BARCODE", "Barcode"},
+        {"CHR", "Chr"},
+        {"CONTAINS", "Contains"},
+        {"CTOD", "CToD"},
+        {"DATE", "Date"},
+        {"DATEYMD", "DateYMD"},
+        {"DOW", "Dow"},
+        {"DTOC", "DToC"},
+        {"DTOS", "DToS"},
+        {"EMPTY", "Empty"},
+        {"EXP10", "Exp10"},
+        {"HB_MEMOREAD", "hb_MemoRead"},
+        {"HOUR", "Hour"},
+        {"INT", "Int"},
+        {"ISNULL", "IsNull"},
+        {"LEFT", "Left"},
+        {"LEN", "Len"},
+        {"LOADFILE", "LoadFile"},
+        {"LOWER", "Lower"},
+        {"LTRIM", "LTrim"},
+        {"MAX", "Max"},
+        {"MONTH", "Month"},
+        {"NOW", "Now"},
+        {"NULL", "NULL"},
+        {"RAT", "RAt"},
+        {"STRPOS", "StrPos"},
+        {"RIGHT", "Right"},
+        {"RGB", "RGB"},
+        {"ROUND", "Round"},
+        {"RTRIM", "RTrim"},
+        {"STOD", "SToD"},
+        {"STR", "Str"},
+        {"STRTRAN", "StrTran"},
+        {"SUBSTR", "SubStr"},
+        {"TRANSFORM", "Transform"},
+        {"UPPER", "Upper"},
+        {"VAL", "Val"},
+        {"YEAR", "Year"},
     };
     auto lib = TFuncFormulas::New();
     std::vector<std::pair<std::string, std::string>> actual;
@@ -114,32 +145,34 @@ TEST(Dispatcher, MissingArgumentsTakeTheirDefaults) {
         Value expected;
     };
     const Case cases[] = {
-        {"ALLTRIM", {}, ""},               // a1 or ""
-        {"LEN", {}, 0},                    // a1 or "": length 0
-        {"LEN", {Value()}, 0},             // a present nil is passed as nil, whose text is empty too
+        {"ALLTRIM", {}, ""},    // a1 or ""
+        {"LEN", {}, 0},         // a1 or "": length 0
+        {"LEN", {Value()}, 0},  // a present nil is passed as nil, whose text is empty too
         {"UPPER", {}, ""},
         {"LEFT", {"abc"}, Invalid("Left")},  // a2 nil is no count
         {"RIGHT", {}, Invalid("Right")},
-        {"SUBSTR", {"abcdef", 3}, "cdef"},   // a3 nil: to the end
-        {"CHR", {}, Invalid("Chr")},         // a1 or nil
-        {"AT", {"b"}, 0},                    // searching in nil, i.e. the empty text
-        {"CONTAINS", {"abc"}, false},        // a2 nil
-        {"STRPOS", {"a-b-c", "-"}, 1},       // occurrence 1
+        {"SUBSTR", {"abcdef", 3}, "cdef"},  // a3 nil: to the end
+        {"CHR", {}, Invalid("Chr")},        // a1 or nil
+        {"AT", {"b"}, 0},                   // searching in nil, i.e. the empty text
+        {"CONTAINS", {"abc"}, false},       // a2 nil
+        {"STRPOS", {"a-b-c", "-"}, 1},      // occurrence 1
         {"STRPOS", {"a-b-c", "-", Value()}, 1},
-        {"STRTRAN", {"banana", "a"}, "bnn"},             // replacement ""
-        {"STRTRAN", {"banana", "a", Value(), Value()}, "bnn"},  // nil replacement "", nil start 1
+        {"STRTRAN", {"banana", "a"}, "bnn"},                            // replacement ""
+        {"STRTRAN", {"banana", "a", Value(), Value()}, "bnn"},          // nil replacement "", nil start 1
         {"STRTRAN", {"banana", "a", "o", Value(), Value()}, "bonono"},  // nil count: every occurrence
-        {"LEFT", {"abcdef", 2, "x", "y", "z", "extra"}, "ab"},  // arguments past what a function takes are ignored
-        {"ROUND", {Value::Dec(2.567, 3)}, 3},            // decimals 0
-        {"ROUND", {Value::Dec(2.567, 3), Value()}, 3},   // a nil count of decimals is 0 too
-        {"ABS", {}, Invalid("Abs")},                     // a1 or nil
-        {"MAX", {}, Value()},                            // the whole (empty) list
-        {"MAX", {3, 9, 4, 1, 2, 12}, 12},                // every argument, not only the first five
-        {"LOADFILE", {"/informula/no/such/file"}, ""},    // default ""
+        {"LEFT",
+         {"abcdef", 2, "x", "y", "z", "extra"},
+         "ab"},                                         // arguments past what a function takes are ignored
+        {"ROUND", {Value::Dec(2.567, 3)}, 3},           // decimals 0
+        {"ROUND", {Value::Dec(2.567, 3), Value()}, 3},  // a nil count of decimals is 0 too
+        {"ABS", {}, Invalid("Abs")},                    // a1 or nil
+        {"MAX", {}, Value()},                           // the whole (empty) list
+        {"MAX", {3, 9, 4, 1, 2, 12}, 12},               // every argument, not only the first five
+        {"LOADFILE", {"/informula/no/such/file"}, ""},  // default ""
         {"LOADFILE", {"/informula/no/such/file", Value()}, ""},
         {"ISNULL", {}, true},
         {"EMPTY", {}, true},
-        {"STR", {}, "          "},                       // nil value: ten blanks
+        {"STR", {}, "          "},  // nil value: ten blanks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.args.size()) + " arguments");
@@ -156,8 +189,12 @@ TEST(Dispatcher, ArgumentListThatIsNotAnArrayCountsAsNone) {
 
 TEST(Dispatcher, CallsCompose) {
     auto lib = TFuncFormulas::New();
-    const Value inner = lib->Ejecutar("Left", Args{"\xF1" "and\xFA", 3});
-    EXPECT_TRUE(SameValue(lib->Ejecutar("Upper", Args{inner}), "\xD1" "AN"));
+    const Value inner = lib->Ejecutar("Left", Args{"\xF1"
+                                                   "and\xFA",
+                                                   3});
+    EXPECT_TRUE(SameValue(lib->Ejecutar("Upper", Args{inner}),
+                          "\xD1"
+                          "AN"));
 }
 
 }  // namespace

@@ -2,19 +2,16 @@
 // value, and the door to the library's private helpers.
 #pragma once
 
-#include "common/value_helpers.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-
-#include <memory>
-
+#include "common/value_helpers.h"
 #include "functions/beneath_open.h"
 #include "informula/functions/func_formulas.h"
 #include "informula/values.h"
@@ -48,7 +45,9 @@ inline const bool kRulesSelected = (SelectSpanishWindows1252(), true);
 
 using Args = std::vector<Value>;
 
-inline Value ArrayOf(std::initializer_list<Value> items) { return Value(MakeArray(items)); }
+inline Value ArrayOf(std::initializer_list<Value> items) {
+    return Value(MakeArray(items));
+}
 
 using test_common::Describe;
 
@@ -60,9 +59,15 @@ inline ::testing::AssertionResult SameValue(const Value& actual, const Value& ex
     return ::testing::AssertionFailure() << "got " << Describe(actual) << ", expected " << Describe(expected);
 }
 
-inline Value Text(std::string s) { return Value(std::move(s)); }
-inline Value Invalid(const char* fn) { return Text(std::string("[Funcion ") + fn + " no valida]"); }
-inline Value NotImplemented(const std::string& name) { return Text("[Funcion no implementada: " + name + "]"); }
+inline Value Text(std::string s) {
+    return Value(std::move(s));
+}
+inline Value Invalid(const char* fn) {
+    return Text(std::string("[Funcion ") + fn + " no valida]");
+}
+inline Value NotImplemented(const std::string& name) {
+    return Text("[Funcion no implementada: " + name + "]");
+}
 
 }  // namespace testing_support
 }  // namespace informula

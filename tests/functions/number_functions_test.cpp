@@ -57,7 +57,7 @@ Value DateOf(int y, int m, int d) {
 }
 
 class NumberFunctions : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<TFuncFormulas> lib = TFuncFormulas::New();
 };
 
@@ -350,7 +350,8 @@ TEST(TransformPictureCache, StaysWithinItsBudget) {
     std::size_t held = 0;
     for (const auto& e : *lib->hTransformPlanCache) held += e.key.AsText().size();
     EXPECT_LE(held, TFuncFormulas::kMaxPictureCacheBytes);
-    EXPECT_TRUE(testing_support::SameValue(lib->Transform(Value::Dec(1234.5, 1), Value("@E 9,999.99")), "1.234,50"));
+    EXPECT_TRUE(
+        testing_support::SameValue(lib->Transform(Value::Dec(1234.5, 1), Value("@E 9,999.99")), "1.234,50"));
 }
 
 }  // namespace

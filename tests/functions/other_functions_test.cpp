@@ -58,9 +58,12 @@ TEST(MaxFunction, GreatestUnderTheOrderingFirstOfEqualsStays) {
         {"a longer text is not greater than its prefix", {"ab", "abc"}, "ab"},
         {"nothing is greater than the empty text", {"", "a"}, ""},
         {"dates", {Value::Date(day), Value::Date(day + 1), Value::Date(day - 1)}, Value::Date(day + 1)},
-        {"a date and a timestamp of its day are equal", {Value::Date(day), Value::Timestamp(day, 5000)},
+        {"a date and a timestamp of its day are equal",
+         {Value::Date(day), Value::Timestamp(day, 5000)},
          Value::Date(day)},
-        {"timestamps by time", {Value::Timestamp(day, 0), Value::Timestamp(day, 5)}, Value::Timestamp(day, 5)},
+        {"timestamps by time",
+         {Value::Timestamp(day, 0), Value::Timestamp(day, 5)},
+         Value::Timestamp(day, 5)},
         {"logicals", {false, true}, true},
         // Kinds the ordering does not compare never count as greater.
         {"leading text stays over numbers", {"x", 3, 9}, "x"},
@@ -99,7 +102,8 @@ TEST(BarcodeFunction, OptionsSelectTheFullStandards) {
     const Array& with_nil = nil_record.AsHash().At("matriz").AsArray();
     const Array& classic = classic_record.AsHash().At("matriz").AsArray();
     ASSERT_EQ(with_nil.Len(), classic.Len());
-    for (std::size_t r = 0; r < classic.Len(); ++r) EXPECT_EQ(with_nil.items[r].AsText(), classic.items[r].AsText());
+    for (std::size_t r = 0; r < classic.Len(); ++r)
+        EXPECT_EQ(with_nil.items[r].AsText(), classic.items[r].AsText());
 }
 
 TEST(NilFunctions, NullIsNilAndIsNullTestsOnlyForNil) {
@@ -149,7 +153,7 @@ TEST(EmptyFunction, PerKindAndNoDateIsEmpty) {
 // Every file test runs in a fresh temporary folder made the current directory; the old one comes back
 // after the test.
 class FileFunctions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = fs::current_path();
         std::string pattern = (fs::temp_directory_path() / "informula-files-XXXXXX").string();

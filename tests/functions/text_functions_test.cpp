@@ -24,14 +24,22 @@ void RunCases(std::initializer_list<Case> cases) {
 
 const std::string kUtf8Mas = "m\xC3\xA1s";  // más in UTF-8: four bytes, three characters
 const std::string kAnsiMas = "m\xE1s";      // más in Windows-1252
-const std::string kNandu = "\xF1" "and\xFA";  // ñandú in Windows-1252
+const std::string kNandu =
+    "\xF1"
+    "and\xFA";  // ñandú in Windows-1252
 
 TEST(TextFunctions, CaseAndTrimming) {
     RunCases({
-        {"UPPER", {kNandu}, Text("\xD1" "AND\xDA")},
+        {"UPPER",
+         {kNandu},
+         Text("\xD1"
+              "AND\xDA")},
         {"UPPER", {kUtf8Mas}, Text("M\xC3\xA1S")},  // byte by byte: neither 0xC3 nor 0xA1 is a letter
-        {"UPPER", {"a\xE2z"}, Text("A\xE2Z")},       // â has no upper-case pair
-        {"LOWER", {"\xD1" "AND\xDA"}, Text(kNandu)},
+        {"UPPER", {"a\xE2z"}, Text("A\xE2Z")},      // â has no upper-case pair
+        {"LOWER",
+         {"\xD1"
+          "AND\xDA"},
+         Text(kNandu)},
         {"LOWER", {Value()}, ""},
         {"UPPER", {true}, "1"},
         {"ALLTRIM", {Value::Dec(2.5, 2)}, "2.50"},
@@ -74,7 +82,7 @@ TEST(TextFunctions, Searching) {
         {"STRPOS", {"a-b-c", "-", "x"}, -1},
         {"STRPOS", {"a-b-c", "-", "2"}, 3},
         {"STRPOS", {"a-b-c", "-", Value::Dec(2.9, 1)}, 3},
-        {"STRPOS", {"a b c", " "}, -1},  // a blank search text is never found
+        {"STRPOS", {"a b c", " "}, -1},    // a blank search text is never found
         {"STRPOS", {"aaaa", "aa", 2}, 2},  // matches do not overlap
         {"STRPOS", {"aaaa", "aa", "999999999999999999999"}, -1},
         {"CONTAINS", {"abc", ""}, true},
@@ -97,8 +105,8 @@ TEST(TextFunctions, LeftAndRight) {
         {"LEFT", {"abc", " 2 "}, "ab"},
         {"LEFT", {12345, 2}, "12"},
         {"LEFT", {kUtf8Mas, 2}, Text("m\xC3\xA1")},  // never cuts inside a character
-        {"LEFT", {"abc", "1e3"}, Invalid("Left")},  // an exponent is no number here
-        {"LEFT", {"abc", "1,9"}, "a"},              // numeric, read up to the comma
+        {"LEFT", {"abc", "1e3"}, Invalid("Left")},   // an exponent is no number here
+        {"LEFT", {"abc", "1,9"}, "a"},               // numeric, read up to the comma
         {"LEFT", {"abc", "99999999999999999999999999"}, "abc"},
         {"RIGHT", {"abc", 2}, "bc"},
         {"RIGHT", {"abc", 3}, "abc"},
@@ -140,7 +148,7 @@ TEST(TextFunctions, StrTran) {
         {"STRTRAN", {"banana", "a", "o", 1, -4}, "banana"},
         {"STRTRAN", {"banana", "", "o"}, "banana"},
         {"STRTRAN", {"banana", "a", "o", 10}, "banana"},
-        {"STRTRAN", {"banana", "a", "o", "x"}, "bonono"},  // a start that is no number counts 1
+        {"STRTRAN", {"banana", "a", "o", "x"}, "bonono"},     // a start that is no number counts 1
         {"STRTRAN", {"banana", "a", "o", 1, "x"}, "banana"},  // a count that is no number counts 0
         {"STRTRAN", {"banana", "an", "AN", 1, 99}, "bANANa"},
         {"STRTRAN", {" a b ", " ", ""}, "ab"},  // a blank search text is a real one

@@ -164,8 +164,13 @@ TEST(StreamedWalk, FaultsAreFoundBeforeAnythingIsWritten) {
 // Grouped reports whose Sums are all running totals read each record again by its offset when the walk
 // needs it, and write what they write over the records read whole.
 TEST(IndexedWalk, WritesWhatTheWholeReadingWrites) {
-    Definition one = Report(0, {{"R", "RecNo()"}, {"P", "Previous(PRECIO)"}, {"X", "Next(FAMILIA)"},
-                                {"S", "Sum(PRECIO)"}, {"PB", "PageBy(FAMILIA)"}, {"TB", "TotalPagesBy(FAMILIA)"}},
+    Definition one = Report(0,
+                            {{"R", "RecNo()"},
+                             {"P", "Previous(PRECIO)"},
+                             {"X", "Next(FAMILIA)"},
+                             {"S", "Sum(PRECIO)"},
+                             {"PB", "PageBy(FAMILIA)"},
+                             {"TB", "TotalPagesBy(FAMILIA)"}},
                             {{"T", "Sum(PRECIO * CANTIDAD)"}, {"N", "RecCount()"}});
     one.groups.push_back({.name = "F",
                           .key = "FAMILIA",
@@ -175,7 +180,8 @@ TEST(IndexedWalk, WritesWhatTheWholeReadingWrites) {
     Definition two = Report(5, {{"V", "VAR.IMPORTE"}, {"S", "Sum(CANTIDAD)"}, {"G", "GroupChanged(FAMILIA)"}},
                             {{"S", "Sum(CANTIDAD)"}}, {{"IMPORTE", "PRECIO * CANTIDAD"}});
     two.groups = one.groups;
-    two.groups.push_back({.name = "C", .key = "CANTIDAD > 25", .header = {}, .footer = {{"T", "Sum(CANTIDAD)"}}});
+    two.groups.push_back(
+        {.name = "C", .key = "CANTIDAD > 25", .header = {}, .footer = {{"T", "Sum(CANTIDAD)"}}});
     two.detail_sums = DetailSums::Group;
     Definition keys_only = Report(3, {{"R", "RecNo()"}}, {});
     keys_only.groups.push_back({.name = "F", .key = "FAMILIA", .header = {}, .footer = {}});
@@ -210,22 +216,40 @@ TEST(IndexedWalk, WritesWhatTheWholeReadingWrites) {
 // JSON records that share their keys are read by index too, a streamed report's as a grouped one's; records
 // with other keys, or a fault, are read whole, and the run writes the same.
 TEST(IndexedWalk, JsonRecordsThatShareTheirKeys) {
-    Definition grouped = Report(2, {{"R", "RecNo()"}, {"P", "Previous(B)"}, {"S", "Sum(A)"}, {"D", "Year(D)"}},
-                                {{"T", "Sum(A)"}});
-    grouped.groups.push_back({.name = "G", .key = "B", .header = {{"N", "Sum(A)"}}, .footer = {{"T", "Sum(A)"}}});
+    Definition grouped = Report(
+        2, {{"R", "RecNo()"}, {"P", "Previous(B)"}, {"S", "Sum(A)"}, {"D", "Year(D)"}}, {{"T", "Sum(A)"}});
+    grouped.groups.push_back(
+        {.name = "G", .key = "B", .header = {{"N", "Sum(A)"}}, .footer = {{"T", "Sum(A)"}}});
     const Definition streamed = Report(0, {{"X", "A"}, {"S", "Sum(A)"}, {"N", "Next(B)"}}, {{"T", "Sum(A)"}});
     const struct {
         std::string path, content;
         bool indexed;
     } cases[] = {
-        {"d.json", R"([{"A": 1, "B": "x", "D": "2026-03-14"}, {"A": 2.5, "B": "x", "D": "2025-01-02"},)"
-                   R"( {"A": 3, "B": "[\"y\"]", "D": null}] )", true},
-        {"d.jsonl", R"({"A": 1, "B": "x", "D": "2026-03-14"})" "\n\n" R"({"A": 2, "B": "y", "D": 1})" "\n", true},
+        {"d.json",
+         R"([{"A": 1, "B": "x", "D": "2026-03-14"}, {"A": 2.5, "B": "x", "D": "2025-01-02"},)"
+         R"( {"A": 3, "B": "[\"y\"]", "D": null}] )",
+         true},
+        {"d.jsonl",
+         R"({"A": 1, "B": "x", "D": "2026-03-14"})"
+         "\n\n"
+         R"({"A": 2, "B": "y", "D": 1})"
+         "\n",
+         true},
         {"d.json", "[]", true},
-        {"d.jsonl", R"({"A": 1, "B": "x", "D": 1})" "\n" R"({"B": "y", "A": 2, "D": 1})" "\n", false},
+        {"d.jsonl",
+         R"({"A": 1, "B": "x", "D": 1})"
+         "\n"
+         R"({"B": "y", "A": 2, "D": 1})"
+         "\n",
+         false},
         {"d.json", R"([{"A": 1, "B": "x", "D": 1}, {"A": 2, "B": "y"}])", false},
         {"d.json", R"([{"A": 1, "B": "x", "D": 1}, 3])", false},
-        {"d.jsonl", R"({"A": 1, "B": "x", "D": 1})" "\n" R"({"A": )" "\n", false},
+        {"d.jsonl",
+         R"({"A": 1, "B": "x", "D": 1})"
+         "\n"
+         R"({"A": )"
+         "\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
@@ -292,7 +316,8 @@ class Numbered final : public ReadAheadStream {
     bool Make(std::vector<Value>& batch, std::vector<HashPtr>& reuse) override {
         if (made_batches_++ == fail_after_) throw std::bad_alloc();
         for (std::size_t k = 0; k < batch_size_ && next_ <= count_; ++k, ++next_) {
-            std::vector<Value> values{Value(static_cast<std::int64_t>(next_)), Value(std::to_string(next_ % 7))};
+            std::vector<Value> values{Value(static_cast<std::int64_t>(next_)),
+                                      Value(std::to_string(next_ % 7))};
             if (!reuse.empty()) {
                 HashPtr table = std::move(reuse.back());
                 reuse.pop_back();
@@ -314,7 +339,8 @@ class Numbered final : public ReadAheadStream {
 // A walk over records made ahead writes what a walk over the same records held whole writes, with the
 // tables it let go filled again; what the maker throws reaches the walk after the batches made before it.
 TEST(StreamedWalk, ReadAheadStreamsWalkAsRecordsHeldWhole) {
-    const Definition d = Report(0, {{"N", "RecNo()"}, {"S", "Sum(ID)"}, {"P", "Previous(X) + X"}}, {{"T", "Sum(ID)"}});
+    const Definition d =
+        Report(0, {{"N", "RecNo()"}, {"S", "Sum(ID)"}, {"P", "Previous(X) + X"}}, {{"T", "Sum(ID)"}});
     std::ostringstream whole_out, ahead_out;
     auto rows = MakeArray();
     for (std::int64_t id = 1; id <= 20'000; ++id) {
@@ -324,7 +350,8 @@ TEST(StreamedWalk, ReadAheadStreamsWalkAsRecordsHeldWhole) {
         rows->Append(Value(std::move(row)));
     }
     {
-        const std::unique_ptr<ReportOutput> whole = MakeReportOutput(OutputFormat::Csv, d, ToolCodec(), whole_out);
+        const std::unique_ptr<ReportOutput> whole =
+            MakeReportOutput(OutputFormat::Csv, d, ToolCodec(), whole_out);
         WalkReport(d, rows, *whole);
         whole->Finish();
     }

@@ -126,17 +126,29 @@ TEST(TypedCell, NumbersAreReadExactlyAtEveryLength) {
 TEST(TypedCell, ScaledNumberIsTheNumberOfTheWrittenText) {
     const auto written = [](bool negative, std::uint64_t coefficient, int places) {
         // At least one digit before the point: 5 with 2 places is 0.05.
-        std::string digits = std::string(static_cast<std::size_t>(places) + 1, '0') + std::to_string(coefficient);
-        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - static_cast<std::size_t>(places) - 1));
+        std::string digits =
+            std::string(static_cast<std::size_t>(places) + 1, '0') + std::to_string(coefficient);
+        digits.erase(
+            0, std::min(digits.find_first_not_of('0'), digits.size() - static_cast<std::size_t>(places) - 1));
         if (places > 0) digits.insert(digits.end() - places, '.');
         return (negative ? "-" : "") + digits;
     };
     std::mt19937_64 random(15);
     std::vector<std::tuple<bool, std::uint64_t, int>> cases = {
-        {false, 0, 0}, {true, 0, 2}, {false, 5, 2}, {true, 5, 1}, {false, 123456789012345, 0},
-        {false, 123456789012345, 15}, {false, 123456789012345, 5}, {true, 12345678901234, 4},
-        {false, 1234567890123456, 3}, {false, 9223372036854775807u, 0}, {false, 9223372036854775808u, 0},
-        {false, 1, 15}, {false, 1, 16}, {false, 10, 15},
+        {false, 0, 0},
+        {true, 0, 2},
+        {false, 5, 2},
+        {true, 5, 1},
+        {false, 123456789012345, 0},
+        {false, 123456789012345, 15},
+        {false, 123456789012345, 5},
+        {true, 12345678901234, 4},
+        {false, 1234567890123456, 3},
+        {false, 9223372036854775807u, 0},
+        {false, 9223372036854775808u, 0},
+        {false, 1, 15},
+        {false, 1, 16},
+        {false, 10, 15},
     };
     for (int k = 0; k < 20000; ++k)
         cases.emplace_back(random() % 2 == 0, random() >> (random() % 64), static_cast<int>(random() % 18));
@@ -147,7 +159,8 @@ TEST(TypedCell, ScaledNumberIsTheNumberOfTheWrittenText) {
         const std::optional<Number> read = CsvNumber(text);
         ASSERT_TRUE(read);
         if (!scaled) {
-            EXPECT_TRUE(text.size() - (negative ? 1 : 0) - (places > 0 ? 1 : 0) > 15 || coefficient > INT64_MAX);
+            EXPECT_TRUE(text.size() - (negative ? 1 : 0) - (places > 0 ? 1 : 0) > 15 ||
+                        coefficient > INT64_MAX);
             continue;
         }
         EXPECT_EQ(scaled->integral, read->integral);

@@ -58,8 +58,8 @@ ArrayPtr Invoices() {
 
 std::string Describe(const Collected& c) {
     std::string s(BandName(c.row.band));
-    for (const auto& [mark, n] : {std::pair{" g", static_cast<std::int64_t>(c.row.group)}, std::pair{" p", c.row.page},
-                                  std::pair{" r", c.row.record}})
+    for (const auto& [mark, n] : {std::pair{" g", static_cast<std::int64_t>(c.row.group)},
+                                  std::pair{" p", c.row.page}, std::pair{" r", c.row.record}})
         s.append(mark).append(std::to_string(n));
     for (const Value& v : c.values) s.append(" ").append(Trim(DisplayText(v)));
     return s;
@@ -69,9 +69,15 @@ std::string Describe(const Collected& c) {
 // and the engine's page functions agreeing with the layout.
 TEST(Walk, NestedGroupsBreakPagesAndTellThePageFunctions) {
     Definition d;
-    d.groups = {{.name = "REGION", .key = "REGION", .new_page = true, .header = {{"R", "REGION"}},
+    d.groups = {{.name = "REGION",
+                 .key = "REGION",
+                 .new_page = true,
+                 .header = {{"R", "REGION"}},
                  .footer = {{"N", "Sum(1)"}}},
-                {.name = "CLIENTE", .key = "CLIENTE", .new_page = false, .header = {{"C", "CLIENTE"}},
+                {.name = "CLIENTE",
+                 .key = "CLIENTE",
+                 .new_page = false,
+                 .header = {{"C", "CLIENTE"}},
                  .footer = {{"T", "Sum(CANTIDAD)"}}}};
     d.rows_per_page = 3;
     d.detail = {{"P", "Str(Page(), 1) + '/' + Str(Pages(), 1)"},
@@ -80,25 +86,15 @@ TEST(Walk, NestedGroupsBreakPagesAndTellThePageFunctions) {
     std::vector<std::string> got;
     for (const Collected& c : Walk(d, Invoices())) got.push_back(Describe(c));
     const std::vector<std::string> expected = {
-        "groupHeader g0 p1 r0 Norte",
-        "groupHeader g1 p1 r0 Acme",
-        "detail g0 p1 r0 1/3 1/1",
-        "detail g0 p1 r1 1/3 1/1",
-        "detail g0 p1 r2 1/3 1/1",
-        "groupFooter g1 p1 r2 15",
+        "groupHeader g0 p1 r0 Norte", "groupHeader g1 p1 r0 Acme",   "detail g0 p1 r0 1/3 1/1",
+        "detail g0 p1 r1 1/3 1/1",    "detail g0 p1 r2 1/3 1/1",     "groupFooter g1 p1 r2 15",
         "groupHeader g1 p2 r3 Bravo",  // the page is full: the header travels with its first row
-        "detail g0 p2 r3 2/3 1/2",
-        "groupFooter g1 p2 r3 2",
-        "groupFooter g0 p2 r3 4",
+        "detail g0 p2 r3 2/3 1/2",    "groupFooter g1 p2 r3 2",      "groupFooter g0 p2 r3 4",
         "groupHeader g0 p3 r4 Sur",  // a new region starts a page
         "groupHeader g1 p3 r4 Bravo",
         "detail g0 p3 r4 3/3 2/2",  // the key Bravo prints on pages 2 and 3
-        "groupFooter g1 p3 r4 3",
-        "groupHeader g1 p3 r5 Cierre",
-        "detail g0 p3 r5 3/3 1/1",
-        "detail g0 p3 r6 3/3 1/1",
-        "groupFooter g1 p3 r6 13",
-        "groupFooter g0 p3 r6 3",
+        "groupFooter g1 p3 r4 3",     "groupHeader g1 p3 r5 Cierre", "detail g0 p3 r5 3/3 1/1",
+        "detail g0 p3 r6 3/3 1/1",    "groupFooter g1 p3 r6 13",     "groupFooter g0 p3 r6 3",
         "summary g0 p3 r6 7",
     };
     EXPECT_EQ(got, expected);
@@ -107,7 +103,10 @@ TEST(Walk, NestedGroupsBreakPagesAndTellThePageFunctions) {
 // A group that runs over a page break: its pages count within it, its footer prints on its last page.
 TEST(Walk, AGroupSpansAPageBreak) {
     Definition d;
-    d.groups = {{.name = "CLIENTE", .key = "CLIENTE", .new_page = false, .header = {},
+    d.groups = {{.name = "CLIENTE",
+                 .key = "CLIENTE",
+                 .new_page = false,
+                 .header = {},
                  .footer = {{"PAGINAS", "TotalPagesBy(CLIENTE)"}, {"ULTIMA", "LastPageBy(CLIENTE)"}}}};
     d.rows_per_page = 2;
     d.detail = {{"BY", "PageBy(CLIENTE)"}, {"LAST", "LastPageBy(CLIENTE)"}};
@@ -159,9 +158,15 @@ TEST(Walk, SumsOfEveryBandEqualTheEnginesSum) {
             SCOPED_TRACE(std::string(expression) + (sums == DetailSums::Group ? " by group" : " by report"));
             const std::string sum = std::string("Sum(") + expression + ")";
             Definition d;
-            d.groups = {{.name = "REGION", .key = "REGION", .new_page = false, .header = {{"S", sum}},
+            d.groups = {{.name = "REGION",
+                         .key = "REGION",
+                         .new_page = false,
+                         .header = {{"S", sum}},
                          .footer = {{"S", sum}}},
-                        {.name = "CLIENTE", .key = "CLIENTE", .new_page = false, .header = {{"S", sum}},
+                        {.name = "CLIENTE",
+                         .key = "CLIENTE",
+                         .new_page = false,
+                         .header = {{"S", sum}},
                          .footer = {{"S", sum}}}};
             d.detail = {{"S", sum}};
             d.summary = {{"S", sum}};
@@ -173,8 +178,10 @@ TEST(Walk, SumsOfEveryBandEqualTheEnginesSum) {
                 if (c.row.band == Band::Summary) {
                     expected = EngineSum(expression, rows, 0, rows->Len(), -1, table);
                 } else if (c.row.band == Band::Detail) {
-                    const auto [begin, end] = sums == DetailSums::Group ? span(i, true) : std::pair{std::size_t{0}, rows->Len()};
-                    expected = EngineSum(expression, rows, begin, end, static_cast<std::int64_t>(i - begin), table);
+                    const auto [begin, end] =
+                        sums == DetailSums::Group ? span(i, true) : std::pair{std::size_t{0}, rows->Len()};
+                    expected =
+                        EngineSum(expression, rows, begin, end, static_cast<std::int64_t>(i - begin), table);
                 } else {
                     const auto [begin, end] = span(i, c.row.group == 1);
                     expected = EngineSum(expression, rows, begin, end, -1, table);
@@ -199,8 +206,8 @@ TEST(Walk, ReportVariablesUseEachOther) {
     // A group may be keyed by a report variable.
     Definition by_size;
     by_size.variables = {{"TRAMO", "IIF(CANTIDAD > 3, 'grande', 'chico')"}};
-    by_size.groups = {{.name = "TRAMO", .key = "VAR.TRAMO", .new_page = false, .header = {{"T", "@TRAMO"}},
-                       .footer = {}}};
+    by_size.groups = {
+        {.name = "TRAMO", .key = "VAR.TRAMO", .new_page = false, .header = {{"T", "@TRAMO"}}, .footer = {}}};
     std::string headers;
     for (const Collected& c : Walk(by_size, Invoices()))
         if (c.row.band == Band::GroupHeader) headers += Describe(c) + "; ";
@@ -229,7 +236,8 @@ TEST(Walk, AnElementThatIsNoRecordReadsAsAnEmptyOne) {
 // A report without records still has its summary, on page 1.
 TEST(Walk, AnEmptyReportHasItsSummary) {
     Definition d;
-    d.groups = {{.name = "G", .key = "CLIENTE", .new_page = false, .header = {{"H", "CLIENTE"}}, .footer = {}}};
+    d.groups = {
+        {.name = "G", .key = "CLIENTE", .new_page = false, .header = {{"H", "CLIENTE"}}, .footer = {}}};
     d.detail = {{"X", "CLIENTE"}};
     d.summary = {{"N", "Sum(1)"}, {"R", "RecCount()"}};
     const std::vector<Collected> got = Walk(d, MakeArray());

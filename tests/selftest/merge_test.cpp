@@ -1,8 +1,8 @@
 // The keyed merge of variable tables, the one the engine uses.
 #include <gtest/gtest.h>
 
-#include "informula/engine/variables.h"
 #include "common/value_helpers.h"
+#include "informula/engine/variables.h"
 #include "informula/values.h"
 
 namespace informula {
@@ -12,7 +12,9 @@ using Keys = std::vector<std::string>;
 
 using test_common::KeysOf;
 
-Keys MergedKeys(const Value& base, const Value& extra) { return KeysOf(*MergeVariableTables(base, extra)); }
+Keys MergedKeys(const Value& base, const Value& extra) {
+    return KeysOf(*MergeVariableTables(base, extra));
+}
 
 TEST(Merge, ExtraWinsOverEveryNormalFormMatch) {
     const Value base(MakeHash({{"Cliente", "base"}, {"CLIENTE", "base2"}, {"OTRO", 1}}));

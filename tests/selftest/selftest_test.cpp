@@ -1,4 +1,6 @@
 // The self-test driver: its report format, its failure reporting and the generated cases it builds.
+#include "selftest.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "informula/values.h"
-#include "selftest.h"
 
 namespace informula::selftest {
 namespace {

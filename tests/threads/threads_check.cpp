@@ -19,7 +19,9 @@
 #if defined(__SANITIZE_THREAD__)
 // Stop at the first race: its report is then the last thing printed, not buried under a summary line
 // that only speaks for the results.
-extern "C" const char* __tsan_default_options() { return "halt_on_error=1"; }
+extern "C" const char* __tsan_default_options() {
+    return "halt_on_error=1";
+}
 #endif
 
 namespace informula::threads_check {
@@ -111,4 +113,6 @@ int Main() {
 }  // namespace
 }  // namespace informula::threads_check
 
-int main() { return informula::threads_check::Main(); }
+int main() {
+    return informula::threads_check::Main();
+}

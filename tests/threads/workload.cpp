@@ -117,7 +117,9 @@ constexpr std::int64_t kLinesPerPage = 4;
 constexpr std::int64_t kLineCount = static_cast<std::int64_t>(std::size(kLines));
 constexpr std::int64_t kPageCount = (kLineCount + kLinesPerPage - 1) / kLinesPerPage;
 
-std::int64_t PageOf(std::int64_t index) { return 1 + index / kLinesPerPage; }
+std::int64_t PageOf(std::int64_t index) {
+    return 1 + index / kLinesPerPage;
+}
 
 // What a report prints for each record: conditions and branches, running sums over the detail rows,
 // neighbouring records, group breaks, pages, prompts, formula variables, number and date pictures, text
@@ -229,7 +231,9 @@ void RunReport(std::vector<Result>& out) {
     }
     const Value options(MakeHash({
         {"aRegistrosDetalleRuntime", Value(detail)},
-        {"hAskStringValues", Value(MakeHash({{"CLIENTE", "Ferreter\xED" "a L\xF3pez"}}))},
+        {"hAskStringValues", Value(MakeHash({{"CLIENTE",
+                                              "Ferreter\xED"
+                                              "a L\xF3pez"}}))},
         {"cProjectFilePath", "C:\\informes\\ventas.rep"},
         {"detectarCircularidad", true},
     }));
@@ -297,7 +301,9 @@ void RunBarcodes(std::vector<Result>& out) {
         {"0109501101530003" + gs + "10ABC123", "EAN128", false},
         {"A", "DATAMATRIX", false},
         {"123456", "Data Matrix", false},
-        {"Hola \xD1" "and\xFA 2024", "DATAMATRIX", false},
+        {"Hola \xD1"
+         "and\xFA 2024",
+         "DATAMATRIX", false},
         {Value(Repeated("Informula ", 60)), "DATAMATRIX", false},
         {Value(Repeated("0123456789", 288)), "DATAMATRIX", false},  // 144 codewords, the largest symbol
         {Value(Repeated("x", 145)), "DATAMATRIX", true},
@@ -315,12 +321,14 @@ void RunBarcodes(std::vector<Result>& out) {
     };
     // Per-version layouts and tables made on first use, from any thread.
     const FullCase full[] = {
-        {Value(Repeated("https://example.com/invoice?id=0123456789", 400)), "QR", false, Options({{"ecc", "M"}})},
+        {Value(Repeated("https://example.com/invoice?id=0123456789", 400)), "QR", false,
+         Options({{"ecc", "M"}})},
         {Value(Repeated("INFORMULA 0123456789 ", 2000)), "QR", false, Options({{"ecc", "Q"}})},
         {"HELLO", "QR", false, Options({{"version", 40}})},
         {"HELLO", "QR", false, Options({{"version", 7}, {"mask", 3}, {"eci", true}})},
         {"x", "QR", true, Options({{"ecc", "Z"}})},
-        {Value(Repeated("Informula 0123456789 ", 40)), "PDF417", false, Options({{"level", 6}, {"compact", true}})},
+        {Value(Repeated("Informula 0123456789 ", 40)), "PDF417", false,
+         Options({{"level", 6}, {"compact", true}})},
         {"x", "PDF417", true, Options({{"columns", 31}})},
         {Value(Repeated("Lot 42, qty 15; ", 1200)), "DATAMATRIX", false, Options({})},
         {"RECT 42", "DATAMATRIX", false, Options({{"shape", "rectangle"}})},
@@ -332,8 +340,8 @@ void RunBarcodes(std::vector<Result>& out) {
     for (const BarcodeCase& c : cases)
         Record(out, "Crear case " + std::to_string(++n) + " " + c.type, util.Crear(c.value, c.type), c.error);
     for (const FullCase& c : full)
-        Record(out, "Crear case " + std::to_string(++n) + " " + c.type, util.Crear(c.value, c.type, c.options),
-               c.error);
+        Record(out, "Crear case " + std::to_string(++n) + " " + c.type,
+               util.Crear(c.value, c.type, c.options), c.error);
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ TEST(Hash, MadeOnAShapeIsATableOfItsOwn) {
     for (const std::string& key : keys) fresh.Set(key, 0);
     for (const Hash* shape : {&fresh, &grown}) {
         std::vector<Value> values;
-        for (std::size_t k = 0; k + 1 < keys.size(); ++k) values.emplace_back(Numbered("v", static_cast<int>(k)));
+        for (std::size_t k = 0; k + 1 < keys.size(); ++k)
+            values.emplace_back(Numbered("v", static_cast<int>(k)));
         Hash h(*shape, values);
         EXPECT_EQ(KeysOf(h), keys);
         for (std::size_t k = 0; k + 1 < keys.size(); ++k)

@@ -131,13 +131,22 @@ TEST(NumberTexts, DecimalTextsEqualTheTrimmedField) {
         const int width = round % 50 == 0 ? static_cast<int>(next() % 6) : (round % 3 == 0 ? 20 : 10);
         const double unit = std::pow(10.0, places);
         const auto digits = static_cast<int>(next() % 17);
-        const double whole = static_cast<double>(next() % static_cast<std::uint64_t>(std::pow(10.0, digits) + 1));
+        const double whole =
+            static_cast<double>(next() % static_cast<std::uint64_t>(std::pow(10.0, digits) + 1));
         double v = whole / unit;
         switch (round % 5) {
-            case 1: v = (whole + 0.5) / unit; break;                              // on a half
-            case 2: v = std::nextafter((whole + 0.5) / unit, 0.0); break;        // just below one
-            case 3: v = static_cast<double>(next()) / static_cast<double>(1ULL << 53) * std::pow(10.0, digits - 8); break;
-            default: break;
+            case 1:
+                v = (whole + 0.5) / unit;
+                break;  // on a half
+            case 2:
+                v = std::nextafter((whole + 0.5) / unit, 0.0);
+                break;  // just below one
+            case 3:
+                v = static_cast<double>(next()) / static_cast<double>(1ULL << 53) *
+                    std::pow(10.0, digits - 8);
+                break;
+            default:
+                break;
         }
         if (round & 1) v = -v;
         if (std::trunc(v) == v || !(std::fabs(v) < 1e15)) continue;  // whole numbers take the 20-wide field

@@ -1,12 +1,13 @@
 // The byte searcher: the same answers as a plain search on texts with many near-matches, and linear time
 // on the input that used to take minutes.
+#include "informula/values/text_search.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "informula/values/text_ops.h"
-#include "informula/values/text_search.h"
 
 namespace informula {
 namespace {

@@ -8,24 +8,28 @@ namespace {
 
 TEST(Value, KindCodes) {
     const std::pair<Value, char> cases[] = {
-        {Value(), 'U'},         {Value(true), 'L'},           {Value(1), 'N'},
-        {Value("x"), 'C'},      {Value::Date(2451545), 'D'}, {Value::Timestamp(2451545, 5), 'T'},
+        {Value(), 'U'},           {Value(true), 'L'},          {Value(1), 'N'},
+        {Value("x"), 'C'},        {Value::Date(2451545), 'D'}, {Value::Timestamp(2451545, 5), 'T'},
         {Value::NewArray(), 'A'}, {Value::NewHash(), 'H'},
     };
     for (const auto& [v, code] : cases) EXPECT_EQ(v.KindCode(), code);
 }
 
 TEST(Value, Emptiness) {
-    const Value empty[] = {Value(),          Value(false),       Value(0),     Value::Dec(0.0, 2), Value(" \t\r\n"),
-                           Value::Date(0),   Value::Timestamp(0, 0), Value::NewArray(), Value::NewHash()};
+    const Value empty[] = {
+        Value(),        Value(false),           Value(0),          Value::Dec(0.0, 2), Value(" \t\r\n"),
+        Value::Date(0), Value::Timestamp(0, 0), Value::NewArray(), Value::NewHash()};
     for (const Value& v : empty) EXPECT_TRUE(v.IsEmpty()) << v.KindCode();
-    const Value full[] = {Value(true), Value(-1), Value("."), Value::Date(1), Value::Timestamp(0, 1),
+    const Value full[] = {Value(true),       Value(-1), Value("."), Value::Date(1), Value::Timestamp(0, 1),
                           Value::NewArray(1)};
     for (const Value& v : full) EXPECT_FALSE(v.IsEmpty()) << v.KindCode();
 }
 
 TEST(TextRules, SpanishCaseMapping) {
-    EXPECT_EQ(UpperCase("\xF1" "and\xFA"), "\xD1" "AND\xDA");  // ñandú
+    EXPECT_EQ(UpperCase("\xF1"
+                        "and\xFA"),
+              "\xD1"
+              "AND\xDA");  // ñandú
     EXPECT_EQ(LowerCase("\xC1\xC7\xDC"), "\xE1\xE7\xFC");
     // â, ß, ÿ and œ have no pair under these rules.
     for (unsigned char c : {0xE2, 0xC2, 0xDF, 0xFF, 0x9C}) {
@@ -43,7 +47,9 @@ TEST(TextRules, CollationWeightsAreAPermutation) {
     }
 }
 
-int Cmp(const char* a, const char* b) { return Compare(Value(a), Value(b)); }
+int Cmp(const char* a, const char* b) {
+    return Compare(Value(a), Value(b));
+}
 
 TEST(Compare, TextOrdering) {
     EXPECT_LT(Cmp("B", "a"), 0);

@@ -11,17 +11,17 @@
 namespace informula::cli {
 
 class AnsweringInput : public std::streambuf {
-public:
+  public:
     // Reads the file descriptor `fd` (not owned); flushes `answers` before any read that would wait.
     AnsweringInput(int fd, std::ostream& answers);
 
     AnsweringInput(const AnsweringInput&) = delete;
     AnsweringInput& operator=(const AnsweringInput&) = delete;
 
-protected:
+  protected:
     int_type underflow() override;
 
-private:
+  private:
     bool InputWaiting() const;
 
     int fd_;

@@ -15,12 +15,12 @@
 #include "cp1252.h"
 #include "informula/barcode/barcode_util.h"
 #include "informula/barcode/option_keys.h"
-#include "informula/barcode/record_keys.h"
-#include "informula/values/containers.h"
 #include "informula/barcode/picture/module_grid.h"
 #include "informula/barcode/picture/picture_style.h"
-#include "png_picture.h"
 #include "informula/barcode/picture/svg_picture.h"
+#include "informula/barcode/record_keys.h"
+#include "informula/values/containers.h"
+#include "png_picture.h"
 #include "terminal_picture.h"
 #include "typed_json.h"
 
@@ -36,7 +36,8 @@ constexpr int kTerminalBarHeight = 10;
 
 }  // namespace
 
-const char* const kBarcodeHelp = R"(Types: EAN13, EAN8, UPCA, UPCE, CODE128, EAN128 (GS1-128), CODE39, CODABAR, ITF, ITF14,
+const char* const kBarcodeHelp =
+    R"(Types: EAN13, EAN8, UPCA, UPCE, CODE128, EAN128 (GS1-128), CODE39, CODABAR, ITF, ITF14,
 DATAMATRIX, QR, PDF417, AZTEC, MICROQR, written loosely (ean-13, UPC-E, GS1-128, Code 39, ITF-14, Data Matrix,
 QR-Code, pdf-417, Aztec Code, Micro QR).
 GS1-128 takes the group separator (U+001D) between fields, or with --ai a GS1 element string such as
@@ -107,8 +108,8 @@ std::string PictureFlags(const BarcodeRequest& request, picture::PictureStyle& s
     if (request.module_mm && !picture) return "--module-mm applies to svg and png";
     if (request.dpi && request.format != "png") return "--dpi applies to png";
     if (request.height && request.format == "json") return "--height applies to pictures";
-    for (const auto& [given, colour, name] : {std::tuple{&request.fg, &style.dark, "--fg"},
-                                              std::tuple{&request.bg, &style.light, "--bg"}}) {
+    for (const auto& [given, colour, name] :
+         {std::tuple{&request.fg, &style.dark, "--fg"}, std::tuple{&request.bg, &style.light, "--bg"}}) {
         if (!*given) continue;
         const std::optional<picture::Rgb> rgb = picture::ParseColour(**given);
         if (!rgb) return std::string(name) + " " + **given + ": a colour is #RRGGBB or #RGB";
@@ -146,7 +147,7 @@ bool Draw(const BarcodeRequest& request, const Value& record, std::ostream& out,
     picture::GridOptions options;
     if (request.quiet_zone >= 0) options.quiet_zone = request.quiet_zone;
     const std::string tipo = TextField(record, barcode_record::kBarcodeTipo);
-    options.bar_height = request.height ? *request.height
+    options.bar_height = request.height            ? *request.height
                          : request.format == "txt" ? kTerminalBarHeight
                                                    : picture::StandardBarHeight(tipo);
     options.human_readable = request.format == "svg" || request.format == "png";
@@ -184,7 +185,8 @@ bool WriteTo(const BarcodeRequest& request, const Value& record, std::ostream& s
         if (error.empty()) error = "cannot write " + request.output;
         file.close();
         std::error_code ignored;
-        if (std::filesystem::is_regular_file(request.output, ignored)) std::filesystem::remove(request.output, ignored);
+        if (std::filesystem::is_regular_file(request.output, ignored))
+            std::filesystem::remove(request.output, ignored);
     }
     return done;
 }
@@ -215,7 +217,10 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
     // option); for the others the conversion's error stands.
     if (!value && request.mode == TextMode::Windows1252 && !options.IsNil() && IsWellFormedUtf8(*written)) {
         const Value utf8 = Value(MakeHash({{Value(barcode_option::kUtf8), Value(true)}}));
-        if (!TBarcodeUtil::New().Crear(Value("x"), Value(request.type), utf8).AsHash().Has(barcode_record::kError)) {
+        if (!TBarcodeUtil::New()
+                 .Crear(Value("x"), Value(request.type), utf8)
+                 .AsHash()
+                 .Has(barcode_record::kError)) {
             options.AsHash().Set(barcode_option::kUtf8, Value(true));
             value = *written;
         }
@@ -232,10 +237,13 @@ int RunBarcode(const BarcodeRequest& request, std::istream& in, std::ostream& st
         return 2;
     }
     const Value record = util.Crear(Value(*value), Value(request.type), options);
-    if (const Value* message = record.IsHash() ? record.AsHash().Find(barcode_record::kError) : nullptr; message != nullptr) {
-        // The record is what json asks for, so it is printed even then; the other formats have nothing to draw.
+    if (const Value* message = record.IsHash() ? record.AsHash().Find(barcode_record::kError) : nullptr;
+        message != nullptr) {
+        // The record is what json asks for, so it is printed even then; the other formats have nothing to
+        // draw.
         if (request.format == "json") WriteTo(request, record, std_out, error);
-        err << "informula barcode: " << ToUtf8(message->IsText() ? message->AsText() : "", request.mode) << "\n";
+        err << "informula barcode: " << ToUtf8(message->IsText() ? message->AsText() : "", request.mode)
+            << "\n";
         return 1;
     }
     if (request.height && record.AsHash().Has(barcode_record::kMatriz)) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,12 +68,12 @@ struct RunRequest {
     std::vector<RunFormulaSource> formulas;  // in the order the command line gives them
     std::string group;
     std::int64_t rows_per_page = 0;
-    std::string delimiter;                   // CSV cell separator; "" for the definition's (or ',')
-    std::string encoding;                    // CSV encoding: utf-8 or windows-1252; "" for the definition's
+    std::string delimiter;  // CSV cell separator; "" for the definition's (or ',')
+    std::string encoding;   // CSV encoding: utf-8 or windows-1252; "" for the definition's
     std::string format = "table";
-    std::string output;                      // a file to write; "" for stdout
-    bool quiet = false;                      // no progress line, even on a terminal
-    std::string files_root;                  // confines LoadFile/hb_MemoRead to this folder ("" = not confined)
+    std::string output;      // a file to write; "" for stdout
+    bool quiet = false;      // no progress line, even on a terminal
+    std::string files_root;  // confines LoadFile/hb_MemoRead to this folder ("" = not confined)
     TextMode mode = TextMode::Windows1252;
 };
 // `in` is read when the data is "-"; `out` is written when no output file is named.
@@ -82,7 +82,8 @@ int RunReportCommand(const RunRequest& request, std::istream& in, std::ostream& 
 report::JsonCodec ToolJsonCodec(TextMode mode);
 // The definition a JSON file holds, its relative data path taken from the file's folder; nullopt with the
 // message (naming the file) in `error`.
-std::optional<report::Definition> ReadDefinitionFile(const std::string& file, TextMode mode, std::string& error);
+std::optional<report::Definition> ReadDefinitionFile(const std::string& file, TextMode mode,
+                                                     std::string& error);
 extern const char* const kRunHelp;
 
 }  // namespace informula::cli

@@ -2,8 +2,6 @@
 
 #include "bounded_input.h"
 #include "informula/barcode/record_keys.h"
-
-
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/value_rules.h"
 #include "session.h"
@@ -42,7 +40,9 @@ bool ParseArgument(const std::string& name, const std::string& argument, TextMod
 }
 
 // An error record: a hash that holds an error, as a barcode that cannot be made answers.
-bool IsErrorRecord(const Value& v) { return v.IsHash() && v.AsHash().Find(barcode_record::kError) != nullptr; }
+bool IsErrorRecord(const Value& v) {
+    return v.IsHash() && v.AsHash().Find(barcode_record::kError) != nullptr;
+}
 
 }  // namespace
 

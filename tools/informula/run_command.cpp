@@ -15,10 +15,10 @@
 
 #include "bounded_input.h"
 #include "commands.h"
-#include "run_progress.h"
 #include "informula/report/data_reader.h"
 #include "informula/report/definition.h"
 #include "informula/report/run_report.h"
+#include "run_progress.h"
 #include "typed_json.h"
 
 namespace informula::cli {
@@ -27,7 +27,8 @@ namespace {
 
 // The formulas in the order the command line gives them: each --formula where it stands, the file's lines
 // where --formulas stands.
-bool CollectFormulas(const RunRequest& args, std::vector<report::FormulaColumn>& columns, std::string& error) {
+bool CollectFormulas(const RunRequest& args, std::vector<report::FormulaColumn>& columns,
+                     std::string& error) {
     for (const RunFormulaSource& source : args.formulas) {
         if (source.from_file) {
             std::string content;
@@ -38,7 +39,8 @@ bool CollectFormulas(const RunRequest& args, std::vector<report::FormulaColumn>&
             }
             continue;
         }
-        std::optional<report::FormulaColumn> column = report::ParseFormulaAssignment(source.text, args.mode, error);
+        std::optional<report::FormulaColumn> column =
+            report::ParseFormulaAssignment(source.text, args.mode, error);
         if (!column) {
             error = "--formula: " + error;
             return false;
@@ -62,7 +64,8 @@ std::optional<report::Definition> DefinitionOfFlags(const RunRequest& args, std:
             error = "--group: " + error;
             return std::nullopt;
         }
-        definition.groups.push_back({.name = *group, .key = *group, .new_page = false, .header = {}, .footer = {}});
+        definition.groups.push_back(
+            {.name = *group, .key = *group, .new_page = false, .header = {}, .footer = {}});
     }
     definition.rows_per_page = args.rows_per_page;
     if (std::string problem = report::CheckDefinition(definition); !problem.empty()) {
@@ -99,7 +102,8 @@ report::JsonCodec ToolJsonCodec(TextMode mode) {
             [mode](const Value& value) { return WriteTypedJson(value, mode); }};
 }
 
-std::optional<report::Definition> ReadDefinitionFile(const std::string& file, TextMode mode, std::string& error) {
+std::optional<report::Definition> ReadDefinitionFile(const std::string& file, TextMode mode,
+                                                     std::string& error) {
     std::string content;
     if (!ReadRegularFile(file, kMaxInputBytes, content, error)) return std::nullopt;
     std::optional<Value> json = ParseTypedJson(content, mode, error);
@@ -126,12 +130,14 @@ const char* const kRunHelp =
 int RunReportCommand(const RunRequest& args, std::istream& in, std::ostream& out, std::ostream& err) {
     std::string error;
     if (!args.report.empty() && (!args.formulas.empty() || !args.group.empty() || args.rows_per_page != 0)) {
-        err << "informula run: --report takes its formulas, groups and pages from the file: leave out --formula, "
+        err << "informula run: --report takes its formulas, groups and pages from the file: leave out "
+               "--formula, "
                "--formulas, --group and --rows-per-page\n";
         return 2;
     }
-    std::optional<report::Definition> definition =
-        args.report.empty() ? DefinitionOfFlags(args, error) : ReadDefinitionFile(args.report, args.mode, error);
+    std::optional<report::Definition> definition = args.report.empty()
+                                                       ? DefinitionOfFlags(args, error)
+                                                       : ReadDefinitionFile(args.report, args.mode, error);
     if (!definition || !ApplyDataFlags(args, definition->data, error)) {
         err << "informula run: " << error << "\n";
         return 2;
@@ -160,8 +166,8 @@ int RunReportCommand(const RunRequest& args, std::istream& in, std::ostream& out
     std::optional<TerminalProgress> progress;
     if (!args.quiet && ::isatty(STDERR_FILENO) && &err == &std::cerr) progress.emplace(err);
     const report::WalkOptions walk{.files_root = args.files_root};
-    const int code = report::RunReport(*definition, format, std::move(data), ToolJsonCodec(args.mode), sink, err,
-                                       progress ? &*progress : nullptr, walk);
+    const int code = report::RunReport(*definition, format, std::move(data), ToolJsonCodec(args.mode), sink,
+                                       err, progress ? &*progress : nullptr, walk);
     progress.reset();
     sink.flush();
     if (code == 0 && !sink) {

@@ -35,10 +35,11 @@ void TerminalProgress::Walked(std::size_t records, std::size_t total) {
     char line[160];
     if (rate > 0)
         std::snprintf(line, sizeof line,
-                      "\rinformula run: %zu records read, %zu walked, %.0f a second, %.0f s left\033[K", total,
-                      records, rate, static_cast<double>(total - records) / rate);
+                      "\rinformula run: %zu records read, %zu walked, %.0f a second, %.0f s left\033[K",
+                      total, records, rate, static_cast<double>(total - records) / rate);
     else
-        std::snprintf(line, sizeof line, "\rinformula run: %zu records read, %zu walked\033[K", total, records);
+        std::snprintf(line, sizeof line, "\rinformula run: %zu records read, %zu walked\033[K", total,
+                      records);
     err_ << line << std::flush;
 }
 

@@ -21,7 +21,7 @@ class TerminalProgress final : public report::WalkProgress {
     std::ostream& err_;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_{};
-    Clock::time_point first_{};        // the first report of the walk
+    Clock::time_point first_{};  // the first report of the walk
     std::size_t records_at_first_ = 0;
     bool shown_ = false;
 };

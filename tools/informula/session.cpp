@@ -5,8 +5,8 @@
 
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/functions/func_formulas.h"
-#include "informula/values/value_rules.h"
 #include "informula/values.h"
+#include "informula/values/value_rules.h"
 #include "typed_json.h"
 
 namespace informula::cli {
@@ -21,19 +21,25 @@ constexpr std::size_t kMaxAnsweredError = std::size_t{64} << 10;
 std::string_view CutName(TEvaluadorFormulas::Corte corte) {
     using Corte = TEvaluadorFormulas::Corte;
     switch (corte) {
-        case Corte::Ninguno: return {};
-        case Corte::Profundidad: return "depth";
+        case Corte::Ninguno:
+            return {};
+        case Corte::Profundidad:
+            return "depth";
         case Corte::Repeticiones:
-        case Corte::Trabajo: return "steps";
-        case Corte::Texto: return "bytes";
-        case Corte::Memoria: return "memory";
+        case Corte::Trabajo:
+            return "steps";
+        case Corte::Texto:
+            return "bytes";
+        case Corte::Memoria:
+            return "memory";
     }
     return {};
 }
 
 }  // namespace
 
-std::string ResultObject(const Value& result, const TEvaluadorFormulas& evaluator, TextMode mode, bool evaluated) {
+std::string ResultObject(const Value& result, const TEvaluadorFormulas& evaluator, TextMode mode,
+                         bool evaluated) {
     std::string out = "{\"kind\":\"";
     out += result.KindCode();
     out += "\",\"text\":";
@@ -203,8 +209,8 @@ std::string Session::Accumulator(const Value& request) {
             const Value value = evaluator_->EvaluateSimpleAccumulatorValue(accumulator, holds, record);
             out += first ? "" : ",";
             first = false;
-            out += std::string("{\"condition\":") + (holds ? "true" : "false") + ",\"value\":" +
-                   WriteTypedJson(value, mode_) + "}";
+            out += std::string("{\"condition\":") + (holds ? "true" : "false") +
+                   ",\"value\":" + WriteTypedJson(value, mode_) + "}";
         }
     }
     out += "]}";
@@ -214,7 +220,8 @@ std::string Session::Accumulator(const Value& request) {
 std::string Session::Barcode(const Value& request) {
     std::shared_ptr<TFuncFormulas> library = TFuncFormulas::FromValue(evaluator_->oFuncFormulas);
     if (!library) return ErrorObject("the evaluator has no function library (ended?)", mode_);
-    const Value record = library->Barcode(Field(request, "value"), Field(request, "type"), Field(request, "options"));
+    const Value record =
+        library->Barcode(Field(request, "value"), Field(request, "type"), Field(request, "options"));
     return ResultObject(record, *evaluator_, mode_, false);
 }
 

@@ -18,7 +18,7 @@ class TEvaluadorFormulas;
 namespace informula::cli {
 
 class Session {
-public:
+  public:
     // `files_root`: the folder LoadFile and hb_MemoRead are confined to ("" = not confined).
     explicit Session(TextMode mode, std::string files_root = {});
     ~Session();
@@ -30,7 +30,7 @@ public:
     // Returns false when an answer could not be written (a full disk, a closed pipe): the session stops.
     bool Run(std::istream& in, std::ostream& out, std::size_t max_line = kMaxInputBytes);
 
-private:
+  private:
     std::string HandleRequest(std::string_view line);
     std::string Dispatch(const Value& request);
     std::string Evaluation(const std::string& op, const Value& request);

@@ -48,7 +48,8 @@ std::string SessionOps() {
   {"op":"call", "name":N, "args":[...]}          a library function by name (Ejecutar)
   {"op":"accumulator", "formula":F, "records":[{...}]}  the accumulator plan of F over records
   {"op":"barcode", "value":V, "type":T, "options":{...}}  the barcode description record; "options"
-)" + keys + R"(Results: {"kind":..., "text":..., "display":..., "value":..., "lastError":...}; failures: {"error":...}.
+)" + keys +
+           R"(Results: {"kind":..., "text":..., "display":..., "value":..., "lastError":...}; failures: {"error":...}.
 Values are typed JSON: {"$date":"2024-01-15"}, {"$timestamp":"2024-01-15T10:05:00.250"}, 12.50 keeps 2 places.
 )";
 }

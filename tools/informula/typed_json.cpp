@@ -36,7 +36,7 @@ int ExponentPlaces(std::string_view literal, std::size_t point, std::size_t expo
 // Builds values straight from the parser's events, which also hand over the literal text of decimal
 // numbers (their places are part of the value).
 class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
-public:
+  public:
     explicit ValueBuilder(TextMode mode) : mode_(mode) {}
 
     bool null() override { return Put(Value()); }
@@ -49,7 +49,8 @@ public:
     bool number_float(number_float_t v, const string_t& literal) override {
         const std::size_t point = literal.find('.');
         const std::size_t exponent = literal.find_first_of("eE");
-        if (exponent != std::string::npos) return Put(Value(Number::Dec(v, ExponentPlaces(literal, point, exponent))));
+        if (exponent != std::string::npos)
+            return Put(Value(Number::Dec(v, ExponentPlaces(literal, point, exponent))));
         if (point == std::string::npos) return Put(Value(Number::Dec(v, 0)));
         Number n = TextToNumber(literal);  // the engine's width rule for the same text
         n.integral = false;
@@ -81,15 +82,17 @@ public:
         Value done = Close();
         return Put(done);
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        if (error_.empty()) error_ = "invalid JSON at byte " + std::to_string(position) + ": " + Reason(ex.what());
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
+        if (error_.empty())
+            error_ = "invalid JSON at byte " + std::to_string(position) + ": " + Reason(ex.what());
         return false;
     }
 
     std::optional<Value> result;
     std::string error_;
 
-private:
+  private:
     struct Frame {
         Value container;
         std::string key;  // the key awaiting its value, for hashes
@@ -188,13 +191,27 @@ void AppendJsonString(std::string& out, std::string_view text, TextMode mode) {
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (u < 0x20) {
                     char buf[8];
@@ -232,8 +249,12 @@ std::string IsoDate(std::int64_t day) {
 
 void Write(std::string& out, const Value& v, TextMode mode, std::size_t depth) {
     switch (v.kind()) {
-        case Kind::Nil: out += "null"; return;
-        case Kind::Logical: out += v.AsLogical() ? "true" : "false"; return;
+        case Kind::Nil:
+            out += "null";
+            return;
+        case Kind::Logical:
+            out += v.AsLogical() ? "true" : "false";
+            return;
         case Kind::Number: {
             const Number& n = v.AsNumber();
             if (n.integral) {
@@ -256,7 +277,9 @@ void Write(std::string& out, const Value& v, TextMode mode, std::size_t depth) {
                 AppendJsonString(out, text, mode);  // not a finite number: nothing JSON can carry
             return;
         }
-        case Kind::Text: AppendJsonString(out, v.AsText(), mode); return;
+        case Kind::Text:
+            AppendJsonString(out, v.AsText(), mode);
+            return;
         case Kind::Date:
             out += "{\"$date\":\"";
             if (v.DayNumber() != 0) out += IsoDate(v.DayNumber());
@@ -273,7 +296,8 @@ void Write(std::string& out, const Value& v, TextMode mode, std::size_t depth) {
             out += "}";
             return;
         case Kind::Array:
-        case Kind::Hash: break;
+        case Kind::Hash:
+            break;
     }
     if (depth >= kMaxDepth) {
         out += "null";

@@ -26,7 +26,8 @@
 //     "tipo", "barcodeTipo", "texto" (the input text unchanged)
 //     "matriz"                 the module matrix (see matrix_codes.h); PDF417 holds each of its rows three
 //                              times, rows three modules tall, so that square modules draw a readable symbol
-//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, PDF417 2, AZTEC 1,
+//     "margenModulos"          quiet zone on all four sides in modules: DATAMATRIX 1, QR 4, PDF417 2, AZTEC
+//     1,
 //                              MICROQR 2
 //     "mostrarTexto"           true
 //   error
@@ -50,9 +51,9 @@
 // option_keys.h; case does not matter; a nil value counts as absent), each taken only by the symbologies
 // named:
 //   "ecc"      QR             "L", "M", "Q" or "H", the error-correction level (default L)
-//   "version"  QR             the smallest version to use, 1 to 40 (default: the smallest that holds the text)
-//   "mask"     QR             0 to 7 forces the data mask (default: the lowest penalty)
-//   "eci"      QR, DATAMATRIX, AZTEC, PDF417   true: the text goes out as UTF-8 behind the ECI 26
+//   "version"  QR             the smallest version to use, 1 to 40 (default: the smallest that holds the
+//   text) "mask"     QR             0 to 7 forces the data mask (default: the lowest penalty) "eci"      QR,
+//   DATAMATRIX, AZTEC, PDF417   true: the text goes out as UTF-8 behind the ECI 26
 //                             designator; false: its bytes as they are. Without the key, text outside
 //                             ISO-8859-1 (a Windows-1252 byte 0x80-0x9F other than the five C1 controls, such
 //                             as the euro sign) gets ECI 26, with or without options; any other text keeps
@@ -67,14 +68,14 @@
 //   "size"     DATAMATRIX     "RxC", an ECC 200 size such as "144x144" or "8x18" (default: the smallest)
 //   "shape"    DATAMATRIX     "square" (default), "rectangle" or "any", for the automatic size
 //   "ai"       EAN128, DATAMATRIX   true: the text is a GS1 element string, "(01)09501101530003(10)AB1"
-//   "addon"    EAN13, UPCA, UPCE    a text of 2 or 5 digits: the add-on symbol, 9 modules right of the main one
-//   "check"    CODE39, ITF    true: the modulo 43 check character (Code 39), the modulo 10 check digit (ITF)
-//   "fullascii" CODE39        true: every byte 0 to 127, as one or two symbol characters
-//   "bearer"   ITF, ITF14     true: bearer bars (see "soporteModulos")
-//   "level"    PDF417         the error-correction level 0 to 8 (default: the recommended one for the data)
-//   "columns"  PDF417         data columns 1 to 30 (default: a symbol about twice as wide as tall)
-//   "compact"  PDF417         true: compact PDF417 (no right row indicator, a one-module stop)
-//   "utf8"     PDF417         true: the text's bytes are UTF-8 already and go as they are behind ECI 26
+//   "addon"    EAN13, UPCA, UPCE    a text of 2 or 5 digits: the add-on symbol, 9 modules right of the main
+//   one "check"    CODE39, ITF    true: the modulo 43 check character (Code 39), the modulo 10 check digit
+//   (ITF) "fullascii" CODE39        true: every byte 0 to 127, as one or two symbol characters "bearer" ITF,
+//   ITF14     true: bearer bars (see "soporteModulos") "level"    PDF417         the error-correction level 0
+//   to 8 (default: the recommended one for the data) "columns"  PDF417         data columns 1 to 30 (default:
+//   a symbol about twice as wide as tall) "compact"  PDF417         true: compact PDF417 (no right row
+//   indicator, a one-module stop) "utf8"     PDF417         true: the text's bytes are UTF-8 already and go
+//   as they are behind ECI 26
 // The new linear symbologies follow ISO/IEC 15420 (UPC-A, UPC-E, add-ons; UPC-E zero suppression as in the
 // GS1 General Specifications), ISO/IEC 16388 (Code 39), EN 798 (Codabar) and ISO/IEC 16390 (ITF, ITF-14),
 // with wide elements 3 modules wide; see src/barcode/linear/ for their rules.
@@ -122,8 +123,8 @@ class TBarcodeUtil {
     // the ASCII letters and digits, upper-cased, and must then be exactly one of:
     //   EAN13 -> "EAN13", EAN8 -> "EAN8", CODE128 -> "CODE128", EAN128 or GS1128 -> "EAN128",
     //   DATAMATRIX -> "DATAMATRIX", QR or QRCODE -> "QR", UPCA or UPC -> "UPCA", UPCE -> "UPCE",
-    //   CODE39 or CODE3OF9 -> "CODE39", CODABAR -> "CODABAR", ITF or INTERLEAVED2OF5 -> "ITF", ITF14 -> "ITF14",
-    //   PDF417 -> "PDF417", AZTEC or AZTECCODE -> "AZTEC", MICROQR or MICROQRCODE -> "MICROQR".
+    //   CODE39 or CODE3OF9 -> "CODE39", CODABAR -> "CODABAR", ITF or INTERLEAVED2OF5 -> "ITF", ITF14 ->
+    //   "ITF14", PDF417 -> "PDF417", AZTEC or AZTECCODE -> "AZTEC", MICROQR or MICROQRCODE -> "MICROQR".
     // So "ean-13", "GS1-128", "Code 128", "Data Matrix" and "QR-Code" are accepted; "128", "EAN", "QR2" are
     // not.
     std::string NormalizarTipo(const Value& type) const;

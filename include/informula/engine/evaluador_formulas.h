@@ -29,8 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +57,7 @@ HashPtr KVCOLORCONSTANTS();
 std::string KVNEXUNESCAPEFORMULALITERAL(std::string_view cCuerpo, std::string_view cComilla);
 
 class TEvaluadorFormulas final : public Object {
-public:
+  public:
     // Nesting bound of EvaluarFormula. Every nested part of a formula (a parenthesised operand, a call
     // argument, an IIF branch or condition, a formula variable's own formula) is one more level. Real
     // report formulas stay below a few dozen; 200 leaves room for generated ones while keeping the native
@@ -82,16 +82,16 @@ public:
     };
 
     // ---- data members, all public, in their fixed order ----
-    HashPtr hOpciones;              // the host's options, shared, never copied
-    HashPtr hConstantes;            // the colour constants, then CRLF, NULL, TRUE, FALSE
-    HashPtr hVariablesResolviendo;  // names of the formula variables being resolved right now
-    HashPtr hEstadoEjecucion;       // the report position (see EstadoEjecucionPorDefecto)
-    HashPtr hFormulaPlanCache;      // exact formula text => formula plan
-    HashPtr hExecutablePlanCache;   // formula text => executable plan, or false when it has none
-    HashPtr hResolvedVariableCache; // formula variable name, as resolved => its value
-    Value oFuncFormulas;            // the function library (an object value), or nil
-    std::string cLastError;         // the last recorded error text; "" when none
-    bool lCreated = false;          // true between Create and End
+    HashPtr hOpciones;               // the host's options, shared, never copied
+    HashPtr hConstantes;             // the colour constants, then CRLF, NULL, TRUE, FALSE
+    HashPtr hVariablesResolviendo;   // names of the formula variables being resolved right now
+    HashPtr hEstadoEjecucion;        // the report position (see EstadoEjecucionPorDefecto)
+    HashPtr hFormulaPlanCache;       // exact formula text => formula plan
+    HashPtr hExecutablePlanCache;    // formula text => executable plan, or false when it has none
+    HashPtr hResolvedVariableCache;  // formula variable name, as resolved => its value
+    Value oFuncFormulas;             // the function library (an object value), or nil
+    std::string cLastError;          // the last recorded error text; "" when none
+    bool lCreated = false;           // true between Create and End
 
     // ---- lifecycle ----
     // Runs Init with both arguments. Options that are not a hash count as an empty hash; the library may be
@@ -201,7 +201,8 @@ public:
     // Whether the condition (any value, taken as text) holds: the empty condition holds, a truth word
     // decides by itself, anything else is evaluated; a value whose text form contains "[" is invalid.
     bool CumpleCondicion(const Value& condicion, const Value& variables = Value());
-    // The same as the hash {"lVisible" => holds, "cMotivo" => "", "condicion falsa" or "condicion no valida"}.
+    // The same as the hash {"lVisible" => holds, "cMotivo" => "", "condicion falsa" or "condicion no
+    // valida"}.
     HashPtr EvaluarCondicion(const Value& condicion, const Value& variables = Value());
 
     // ---- row-local expressions ----
@@ -236,7 +237,7 @@ public:
     // read by its name.
     bool NombreLeidoAntesQueVariable(std::string_view cNombre) const;
 
-private:
+  private:
     // The counters, cut-off state and native plans behind the operations below (src/engine/maquinaria.h).
     struct Maquinaria;
     TEvaluadorFormulas();
@@ -269,8 +270,10 @@ private:
                                                                            bool lSigno);
     // aOperandos: the "partes" of an "aritmetica" plan, pairs {operand text, operator or nil}.
     Value EvaluarOperacionAritmetica(const Value& aOperandos, const Value& variables);
-    static std::vector<std::string_view> SepararPorOperadorLogico(std::string_view cTexto, std::string_view cClave);
-    static std::vector<std::string_view> SepararTopLevel(std::string_view cTexto, std::string_view cSeparadores);
+    static std::vector<std::string_view> SepararPorOperadorLogico(std::string_view cTexto,
+                                                                  std::string_view cClave);
+    static std::vector<std::string_view> SepararTopLevel(std::string_view cTexto,
+                                                         std::string_view cSeparadores);
     // The atom resolver: literal, number, truth word, constant, variable, at-sign reference.
     Value ResolverArgumentoFuncion(std::string_view cTexto, const Value& variables);
     Value ValorVariable(std::string_view cNombre, const Value& variables);
@@ -279,7 +282,8 @@ private:
     // true, false, or nothing when the text is no truth word.
     static std::optional<bool> ValorBooleanoCondicion(std::string_view cTexto);
     static bool EsFuncionInternaMotor(std::string_view cNombre);
-    Value ResolverFuncionInternaMotor(std::string_view cNombre, const Value& aArgumentos, const Value& variables);
+    Value ResolverFuncionInternaMotor(std::string_view cNombre, const Value& aArgumentos,
+                                      const Value& variables);
     // ---- report functions: the position, neighbours, pages, prompts and project of the report ----
     std::string AskString(const Value& aArgumentos, const Value& variables);
     std::string ProjectPath(const Value& aArgumentos, const Value& variables);
@@ -288,7 +292,8 @@ private:
     std::int64_t TotalPagesBy(const Value& cExpresion, const Value& variables);
     std::string ResolverClavePaginacion(const Value& cExpresion, const Value& variables);
     const std::vector<std::int64_t>& PaginasPorClave(std::string_view cClave);
-    Value EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables, const Value& hRegistro);
+    Value EvaluarExpresionRegistroRelativo(const Value& cExpresion, const Value& variables,
+                                           const Value& hRegistro);
     bool GroupChanged(const Value& cExpresion, const Value& variables, std::int64_t nIndice);
     // ---- the fixed order goes on ----
     static bool EsLlamadaFuncion(std::string_view cTexto);
@@ -368,7 +373,8 @@ private:
     const Value* EntradaPlanEjecutable(std::string_view cClave, std::uint64_t nCodigo, Hash::Bookmark& marca);
     // One level of evaluation, bounded by kMaxProfundidad: the compiled plan `pPlan` when given, else the
     // text's compiled plan when it has one, else the interpreter. The outermost level turns a nesting cut-off
-    // into "[Expresion no valida: " + cTexto + "]". `reciente`: the outermost formula's memo, when it has one.
+    // into "[Expresion no valida: " + cTexto + "]". `reciente`: the outermost formula's memo, when it has
+    // one.
     Value EvaluarAcotado(std::string_view cTexto, const Value& variables, const Value* pPlan,
                          FormulaReciente* reciente = nullptr);
     void LeerLimites();

@@ -9,16 +9,16 @@
 namespace informula {
 
 // ---- execution state, in the order of the engine's defaults (EstadoEjecucionPorDefecto) ----
-inline constexpr std::string_view kEstadoPaginaActual = "nPaginaActual";                 // default 1
-inline constexpr std::string_view kEstadoTotalPaginas = "nTotalPaginas";                 // default 1
-inline constexpr std::string_view kEstadoTotalPaginasConocido = "lTotalPaginasConocido"; // default true
-inline constexpr std::string_view kEstadoLastPageDisponible = "lLastPageDisponible";     // default true
-inline constexpr std::string_view kEstadoIndiceRegistro = "nIndiceRegistro";             // default -1
-inline constexpr std::string_view kEstadoTotalRegistros = "nTotalRegistros";             // default 0
-inline constexpr std::string_view kEstadoRegistroAnterior = "hRegistroAnterior";         // default {}
-inline constexpr std::string_view kEstadoRegistroSiguiente = "hRegistroSiguiente";       // default {}
+inline constexpr std::string_view kEstadoPaginaActual = "nPaginaActual";                  // default 1
+inline constexpr std::string_view kEstadoTotalPaginas = "nTotalPaginas";                  // default 1
+inline constexpr std::string_view kEstadoTotalPaginasConocido = "lTotalPaginasConocido";  // default true
+inline constexpr std::string_view kEstadoLastPageDisponible = "lLastPageDisponible";      // default true
+inline constexpr std::string_view kEstadoIndiceRegistro = "nIndiceRegistro";              // default -1
+inline constexpr std::string_view kEstadoTotalRegistros = "nTotalRegistros";              // default 0
+inline constexpr std::string_view kEstadoRegistroAnterior = "hRegistroAnterior";          // default {}
+inline constexpr std::string_view kEstadoRegistroSiguiente = "hRegistroSiguiente";        // default {}
 // Grouping key text => the pages its records print on: an array, or a hash holding it under kEstadoPaginas.
-inline constexpr std::string_view kEstadoPaginacionPorClave = "hPaginacionPorClave";     // default {}
+inline constexpr std::string_view kEstadoPaginacionPorClave = "hPaginacionPorClave";  // default {}
 inline constexpr std::string_view kEstadoPaginas = "aPaginas";
 
 // ---- options ----

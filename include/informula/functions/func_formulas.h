@@ -42,21 +42,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "informula/values/value_rules.h"
 #include "informula/values/containers.h"
 #include "informula/values/value.h"
+#include "informula/values/value_rules.h"
 
 namespace informula {
 
 namespace funclib {
 struct RootDirectory;    // the folder file reads are confined to, held open (src/functions/beneath_open.h)
 struct LibraryFunction;  // one function of the library's table, known outside it only by address
-}
+}  // namespace funclib
 
 struct TFuncFormulasTestPeer;  // the unit tests' door to the private helpers
 
 class TFuncFormulas final : public Object {
-public:
+  public:
     // ---- data members, all public ----
     HashPtr hFunciones;           // registry: upper-case function name -> method name, 42 pairs in order
     HashPtr hTransformPlanCache;  // parsed Transform pictures, keyed by the trimmed picture text
@@ -93,7 +93,8 @@ public:
     static const funclib::LibraryFunction* BuscarFuncion(std::string_view cClave) noexcept;
     // Runs `funcion` (found by BuscarFuncion) with the arguments in order; a nullptr runs cNombre as the
     // Ejecutar above does.
-    Value Ejecutar(const funclib::LibraryFunction* funcion, std::string_view cNombre, std::span<const Value> aArgs);
+    Value Ejecutar(const funclib::LibraryFunction* funcion, std::string_view cNombre,
+                   std::span<const Value> aArgs);
     // Whether what `funcion` answers depends on more than its arguments: the clock or a file.
     static bool LeeFuera(const funclib::LibraryFunction* funcion) noexcept;
     // The function a historical name stands for (MID is SUBSTR; DATE$ is DTOC, while DATE stays DATE), or
@@ -208,12 +209,12 @@ public:
     };
     static std::span<const RegistryEntry> Registry() noexcept;
 
-private:
+  private:
     TFuncFormulas() = default;
     friend struct TFuncFormulasTestPeer;
 
     std::string cFilesRoot_;  // "" or the folder file reads are confined to (canonical, see SetFilesRoot)
-    std::shared_ptr<const funclib::RootDirectory> filesRootDir_;  // that folder's descriptor, when confined
+    std::shared_ptr<const funclib::RootDirectory> filesRootDir_;   // that folder's descriptor, when confined
     std::unordered_map<std::string, HostFunction> hostFunctions_;  // by upper-case name
     std::size_t nBytesPictures_ = 0;  // estimated bytes held by hTransformPlanCache
     std::int64_t nBytesTrabajo_ = 0;  // see BytesTrabajados
@@ -223,7 +224,8 @@ private:
 
     // ---- the value rules every function uses ----
     static std::string ValorAString(const Value& xValor);
-    static const Value& ArgAt(std::span<const Value> aArgs, std::int64_t nPos, const Value& xDefault) noexcept;
+    static const Value& ArgAt(std::span<const Value> aArgs, std::int64_t nPos,
+                              const Value& xDefault) noexcept;
     static Value ArgAt(const Value& aArgs, std::int64_t nPos, const Value& xDefault);
     static bool EsNumerico(const Value& xValor) noexcept;
 

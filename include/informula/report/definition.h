@@ -1,8 +1,8 @@
 // A report definition: where the records come from, how they group and page, and the formulas of each band.
 //
 //   Definition d;
-//   d.groups.push_back({.name = "CLIENTE", .key = "CLIENTE", .footer = {{"TOTAL", "Sum(PRECIO * CANTIDAD)"}}});
-//   d.detail = {{"IMPORTE", "PRECIO * CANTIDAD"}, {"ACUM", "Sum(PRECIO * CANTIDAD)"}};
+//   d.groups.push_back({.name = "CLIENTE", .key = "CLIENTE", .footer = {{"TOTAL", "Sum(PRECIO *
+//   CANTIDAD)"}}}); d.detail = {{"IMPORTE", "PRECIO * CANTIDAD"}, {"ACUM", "Sum(PRECIO * CANTIDAD)"}};
 //   d.summary = {{"TOTAL", "Sum(PRECIO * CANTIDAD)"}};
 //
 // The bands of a walk, in order: each group's header before its first record (outer groups first), the
@@ -22,9 +22,9 @@
 namespace informula::report {
 
 struct Group {
-    std::string name;       // how the group's bands and its header and footer formulas name it
-    std::string key;        // a formula: a new group starts where its value (as text) changes
-    bool new_page = false;  // each of its groups starts on a new page
+    std::string name;                   // how the group's bands and its header and footer formulas name it
+    std::string key;                    // a formula: a new group starts where its value (as text) changes
+    bool new_page = false;              // each of its groups starts on a new page
     std::vector<FormulaColumn> header;  // evaluated at the group's first record
     std::vector<FormulaColumn> footer;  // evaluated at the group's last record
 };
@@ -41,12 +41,12 @@ struct DataSource {
 };
 
 struct Definition {
-    std::string title;                           // the HTML output's heading and document title
+    std::string title;  // the HTML output's heading and document title
     DataSource data;
-    std::vector<Group> groups;                   // outermost first
-    std::int64_t rows_per_page = 0;              // detail rows a page; 0: no page breaks but newPage ones
-    std::vector<FormulaColumn> variables;        // report variables: VAR.<name> in every record's table
-    std::vector<FormulaColumn> detail;           // one detail row per record
+    std::vector<Group> groups;             // outermost first
+    std::int64_t rows_per_page = 0;        // detail rows a page; 0: no page breaks but newPage ones
+    std::vector<FormulaColumn> variables;  // report variables: VAR.<name> in every record's table
+    std::vector<FormulaColumn> detail;     // one detail row per record
     std::vector<FormulaColumn> summary;
     DetailSums detail_sums = DetailSums::Report;
     PageSize page_size = PageSize::A4;

@@ -13,8 +13,8 @@ namespace informula::report {
 
 // Bounds on the formulas of a run, so that a definition or a file of formulas too large to compile is
 // refused with a message while it is read: compiling costs some hundreds of bytes a byte of formula.
-inline constexpr std::size_t kMaxFormulas = 10'000;           // in all, over every band and group key
-inline constexpr std::size_t kMaxFormulaBytes = 64 << 10;     // one formula's text
+inline constexpr std::size_t kMaxFormulas = 10'000;        // in all, over every band and group key
+inline constexpr std::size_t kMaxFormulaBytes = 64 << 10;  // one formula's text
 
 // One output column: its name and its formula, both engine texts.
 struct FormulaColumn {

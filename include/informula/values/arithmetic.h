@@ -28,7 +28,9 @@ inline int ClampPlaces(std::int64_t places) noexcept {
     return static_cast<int>(std::clamp<std::int64_t>(places, 0, kMaxPlaces));
 }
 
-inline int PlacesOf(const Number& n) noexcept { return n.integral ? 0 : n.places; }
+inline int PlacesOf(const Number& n) noexcept {
+    return n.integral ? 0 : n.places;
+}
 
 // The guarded truncation of a decimal below 2^32 that stands at least 2^-16 short of the next whole number:
 // the guard (a factor of 1 + 2^-52) moves such a value by less than 2^-20, so its truncation is its own

@@ -16,7 +16,7 @@ namespace informula {
 
 // An ordered list of values; positions count from 1 in the system's vocabulary, from 0 in C++.
 class Array {
-public:
+  public:
     Array() = default;
     explicit Array(std::size_t n) : items(n) {}
     Array(std::initializer_list<Value> init) : items(init) {}
@@ -36,10 +36,11 @@ public:
 // replaces its value in place; deleting keeps the others in order. Lookup, presence test, insertion and
 // deletion are O(1) on average: a hashed index of slots over the pair list, no scan.
 class Hash {
-public:
+  public:
     struct Entry {
         Entry() = default;
-        Entry(Value&& k, Value&& v, std::uint64_t c) noexcept : key(std::move(k)), value(std::move(v)), code(c) {}
+        Entry(Value&& k, Value&& v, std::uint64_t c) noexcept
+            : key(std::move(k)), value(std::move(v)), code(c) {}
 
         Value key;
         Value value;
@@ -134,7 +135,7 @@ public:
             if (e.live) f(e.key, e.value);
     }
     class const_iterator {
-    public:
+      public:
         const_iterator(const Entry* p, const Entry* end) : p_(p), end_(end) { Skip(); }
         const Entry& operator*() const { return *p_; }
         const Entry* operator->() const { return p_; }
@@ -146,7 +147,7 @@ public:
         bool operator!=(const const_iterator& o) const { return p_ != o.p_; }
         bool operator==(const const_iterator& o) const { return p_ == o.p_; }
 
-    private:
+      private:
         void Skip() {
             while (p_ != end_ && !p_->live) ++p_;
         }
@@ -158,7 +159,7 @@ public:
         return {entries_.data() + entries_.size(), entries_.data() + entries_.size()};
     }
 
-private:
+  private:
     friend class RecordBinder;
     // Changes whenever a pair may leave its position in entries_ (a deletion, a compaction, an assignment):
     // a RecordBinder that resolved positions under another value resolves them again.
@@ -170,7 +171,8 @@ private:
     template <typename Matches>
     std::int64_t Probe(std::uint64_t code, const Matches& matches, std::size_t* free_slot) const noexcept;
     std::int64_t Slot(const Value& key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
-    std::int64_t Slot(std::string_view key, std::uint64_t code, std::size_t* free_slot = nullptr) const noexcept;
+    std::int64_t Slot(std::string_view key, std::uint64_t code,
+                      std::size_t* free_slot = nullptr) const noexcept;
     bool NeedsRoom() const noexcept { return 2 * (used_slots_ + 1) > index_.size(); }
     void MakeRoomForOne();
     void Place(std::size_t slot, Value&& key, std::uint64_t code, Value&& value);
@@ -189,12 +191,18 @@ private:
     static std::uint64_t NewLayout() noexcept;
 };
 
-inline HashPtr MakeHash() { return std::make_shared<Hash>(); }
+inline HashPtr MakeHash() {
+    return std::make_shared<Hash>();
+}
 inline HashPtr MakeHash(std::initializer_list<std::pair<Value, Value>> pairs) {
     return std::make_shared<Hash>(pairs);
 }
-inline ArrayPtr MakeArray(std::size_t n = 0) { return std::make_shared<Array>(n); }
-inline ArrayPtr MakeArray(std::initializer_list<Value> init) { return std::make_shared<Array>(init); }
+inline ArrayPtr MakeArray(std::size_t n = 0) {
+    return std::make_shared<Array>(n);
+}
+inline ArrayPtr MakeArray(std::initializer_list<Value> init) {
+    return std::make_shared<Array>(init);
+}
 
 // Hash codes of keys: equal keys (by exact equality) give equal codes.
 std::uint64_t KeyCode(const Value& key) noexcept;

@@ -81,9 +81,9 @@ std::string Repeat(std::string_view text, std::int64_t count);
 std::string Blanks(std::int64_t count);
 // Pieces between occurrences of the delimiter; n occurrences give n + 1 pieces.
 ArrayPtr Split(std::string_view text, std::string_view delimiter);
-std::string ByteText(std::int64_t n);                   // low 8 bits
+std::string ByteText(std::int64_t n);                        // low 8 bits
 std::int64_t FirstByteCode(std::string_view text) noexcept;  // 0 for the empty text
-std::string HexByte(std::int64_t n);                    // low 8 bits, two upper-case digits
+std::string HexByte(std::int64_t n);                         // low 8 bits, two upper-case digits
 // Up to and including the last "\", "/" or ":" among the first 263 characters; "" when none.
 std::string DirectoryPart(std::string_view path);
 // The platform's separator between directory and file names.

@@ -12,13 +12,13 @@ namespace informula {
 
 // One needle, preprocessed once, searched for any number of times.
 class TextSearcher {
-public:
+  public:
     explicit TextSearcher(std::string_view needle);
 
     // Offset of the first occurrence at or after `from`, or npos. An empty needle is found at `from`.
     std::size_t Find(std::string_view text, std::size_t from = 0) const;
 
-private:
+  private:
     std::string_view needle_;
     std::vector<std::size_t> border_;  // long needles: length of the longest proper border of each prefix
 };

@@ -43,9 +43,15 @@ struct Number {
 };
 
 // Width of arithmetic results: 10 for values in [-999999999, 9999999999], else 20.
-inline int ArithmeticWidth(double v) noexcept { return (v >= -999999999.0 && v <= 9999999999.0) ? 10 : 20; }
-inline Number Number::Int(std::int64_t v) noexcept { return Number{true, v, 0.0, 0, ArithmeticWidth(static_cast<double>(v))}; }
-inline Number Number::Dec(double v, int places) noexcept { return Number{false, 0, v, places, ArithmeticWidth(v)}; }
+inline int ArithmeticWidth(double v) noexcept {
+    return (v >= -999999999.0 && v <= 9999999999.0) ? 10 : 20;
+}
+inline Number Number::Int(std::int64_t v) noexcept {
+    return Number{true, v, 0.0, 0, ArithmeticWidth(static_cast<double>(v))};
+}
+inline Number Number::Dec(double v, int places) noexcept {
+    return Number{false, 0, v, places, ArithmeticWidth(v)};
+}
 
 class Array;
 class Hash;
@@ -53,7 +59,7 @@ class Hash;
 // Base of the system's classes that values can refer to (the evaluator holds its function library
 // this way). Objects are references: never copied, never empty.
 class Object {
-public:
+  public:
     virtual ~Object() = default;
     virtual std::string_view ClassName() const noexcept = 0;
 };
@@ -71,7 +77,7 @@ struct TimestampValue {
 };
 
 class Value {
-public:
+  public:
     Value() noexcept = default;  // nil
     Value(bool b) noexcept : v_(b) {}
     Value(const Number& n) noexcept : v_(n) {}
@@ -88,7 +94,9 @@ public:
     Value(I n) noexcept : v_(Number::Int(static_cast<std::int64_t>(n))) {}
 
     static Value Date(std::int64_t day) noexcept { return Value(DateValue{day}); }
-    static Value Timestamp(std::int64_t day, std::int64_t ms) noexcept { return Value(TimestampValue{day, ms}); }
+    static Value Timestamp(std::int64_t day, std::int64_t ms) noexcept {
+        return Value(TimestampValue{day, ms});
+    }
     static Value Dec(double v, int places) noexcept { return Value(Number::Dec(v, places)); }
     static Value NewArray(std::size_t n = 0);
     static Value NewHash();
@@ -127,7 +135,7 @@ public:
     // Identity of the shared container (arrays, hashes, objects); nullptr for scalars.
     const void* Identity() const noexcept;
 
-private:
+  private:
     std::variant<std::monostate, bool, Number, std::string, DateValue, TimestampValue, ArrayPtr, HashPtr,
                  ObjectPtr>
         v_;

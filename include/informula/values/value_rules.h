@@ -57,8 +57,10 @@ bool IsNumericText(std::string_view text) noexcept;
 
 // The element at 1-based position `pos` when 1 <= pos <= args.size() (a present nil included), else
 // `fallback`. The reference points into `args` or is `fallback` itself: both must outlive it.
-inline const Value& ArgumentAt(std::span<const Value> args, std::int64_t pos, const Value& fallback) noexcept {
-    if (pos >= 1 && static_cast<std::uint64_t>(pos) <= args.size()) return args[static_cast<std::size_t>(pos - 1)];
+inline const Value& ArgumentAt(std::span<const Value> args, std::int64_t pos,
+                               const Value& fallback) noexcept {
+    if (pos >= 1 && static_cast<std::uint64_t>(pos) <= args.size())
+        return args[static_cast<std::size_t>(pos - 1)];
     return fallback;
 }
 

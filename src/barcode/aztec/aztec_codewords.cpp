@@ -86,7 +86,8 @@ const std::uint8_t* ProductRows(int e) {
         auto table = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kSize) * e);
         for (int v = 1; v < kSize; ++v)
             for (int k = 0; k < e; ++k)
-                table[static_cast<std::size_t>(v) * e + k] = static_cast<std::uint8_t>(f.exp[f.log[v] + f.log[g[k + 1]]]);
+                table[static_cast<std::size_t>(v) * e + k] =
+                    static_cast<std::uint8_t>(f.exp[f.log[v] + f.log[g[k + 1]]]);
         rows[static_cast<std::size_t>(e)] = std::move(table);
     });
     return rows[static_cast<std::size_t>(e)].get();
@@ -170,19 +171,25 @@ void AppendCheckWords(std::uint16_t* words, int data, int total, int bits) {
     std::uint16_t* check = words + data;
     const int e = total - data;
     switch (bits) {
-        case 4: return CheckWordsByRows<4>(words, data, e, check);
-        case 6: return CheckWordsByRows<6>(words, data, e, check);
-        case 8: return CheckWordsByRows<8>(words, data, e, check);
-        case 10: return CheckWords<10>(words, data, e, check);
-        default: return CheckWords<12>(words, data, e, check);
+        case 4:
+            return CheckWordsByRows<4>(words, data, e, check);
+        case 6:
+            return CheckWordsByRows<6>(words, data, e, check);
+        case 8:
+            return CheckWordsByRows<8>(words, data, e, check);
+        case 10:
+            return CheckWords<10>(words, data, e, check);
+        default:
+            return CheckWords<12>(words, data, e, check);
     }
 }
 
 std::uint64_t ModeMessage(const SymbolSize& size, int data) {
     const int nibbles = size.compact ? 7 : 10;
     const int data_nibbles = size.compact ? 2 : 4;
-    const unsigned value = size.compact ? (static_cast<unsigned>(size.layers - 1) << 6) | static_cast<unsigned>(data - 1)
-                                        : (static_cast<unsigned>(size.layers - 1) << 11) | static_cast<unsigned>(data - 1);
+    const unsigned value =
+        size.compact ? (static_cast<unsigned>(size.layers - 1) << 6) | static_cast<unsigned>(data - 1)
+                     : (static_cast<unsigned>(size.layers - 1) << 11) | static_cast<unsigned>(data - 1);
     std::uint16_t words[10] = {};
     for (int k = 0; k < data_nibbles; ++k) words[k] = (value >> (4 * (data_nibbles - 1 - k))) & 15u;
     AppendCheckWords(words, data_nibbles, nibbles, 4);

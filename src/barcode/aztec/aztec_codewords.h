@@ -28,8 +28,8 @@ const Bits& StreamFor(const Bits& stream, int bits, Bits& padded);
 // The data codewords then the check codewords of a symbol, and what its mode message says.
 struct Codewords {
     SymbolSize size{};
-    int data = 0;   // data codewords
-    int total = 0;  // data and check codewords, size.Codewords()
+    int data = 0;                                    // data codewords
+    int total = 0;                                   // data and check codewords, size.Codewords()
     std::array<std::uint16_t, kMaxCodewords> words;  // the first `total` in use
 };
 

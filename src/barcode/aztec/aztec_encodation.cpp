@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -118,7 +118,8 @@ struct Scratch {
 bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
     if (max_bits > 8 * (Bits::kCapacity - 8)) max_bits = 8 * (Bits::kCapacity - 8);
     char digits[12];
-    const int digit_count = eci > 0 ? static_cast<int>(std::to_chars(digits, digits + sizeof digits, eci).ptr - digits) : 0;
+    const int digit_count =
+        eci > 0 ? static_cast<int>(std::to_chars(digits, digits + sizeof digits, eci).ptr - digits) : 0;
     const int lead = eci > 0 ? kEciBits + 4 * digit_count : 0;
     // No character takes fewer than 4 bits.
     if (static_cast<long long>(text.size()) * 4 + lead > max_bits) return false;
@@ -133,7 +134,8 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
     constexpr Node kFresh{};
     std::uint64_t fresh = 0;
     std::memcpy(&fresh, &kFresh, sizeof fresh);
-    for (std::size_t k = 0; k < node_count; ++k) std::memcpy(static_cast<void*>(nodes + k), &fresh, sizeof fresh);
+    for (std::size_t k = 0; k < node_count; ++k)
+        std::memcpy(static_cast<void*>(nodes + k), &fresh, sizeof fresh);
     auto at = [&](int i, int s) -> Node& { return nodes[static_cast<std::size_t>(i) * kStates + s]; };
     at(0, kUpper).cost = lead;
 
@@ -157,7 +159,8 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
             }
             if (pair != 0) Relax(at(i + 2, kPunct), cost + kPaths.bits[s][kPunct] + 5, s, kPair);
             if (s != kPunct) {
-                if (kCodes.code[kPunct][c] != kNone) Relax(at(i + 1, s), cost + CodeBits(s) + 5, s, kShiftPunct);
+                if (kCodes.code[kPunct][c] != kNone)
+                    Relax(at(i + 1, s), cost + CodeBits(s) + 5, s, kShiftPunct);
                 if (pair != 0) Relax(at(i + 2, s), cost + CodeBits(s) + 5, s, kShiftPair);
             }
             if ((s == kLower || s == kDigit) && kCodes.code[kUpper][c] != kNone)
@@ -172,7 +175,8 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
         }
         // A run opened here: only the sets above reach it before the runs go on below.
         for (int r = 0; r < 3; ++r)
-            if (run_open[r] < kInf) Relax(at(i + 1, kBinaryState + r), run_open[r] + 5 + 5 + 8, run_from[r], kByte, 1);
+            if (run_open[r] < kInf)
+                Relax(at(i + 1, kBinaryState + r), run_open[r] + 5 + 5 + 8, run_from[r], kByte, 1);
         for (int r = 0; r < 3; ++r) {
             const Node& run = at(i, kBinaryState + r);
             if (run.cost >= kInf || run.run >= kLongBinaryMax) continue;
@@ -205,7 +209,8 @@ bool EncodeText(std::string_view text, int eci, int max_bits, Bits& out) {
         out.Put(kPunctShift, 5);
         out.Put(kFlag, 5);
         out.Put(static_cast<unsigned>(digit_count), 3);
-        for (int d = 0; d < digit_count; ++d) out.Put(kCodes.code[kDigit][static_cast<unsigned char>(digits[d])], 4);
+        for (int d = 0; d < digit_count; ++d)
+            out.Put(kCodes.code[kDigit][static_cast<unsigned char>(digits[d])], 4);
     }
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const Step& step = steps[k];

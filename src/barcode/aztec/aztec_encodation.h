@@ -48,7 +48,8 @@ struct Bits {
         const int first = i >> 3;
         const int used = (count + 7) >> 3;
         if (first + 4 <= used) {
-            window = static_cast<unsigned>(bytes[first]) << 24 | static_cast<unsigned>(bytes[first + 1]) << 16 |
+            window = static_cast<unsigned>(bytes[first]) << 24 |
+                     static_cast<unsigned>(bytes[first + 1]) << 16 |
                      static_cast<unsigned>(bytes[first + 2]) << 8 | bytes[first + 3];
         } else {
             for (int k = 0; k < 4; ++k) window = (window << 8) | (first + k < used ? bytes[first + k] : 0u);

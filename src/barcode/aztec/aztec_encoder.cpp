@@ -1,6 +1,5 @@
 #include "aztec/aztec_encoder.h"
 
-
 #include "aztec/aztec_codewords.h"
 #include "aztec/aztec_encodation.h"
 #include "aztec/aztec_layout.h"
@@ -14,7 +13,8 @@ ArrayPtr EncodeStandard(std::string_view bytes, const AztecOptions& options, Sym
                             ? kDefaultEccPercent
                             : options.ecc_percent;
     Bits stream;
-    if (!EncodeText(bytes, options.eci ? kUtf8Eci : 0, kMaxCodewords * kMaxWordBits, stream)) return MakeArray();
+    if (!EncodeText(bytes, options.eci ? kUtf8Eci : 0, kMaxCodewords * kMaxWordBits, stream))
+        return MakeArray();
     Codewords codewords;
     if (!ChooseSymbol(stream, percent, codewords)) return MakeArray();
     const SymbolSize& size = codewords.size;

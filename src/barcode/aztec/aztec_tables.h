@@ -74,11 +74,16 @@ inline constexpr int kMaxFullData = 2048;
 // codewords have the roots 2^1 .. 2^e. See ISO/IEC 24778:2008, 7.2.3 (Reed-Solomon error correction).
 constexpr unsigned FieldPolynomial(int bits) {
     switch (bits) {
-        case 4: return 0x13;
-        case 6: return 0x43;
-        case 8: return 0x12D;
-        case 10: return 0x409;
-        default: return 0x1069;  // 12
+        case 4:
+            return 0x13;
+        case 6:
+            return 0x43;
+        case 8:
+            return 0x12D;
+        case 10:
+            return 0x409;
+        default:
+            return 0x1069;  // 12
     }
 }
 
@@ -99,9 +104,9 @@ constexpr int CodeBits(int set) {
 }
 
 // The codes of the set changes within the sets.
-inline constexpr std::uint8_t kPunctShift = 0;  // P/S in Upper, Lower, Mixed and Digit
-inline constexpr std::uint8_t kFlag = 0;        // FLG(n) in Punct
-inline constexpr std::uint8_t kBinaryShift = 31;  // B/S in Upper, Lower and Mixed
+inline constexpr std::uint8_t kPunctShift = 0;        // P/S in Upper, Lower, Mixed and Digit
+inline constexpr std::uint8_t kFlag = 0;              // FLG(n) in Punct
+inline constexpr std::uint8_t kBinaryShift = 31;      // B/S in Upper, Lower and Mixed
 inline constexpr std::uint8_t kUpperShiftLower = 28;  // U/S in Lower
 inline constexpr std::uint8_t kUpperShiftDigit = 15;  // U/S in Digit
 
@@ -138,17 +143,21 @@ struct CharCodes {
         for (int c = 1; c <= 13; ++c) code[kMixed][c] = static_cast<std::uint8_t>(1 + c);
         for (int c = 27; c <= 31; ++c) code[kMixed][c] = static_cast<std::uint8_t>(c - 12);
         const char mixed[] = "@\\^_`|~\x7f";
-        for (int k = 0; k < 8; ++k) code[kMixed][static_cast<unsigned char>(mixed[k])] = static_cast<std::uint8_t>(20 + k);
+        for (int k = 0; k < 8; ++k)
+            code[kMixed][static_cast<unsigned char>(mixed[k])] = static_cast<std::uint8_t>(20 + k);
         // Punct: CR, then ! " # $ % & ' ( ) * + , - . / : ; < = > ? [ ] { }.
         code[kPunct]['\r'] = 1;
         const char punct[] = "!\"#$%&'()*+,-./:;<=>?[]{}";
-        for (int k = 0; k < 25; ++k) code[kPunct][static_cast<unsigned char>(punct[k])] = static_cast<std::uint8_t>(6 + k);
+        for (int k = 0; k < 25; ++k)
+            code[kPunct][static_cast<unsigned char>(punct[k])] = static_cast<std::uint8_t>(6 + k);
     }
 };
 inline constexpr CharCodes kCodes{};
 
-static_assert(kCodes.code[kMixed][27] == 15 && kCodes.code[kMixed][0x7f] == 27 && kCodes.code[kMixed]['@'] == 20);
-static_assert(kCodes.code[kPunct]['!'] == 6 && kCodes.code[kPunct]['}'] == 30 && kCodes.code[kPunct][','] == 17);
+static_assert(kCodes.code[kMixed][27] == 15 && kCodes.code[kMixed][0x7f] == 27 &&
+              kCodes.code[kMixed]['@'] == 20);
+static_assert(kCodes.code[kPunct]['!'] == 6 && kCodes.code[kPunct]['}'] == 30 &&
+              kCodes.code[kPunct][','] == 17);
 
 // The two-byte codes of Punct: CR LF 2, ". " 3, ", " 4, ": " 5; 0 when the pair has none.
 constexpr std::uint8_t PunctPair(unsigned char first, unsigned char second) {

@@ -6,8 +6,8 @@
 #include "datamatrix/dm_codewords.h"
 #include "datamatrix/dm_encodation.h"
 #include "datamatrix/dm_placement.h"
-#include "module_rows.h"
 #include "informula/barcode/matrix_codes.h"
+#include "module_rows.h"
 
 namespace informula::barcode::dm {
 namespace {

@@ -220,8 +220,8 @@ struct Predefined {
     int length;
 };
 inline constexpr std::array kPredefined = std::to_array<Predefined>({
-    {"00", 20}, {"01", 16}, {"02", 16}, {"03", 16}, {"04", 18}, {"11", 8}, {"12", 8}, {"13", 8},
-    {"14", 8},  {"15", 8},  {"16", 8},  {"17", 8},  {"18", 8},  {"19", 8}, {"20", 4}, {"31", 10},
+    {"00", 20}, {"01", 16}, {"02", 16}, {"03", 16}, {"04", 18}, {"11", 8},  {"12", 8}, {"13", 8},
+    {"14", 8},  {"15", 8},  {"16", 8},  {"17", 8},  {"18", 8},  {"19", 8},  {"20", 4}, {"31", 10},
     {"32", 10}, {"33", 10}, {"34", 10}, {"35", 10}, {"36", 10}, {"41", 16},
 });
 
@@ -243,8 +243,9 @@ constexpr bool AllDigits(std::string_view s) {
 // The index of the row of an AI written as 2 to 4 digits, or -1 when the AI is not defined. (An index
 // rather than a pointer: some compilers cannot compare pointers in constant expressions under sanitizers.)
 constexpr int AiIndex(std::string_view ai) {
-    const auto after = std::upper_bound(kAiTable.begin(), kAiTable.end(), ai,
-                                        [](std::string_view key, const AiRow& row) { return key < row.first; });
+    const auto after =
+        std::upper_bound(kAiTable.begin(), kAiTable.end(), ai,
+                         [](std::string_view key, const AiRow& row) { return key < row.first; });
     if (after == kAiTable.begin()) return -1;
     const AiRow& row = *(after - 1);
     if (ai.size() != static_cast<std::size_t>(row.AiLength())) return -1;
@@ -299,7 +300,8 @@ static_assert(TableIsSortedAndDisjoint());
 constexpr bool AiLengthFollowsPrefix() {
     for (const AiRow& a : kAiTable)
         for (const AiRow& b : kAiTable)
-            if ((a.first.substr(0, 2) == b.first.substr(0, 2) || a.last.substr(0, 2) == b.last.substr(0, 2)) &&
+            if ((a.first.substr(0, 2) == b.first.substr(0, 2) ||
+                 a.last.substr(0, 2) == b.last.substr(0, 2)) &&
                 a.AiLength() != b.AiLength())
                 return false;
     return true;

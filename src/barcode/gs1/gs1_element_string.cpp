@@ -93,7 +93,8 @@ Message CheckValue(const AiRow& row, std::string_view value) {
         if (row.fields[k].rule == Rule::kDate && !parts[k].empty() && !ValidDate(parts[k]))
             return Message::kGs1Format;
     for (int k = 0; k < n; ++k)
-        if (row.fields[k].rule == Rule::kCheckDigit && !EndsInGs1CheckDigit(parts[k])) return Message::kGs1CheckDigit;
+        if (row.fields[k].rule == Rule::kCheckDigit && !EndsInGs1CheckDigit(parts[k]))
+            return Message::kGs1CheckDigit;
     return Message::kCount;
 }
 
@@ -135,7 +136,8 @@ ElementString Parse(std::string_view text) {
         const std::string_view value = text.substr(at + form, next - at - form);
         const AiRow* row = FindAi(ai);
         if (row == nullptr) return Failure(Message::kGs1UnknownAi, ai);
-        if (const Message fault = CheckValue(*row, value); fault != Message::kCount) return Failure(fault, ai);
+        if (const Message fault = CheckValue(*row, value); fault != Message::kCount)
+            return Failure(fault, ai);
         if (separate) result.data.push_back(kGroupSeparator);
         result.data.append(ai).append(value);
         separate = PredefinedLength(ai) == 0;

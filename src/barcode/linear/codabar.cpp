@@ -32,7 +32,8 @@ constexpr Patterns BuildPatterns() {
     p.index.fill(-1);
     for (std::size_t k = 0; k < kElements.size(); ++k) {
         p.modules[k].fill('0');
-        p.length[k] = static_cast<std::uint8_t>(ExpandTwoWidths(kElements[k], kWide, p.modules[k].data()) + 1);
+        p.length[k] =
+            static_cast<std::uint8_t>(ExpandTwoWidths(kElements[k], kWide, p.modules[k].data()) + 1);
         p.index[static_cast<unsigned char>(kCharacters[k])] = static_cast<std::int8_t>(k);
         if (k >= kFirstStartStop)
             p.index[static_cast<unsigned char>(kCharacters[k] - 'A' + 'a')] = static_cast<std::int8_t>(k);

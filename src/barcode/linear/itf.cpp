@@ -31,7 +31,8 @@ constexpr std::array<std::array<char, kPairModules>, 100> BuildPairs() {
         char elements[10] = {};
         for (int k = 0; k < 5; ++k) {
             elements[2 * k] = kDigitElements[static_cast<std::size_t>(v / 10)][static_cast<std::size_t>(k)];
-            elements[2 * k + 1] = kDigitElements[static_cast<std::size_t>(v % 10)][static_cast<std::size_t>(k)];
+            elements[2 * k + 1] =
+                kDigitElements[static_cast<std::size_t>(v % 10)][static_cast<std::size_t>(k)];
         }
         ExpandTwoWidths(std::string_view(elements, 10), kWide, p[static_cast<std::size_t>(v)].data());
     }
@@ -55,7 +56,8 @@ void ItfModules(std::string_view digits, std::string& bits) {
     char* out = bits.data();
     out += ExpandTwoWidths(kStart, kWide, out);
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        std::memcpy(out, kPairs[static_cast<std::size_t>((digits[i] - '0') * 10 + (digits[i + 1] - '0'))].data(),
+        std::memcpy(out,
+                    kPairs[static_cast<std::size_t>((digits[i] - '0') * 10 + (digits[i + 1] - '0'))].data(),
                     kPairModules);
         out += kPairModules;
     }

@@ -10,12 +10,12 @@
 namespace informula::barcode {
 
 struct LinearSymbol {
-    std::string text;   // the record's "texto": what a reader reports, check digits included
-    std::string bits;   // "1" dark, "0" light, one character per narrowest module, quiet zones excluded
+    std::string text;  // the record's "texto": what a reader reports, check digits included
+    std::string bits;  // "1" dark, "0" light, one character per narrowest module, quiet zones excluded
     int quiet_left = 0;
     int quiet_right = 0;
-    int bearer = 0;     // thickness of the bearer bars in modules; 0 none
-    bool frame = false; // the bearer bars surround the symbol, quiet zones included
+    int bearer = 0;      // thickness of the bearer bars in modules; 0 none
+    bool frame = false;  // the bearer bars surround the symbol, quiet zones included
 };
 
 // Every encoder answers kCount when the symbol was made, else the message naming what is wrong.

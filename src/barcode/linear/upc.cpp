@@ -48,7 +48,9 @@ std::string ExpandUpcE(std::string_view seven) {
     const std::string_view d = seven.substr(1);  // the six digits
     std::string a(1, seven[0]);
     switch (d[5]) {
-        case '0': case '1': case '2':
+        case '0':
+        case '1':
+        case '2':
             a.append(d.substr(0, 2)).push_back(d[5]);
             a.append("0000").append(d.substr(2, 3));
             break;

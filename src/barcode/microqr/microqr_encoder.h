@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "barcode_options.h"
-#include "microqr/microqr_layout.h"
 #include "informula/values/containers.h"
+#include "microqr/microqr_layout.h"
 
 namespace informula::barcode::microqr {
 

@@ -29,9 +29,11 @@ struct Generators {
             int root = 1;
             for (int j = 0; j < k; ++j) {
                 root = root * kGenerator % kPrime;
-                for (int i = j + 1; i >= 1; --i) poly[i] = (poly[i] + kPrime - poly[i - 1] * root % kPrime) % kPrime;
+                for (int i = j + 1; i >= 1; --i)
+                    poly[i] = (poly[i] + kPrime - poly[i - 1] * root % kPrime) % kPrime;
             }
-            for (int i = 0; i < k; ++i) coefficients[at + i] = static_cast<std::uint16_t>((kPrime - poly[i + 1]) % kPrime);
+            for (int i = 0; i < k; ++i)
+                coefficients[at + i] = static_cast<std::uint16_t>((kPrime - poly[i + 1]) % kPrime);
             at += k;
         }
     }
@@ -53,7 +55,8 @@ void AppendErrorCorrection(std::uint16_t* codewords, int n, const std::uint16_t*
         const std::int32_t feedback = (codewords[i] + reg[0]) % kPrime;
         for (int j = 0; j < K; ++j) reg[j] = reg[j + 1] + feedback * g[j];
     }
-    for (int j = 0; j < K; ++j) codewords[n + j] = static_cast<std::uint16_t>((kPrime - reg[j] % kPrime) % kPrime);
+    for (int j = 0; j < K; ++j)
+        codewords[n + j] = static_cast<std::uint16_t>((kPrime - reg[j] % kPrime) % kPrime);
 }
 
 using AppendFn = void (*)(std::uint16_t*, int, const std::uint16_t*);
@@ -61,7 +64,8 @@ template <int... Level>
 constexpr std::array<AppendFn, sizeof...(Level)> BuildAppends(std::integer_sequence<int, Level...>) {
     return {&AppendErrorCorrection<EcCodewords(Level)>...};
 }
-constexpr std::array<AppendFn, kMaxLevel + 1> kAppends = BuildAppends(std::make_integer_sequence<int, kMaxLevel + 1>{});
+constexpr std::array<AppendFn, kMaxLevel + 1> kAppends =
+    BuildAppends(std::make_integer_sequence<int, kMaxLevel + 1>{});
 
 }  // namespace
 

@@ -12,8 +12,8 @@ namespace {
 // Dynamic-program states: Text in each sub-mode with an even or odd count of values written (an odd one
 // leaves a codeword half filled), Byte with its run's length modulo 6, Numeric with its run's length
 // modulo 44 (a run is at least one character long, so 0 stands for a whole number of groups).
-constexpr int kText = 0;  // + 2 * sub-mode + odd
-constexpr int kByte = 8;  // + length % 6
+constexpr int kText = 0;      // + 2 * sub-mode + odd
+constexpr int kByte = 8;      // + length % 6
 constexpr int kNumeric = 14;  // + length % 44
 constexpr int kStates = kNumeric + 44;
 constexpr int kGroupBytes = 6;
@@ -53,9 +53,9 @@ struct LatchSequence {
     std::array<std::uint8_t, 2> values;
 };
 constexpr LatchSequence kLatches[kSubModes][kSubModes] = {
-    {{0, {}}, {1, {kLl}}, {1, {kMl}}, {2, {kMl, kPl}}},     // from Alpha
-    {{2, {kMl, kAl}}, {0, {}}, {1, {kMl}}, {2, {kMl, kPl}}},  // from Lower
-    {{1, {kAl}}, {1, {kLl}}, {0, {}}, {1, {kPl}}},          // from Mixed
+    {{0, {}}, {1, {kLl}}, {1, {kMl}}, {2, {kMl, kPl}}},          // from Alpha
+    {{2, {kMl, kAl}}, {0, {}}, {1, {kMl}}, {2, {kMl, kPl}}},     // from Lower
+    {{1, {kAl}}, {1, {kLl}}, {0, {}}, {1, {kPl}}},               // from Mixed
     {{1, {kPal}}, {2, {kPal, kLl}}, {2, {kPal, kMl}}, {0, {}}},  // from Punctuation
 };
 
@@ -68,9 +68,15 @@ constexpr int TextCost(int odd, int k) {
 constexpr std::uint8_t Step(Family family, Kind kind = kDirect, int sub = 0) {
     return static_cast<std::uint8_t>(family | (kind << 2) | (sub << 5));
 }
-constexpr Family StepFamily(std::uint8_t step) { return static_cast<Family>(step & 3u); }
-constexpr Kind StepKind(std::uint8_t step) { return static_cast<Kind>((step >> 2) & 7u); }
-constexpr int StepSub(std::uint8_t step) { return step >> 5; }
+constexpr Family StepFamily(std::uint8_t step) {
+    return static_cast<Family>(step & 3u);
+}
+constexpr Kind StepKind(std::uint8_t step) {
+    return static_cast<Kind>((step >> 2) & 7u);
+}
+constexpr int StepSub(std::uint8_t step) {
+    return step >> 5;
+}
 
 // Per byte, the sub-modes that have it, one bit each.
 constexpr std::array<std::uint8_t, 256> BuildSubModesOf() {
@@ -112,7 +118,8 @@ constexpr TextMoves BuildTextMoves(unsigned in) {
                 const int k = kLatches[sub][t].count + 1;
                 add(kText + 2 * t + ((odd + k) & 1), TextCost(odd, k), t == sub ? kDirect : kLatch);
             }
-            if (sub != kPunctuation && (in & (1u << kPunctuation)) != 0) add(s, TextCost(odd, 2), kShiftPunct);
+            if (sub != kPunctuation && (in & (1u << kPunctuation)) != 0)
+                add(s, TextCost(odd, 2), kShiftPunct);
             if (sub == kLower && (in & (1u << kAlpha)) != 0) add(s, TextCost(odd, 2), kShiftAlpha);
             add(kText + 2 * (odd == 1 && sub == kPunctuation ? kAlpha : sub), 2, kByteShift);
         }
@@ -147,12 +154,13 @@ constexpr TextTargets BuildTextTargets(unsigned in) {
             bool beaten = false;
             for (int o = 0; o < row.count; ++o) {
                 const TextMove& other = row.moves[o];
-                if (o != m && other.to == move.to && (other.cost < move.cost || (other.cost == move.cost && o < m)))
+                if (o != m && other.to == move.to &&
+                    (other.cost < move.cost || (other.cost == move.cost && o < m)))
                     beaten = true;
             }
             if (!beaten)
-                targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s), move.cost,
-                                                                          move.how};
+                targets.candidates[move.to][targets.count[move.to]++] = {static_cast<std::uint8_t>(s),
+                                                                         move.cost, move.how};
         }
     }
     return targets;
@@ -180,9 +188,9 @@ struct Cheapest {
 // branches: which move wins changes from character to character, so a branch on it is mispredicted
 // about as often as taken. `cost` holds the Text costs before the character (state kText already the
 // cheaper of itself and the latch into Text); they are read into locals first, so that the writes to
-// `next` cannot make the compiler read them again, and kept for the trace at `kept`. Only the costs are worked out: the move that gave a
-// state on the traced path is found then (kFirstCheapest). Returns the cheapest of the new Text states,
-// which the mode latches at the next position start from.
+// `next` cannot make the compiler read them again, and kept for the trace at `kept`. Only the costs are
+// worked out: the move that gave a state on the traced path is found then (kFirstCheapest). Returns the
+// cheapest of the new Text states, which the mode latches at the next position start from.
 template <unsigned In, int Target, std::size_t... J>
 [[gnu::always_inline]] inline void TakeCheapest(const int (&from)[kByte], int* next, Cheapest& text,
                                                 std::index_sequence<J...>) {
@@ -199,7 +207,8 @@ Cheapest TextStep(const int* cost, int* next, std::int32_t* kept, std::index_seq
     for (int s = 0; s < kByte; ++s) kept[s] = from[s];
     Cheapest text;
     (TakeCheapest<In, static_cast<int>(Target)>(
-         from, next, text, std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
+         from, next, text,
+         std::make_index_sequence<static_cast<std::size_t>(kTextTargets[In].count[Target])>{}),
      ...);
     return text;
 }
@@ -232,7 +241,8 @@ constexpr std::array<FirstCheapestFn, kByte> BuildFirstCheapestOf(std::index_seq
     return {&FirstCheapestOf<In, static_cast<int>(Target)>...};
 }
 template <std::size_t... In>
-constexpr std::array<std::array<FirstCheapestFn, kByte>, sizeof...(In)> BuildFirstCheapest(std::index_sequence<In...>) {
+constexpr std::array<std::array<FirstCheapestFn, kByte>, sizeof...(In)> BuildFirstCheapest(
+    std::index_sequence<In...>) {
     return {BuildFirstCheapestOf<static_cast<unsigned>(In)>(std::make_index_sequence<kByte>{})...};
 }
 constexpr std::array<std::array<FirstCheapestFn, kByte>, 1 << kSubModes> kFirstCheapest =
@@ -253,7 +263,8 @@ constexpr std::array<TextStepFn, 1 << kSubModes> kTextSteps =
 // Per length of a digit run modulo 44, the cost of one more digit.
 constexpr std::array<int, kGroupDigits> kNumericStep = [] {
     std::array<int, kGroupDigits> step{};
-    for (int r = 0; r < kGroupDigits; ++r) step[static_cast<std::size_t>(r)] = r == 0 || (r + 1) % 3 == 0 ? 1 : 0;
+    for (int r = 0; r < kGroupDigits; ++r)
+        step[static_cast<std::size_t>(r)] = r == 0 || (r + 1) % 3 == 0 ? 1 : 0;
     return step;
 }();
 constexpr bool IsDigit(unsigned char c) {
@@ -313,9 +324,11 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         if (std::min({best_text, best_byte, best_numeric}) > most) return -1;
         std::uint8_t* entry = entry_ + 3 * i;
         const int latch_text = std::min(best_byte, best_numeric) + 1;
-        entry[kFamilyText] = static_cast<std::uint8_t>(best_byte <= best_numeric ? byte.state : numeric.state);
+        entry[kFamilyText] =
+            static_cast<std::uint8_t>(best_byte <= best_numeric ? byte.state : numeric.state);
         const int latch_byte = std::min(best_text, best_numeric) + 1;
-        entry[kFamilyByte] = static_cast<std::uint8_t>(best_text <= best_numeric ? text.state : numeric.state);
+        entry[kFamilyByte] =
+            static_cast<std::uint8_t>(best_text <= best_numeric ? text.state : numeric.state);
         const int latch_numeric = std::min(best_text, best_byte) + 1;
         entry[kFamilyNumeric] = static_cast<std::uint8_t>(best_text <= best_byte ? text.state : byte.state);
 
@@ -332,9 +345,10 @@ int Compaction::Plan(std::string_view bytes, bool eci, int most) {
         // Byte: every sixth byte of a run is free, the five before it having cost one codeword each.
         const bool byte_latched = latch_byte <= cost[kByte];
         back[kBackByte] = byte_latched ? How(kByte + 1, kDirect, true) : How(kByte, kDirect);
-        const int run[kGroupBytes] = {cost[kByte + kGroupBytes - 1], (byte_latched ? latch_byte : cost[kByte]) + 1,
-                                      cost[kByte + 1] + 1, cost[kByte + 2] + 1, cost[kByte + 3] + 1,
-                                      cost[kByte + 4] + 1};
+        const int run[kGroupBytes] = {
+            cost[kByte + kGroupBytes - 1], (byte_latched ? latch_byte : cost[kByte]) + 1,
+            cost[kByte + 1] + 1,           cost[kByte + 2] + 1,
+            cost[kByte + 3] + 1,           cost[kByte + 4] + 1};
         byte = Cheapest();
         for (int m = 0; m < kGroupBytes; ++m) {
             cost[kByte + m] = run[m];
@@ -377,13 +391,15 @@ void Compaction::Trace(int state) {
         std::uint16_t how;
         if (family == kFamilyText)
             how = kFirstCheapest[kSubModesOf[static_cast<unsigned char>(text_[static_cast<std::size_t>(i)])]]
-                                [static_cast<std::size_t>(state)](text_costs_ + static_cast<std::size_t>(i) * kByte,
-                                                                  back[kBackTextVia]);
+                                [static_cast<std::size_t>(state)](
+                                    text_costs_ + static_cast<std::size_t>(i) * kByte, back[kBackTextVia]);
         else if (family == kFamilyByte)
-            how = state == kByte + 1 ? back[kBackByte] : How(kByte + (state - kByte + kGroupBytes - 1) % kGroupBytes, kDirect);
+            how = state == kByte + 1 ? back[kBackByte]
+                                     : How(kByte + (state - kByte + kGroupBytes - 1) % kGroupBytes, kDirect);
         else
-            how = state == kNumeric + 1 ? back[kBackNumeric]
-                                        : How(kNumeric + (state - kNumeric + kGroupDigits - 1) % kGroupDigits, kDirect);
+            how = state == kNumeric + 1
+                      ? back[kBackNumeric]
+                      : How(kNumeric + (state - kNumeric + kGroupDigits - 1) % kGroupDigits, kDirect);
         const Kind kind = static_cast<Kind>(how >> kKindShift);
         step_[static_cast<std::size_t>(i)] =
             Step(family, kind, family == kFamilyText ? (state - kText) / 2 : 0);
@@ -469,7 +485,8 @@ int Compaction::WriteBytes(int start, int end, std::uint16_t* out) const {
     // Six bytes are a number below 2^48, written as five base-900 digits, the most significant first.
     for (; end - i >= kGroupBytes; i += kGroupBytes) {
         std::uint64_t value = 0;
-        for (int k = 0; k < kGroupBytes; ++k) value = value << 8 | static_cast<unsigned char>(text_[static_cast<std::size_t>(i + k)]);
+        for (int k = 0; k < kGroupBytes; ++k)
+            value = value << 8 | static_cast<unsigned char>(text_[static_cast<std::size_t>(i + k)]);
         for (int k = 4; k >= 0; --k) {
             out[w + k] = static_cast<std::uint16_t>(value % 900);
             value /= 900;
@@ -504,7 +521,8 @@ int Compaction::WriteDigits(int start, int end, std::uint16_t* out) const {
                 carry = v / 900;
             }
         }
-        for (int l = limbs - 1; l >= 0; --l) out[w++] = static_cast<std::uint16_t>(value[static_cast<std::size_t>(l)]);
+        for (int l = limbs - 1; l >= 0; --l)
+            out[w++] = static_cast<std::uint16_t>(value[static_cast<std::size_t>(l)]);
     }
     return w;
 }

@@ -71,7 +71,8 @@ ArrayPtr EncodeStandard(std::string_view bytes, bool eci, const Pdf417Options& o
     RenderRows(symbol, chars.data(), width);
     const std::size_t count = static_cast<std::size_t>(rows) * kRowHeight;
     thread_local std::vector<Value> items;
-    if (items.capacity() > 2 * count) std::vector<Value>().swap(items);  // a small symbol carries no large block
+    if (items.capacity() > 2 * count)
+        std::vector<Value>().swap(items);  // a small symbol carries no large block
     items.reserve(count);
     for (int r = 0; r < rows; ++r) {
         const std::string_view row(chars.data() + static_cast<std::ptrdiff_t>(r) * width,

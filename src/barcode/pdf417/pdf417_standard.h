@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "barcode_options.h"
-#include "pdf417/pdf417_encoder.h"
 #include "informula/values/containers.h"
+#include "pdf417/pdf417_encoder.h"
 
 namespace informula::barcode::pdf417 {
 

@@ -22,12 +22,12 @@ inline constexpr int kMaxCodewords = 928;
 // ISO/IEC 15438:2015, 5.4 (compaction modes) and 5.5 (ECI).
 inline constexpr int kValues = 929;
 inline constexpr int kLatchText = 900;
-inline constexpr int kLatchByte = 901;      // a byte count that is not a multiple of 6
+inline constexpr int kLatchByte = 901;  // a byte count that is not a multiple of 6
 inline constexpr int kLatchNumeric = 902;
-inline constexpr int kShiftByte = 913;      // one byte inside Text Compaction
-inline constexpr int kLatchByteSix = 924;   // a byte count that is a multiple of 6
-inline constexpr int kEciGeneral = 927;     // ECI 000000 to 000899, one codeword follows
-inline constexpr int kPad = 900;            // the pad codeword of the data region
+inline constexpr int kShiftByte = 913;     // one byte inside Text Compaction
+inline constexpr int kLatchByteSix = 924;  // a byte count that is a multiple of 6
+inline constexpr int kEciGeneral = 927;    // ECI 000000 to 000899, one codeword follows
+inline constexpr int kPad = 900;           // the pad codeword of the data region
 
 // Error-correction levels 0 to 8: level s adds 2^(s+1) codewords. ISO/IEC 15438:2015, 5.7.1, Table 6.
 inline constexpr int kMaxLevel = 8;
@@ -41,7 +41,8 @@ struct RecommendedLevel {
     int most_data;
     int level;
 };
-inline constexpr std::array<RecommendedLevel, 4> kRecommendedLevels = {{{40, 2}, {160, 3}, {320, 4}, {863, 5}}};
+inline constexpr std::array<RecommendedLevel, 4> kRecommendedLevels = {
+    {{40, 2}, {160, 3}, {320, 4}, {863, 5}}};
 
 // Modules of a row: the start pattern (81111113), the left row indicator, the data columns, the right row
 // indicator and the stop pattern (711311121). Compact PDF417 keeps the start pattern and the left row
@@ -63,13 +64,13 @@ static_assert(RowModules(1, false) == 17 * 5 + 1 && RowModules(1, true) == 17 * 
 // sub-mode switch between them (ll latch to Lower, ml to Mixed, al to Alpha, pl to Punctuation, ps
 // shifts to Punctuation and as to Alpha for one character). ISO/IEC 15438:2015, 5.4.1.2, Table 4.
 enum SubMode : std::uint8_t { kAlpha, kLower, kMixed, kPunctuation, kSubModes };
-inline constexpr std::uint8_t kLl = 27;  // Alpha, Mixed: latch to Lower
-inline constexpr std::uint8_t kAs = 27;  // Lower: shift to Alpha
-inline constexpr std::uint8_t kMl = 28;  // Alpha, Lower: latch to Mixed
-inline constexpr std::uint8_t kAl = 28;  // Mixed: latch to Alpha
-inline constexpr std::uint8_t kPl = 25;  // Mixed: latch to Punctuation
-inline constexpr std::uint8_t kPs = 29;  // Alpha, Lower, Mixed: shift to Punctuation; the odd-count pad
-inline constexpr std::uint8_t kPal = 29; // Punctuation: latch to Alpha
+inline constexpr std::uint8_t kLl = 27;   // Alpha, Mixed: latch to Lower
+inline constexpr std::uint8_t kAs = 27;   // Lower: shift to Alpha
+inline constexpr std::uint8_t kMl = 28;   // Alpha, Lower: latch to Mixed
+inline constexpr std::uint8_t kAl = 28;   // Mixed: latch to Alpha
+inline constexpr std::uint8_t kPl = 25;   // Mixed: latch to Punctuation
+inline constexpr std::uint8_t kPs = 29;   // Alpha, Lower, Mixed: shift to Punctuation; the odd-count pad
+inline constexpr std::uint8_t kPal = 29;  // Punctuation: latch to Alpha
 // The characters of values 0 up, per sub-mode; in Alpha and Lower the value 26 is the space.
 inline constexpr std::array<std::string_view, kSubModes> kSubModeChars = {
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ ",

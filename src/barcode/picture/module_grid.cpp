@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "picture/pixel_font.h"
 #include "informula/barcode/record_keys.h"
 #include "informula/values/containers.h"
+#include "picture/pixel_font.h"
 
 namespace informula::picture {
 
@@ -75,7 +75,9 @@ std::optional<Addon> AddonOf(std::string_view bits, std::string_view texto, cons
     return Addon{first, digits};
 }
 
-const Value* Field(const Hash& record, std::string_view key) { return record.Find(key); }
+const Value* Field(const Hash& record, std::string_view key) {
+    return record.Find(key);
+}
 
 std::string_view TextField(const Hash& record, std::string_view key) {
     const Value* v = Field(record, key);
@@ -89,7 +91,8 @@ bool IsModuleText(std::string_view s) {
 // A quiet zone the record states, in modules; nullopt when the key is missing or holds no fitting number.
 std::optional<int> QuietZoneField(const Hash& record, std::string_view key) {
     const Value* v = Field(record, key);
-    if (v == nullptr || !v->IsInt() || v->AsNumber().i < 0 || v->AsNumber().i > kMaxQuietZone) return std::nullopt;
+    if (v == nullptr || !v->IsInt() || v->AsNumber().i < 0 || v->AsNumber().i > kMaxQuietZone)
+        return std::nullopt;
     return static_cast<int>(v->AsNumber().i);
 }
 
@@ -100,7 +103,9 @@ std::string Quoted(std::string_view key) {
     return quoted;
 }
 
-std::string Light(int width) { return std::string(static_cast<std::size_t>(width), '0'); }
+std::string Light(int width) {
+    return std::string(static_cast<std::size_t>(width), '0');
+}
 
 std::string Padded(std::string_view modules, int left, int right) {
     return Light(left) + std::string(modules) + Light(right);
@@ -126,8 +131,8 @@ std::optional<ModuleGrid> MatrixGrid(const Hash& record, const GridOptions& opti
     const std::optional<int> quiet =
         options.quiet_zone ? options.quiet_zone : QuietZoneField(record, keys::kMargenModulos);
     if (!quiet) {
-        error = Quoted(keys::kMargenModulos) + " is not a quiet zone of 0 to " + std::to_string(kMaxQuietZone) +
-                " modules";
+        error = Quoted(keys::kMargenModulos) + " is not a quiet zone of 0 to " +
+                std::to_string(kMaxQuietZone) + " modules";
         return std::nullopt;
     }
     const Array& rows = matrix->AsArray();
@@ -157,15 +162,16 @@ void PlaceText(ModuleGrid& grid, std::string_view text, std::string_view bits, c
         at += static_cast<std::size_t>(count);
     }
     if (ean->outer_last)
-        grid.text.push_back({std::string(text.substr(at, 1)), {left + static_cast<double>(ean->modules) + 4.0},
-                             baseline});
+        grid.text.push_back(
+            {std::string(text.substr(at, 1)), {left + static_cast<double>(ean->modules) + 4.0}, baseline});
 }
 
 // The add-on's digits over its bars, each centred on its 7-module character (a separator of 2 between).
 void PlaceAddonText(ModuleGrid& grid, const Addon& addon, int left, int baseline) {
     TextLine line{std::string(addon.digits), {}, baseline};
     for (std::size_t k = 0; k < addon.digits.size(); ++k)
-        line.centres.push_back(left + static_cast<double>(addon.first) + 4 + 9.0 * static_cast<double>(k) + 3.5);
+        line.centres.push_back(left + static_cast<double>(addon.first) + 4 + 9.0 * static_cast<double>(k) +
+                               3.5);
     grid.text.push_back(std::move(line));
 }
 
@@ -210,14 +216,16 @@ std::optional<ModuleGrid> LinearGrid(const Hash& record, const GridOptions& opti
     const EanLayout* ean = EanLayoutOf(TextField(record, keys::kBarcodeTipo));
     std::optional<Addon> addon;
     if (ean != nullptr && bits.size() != ean->modules) addon = AddonOf(bits, texto, *ean);
-    if (ean != nullptr && !addon && (bits.size() != ean->modules || texto.size() != ean->digits)) ean = nullptr;
+    if (ean != nullptr && !addon && (bits.size() != ean->modules || texto.size() != ean->digits))
+        ean = nullptr;
     const std::string_view main_bits = addon ? bits.substr(0, ean->modules) : bits;
     const std::string_view main_text = addon ? texto.substr(0, ean->digits) : texto;
 
     const std::string dark(static_cast<std::size_t>(width), '1');
     const auto row_of = [&](std::string_view modules) {
         std::string row = Light(width);
-        for (int x = 0; x < side; ++x) row[static_cast<std::size_t>(x)] = row[row.size() - 1 - static_cast<std::size_t>(x)] = '1';
+        for (int x = 0; x < side; ++x)
+            row[static_cast<std::size_t>(x)] = row[row.size() - 1 - static_cast<std::size_t>(x)] = '1';
         row.replace(static_cast<std::size_t>(side + *left), modules.size(), modules);
         return row;
     };
@@ -239,9 +247,11 @@ std::optional<ModuleGrid> LinearGrid(const Hash& record, const GridOptions& opti
         if (ean != nullptr) {
             std::string guards(bits.size(), '0');
             for (const auto& [first, end] : ean->guards)
-                for (int m = first; m < end; ++m) guards[static_cast<std::size_t>(m)] = bits[static_cast<std::size_t>(m)];
-            if (addon) std::copy(bits.begin() + static_cast<std::ptrdiff_t>(addon->first), bits.end(),
-                                 guards.begin() + static_cast<std::ptrdiff_t>(addon->first));
+                for (int m = first; m < end; ++m)
+                    guards[static_cast<std::size_t>(m)] = bits[static_cast<std::size_t>(m)];
+            if (addon)
+                std::copy(bits.begin() + static_cast<std::ptrdiff_t>(addon->first), bits.end(),
+                          guards.begin() + static_cast<std::ptrdiff_t>(addon->first));
             grid.AddRows(row_of(guards), kGuardExtension);
             below = kGuardExtension;
         }
@@ -263,7 +273,8 @@ int StandardBarHeight(std::string_view barcode_tipo) {
     return 50;
 }
 
-std::optional<ModuleGrid> BuildModuleGrid(const Value& record, const GridOptions& options, std::string& error) {
+std::optional<ModuleGrid> BuildModuleGrid(const Value& record, const GridOptions& options,
+                                          std::string& error) {
     if (!record.IsHash()) {
         error = "not a barcode description record";
         return std::nullopt;

@@ -13,8 +13,10 @@ int HexDigit(char c) {
 }  // namespace
 
 std::optional<Rgb> ParseColour(std::string_view text) {
-    if (!text.empty() && text[0] == '#') text.remove_prefix(1);
-    else if (text.size() != 6) return std::nullopt;  // "#RGB" needs its "#": "123" reads as nothing
+    if (!text.empty() && text[0] == '#')
+        text.remove_prefix(1);
+    else if (text.size() != 6)
+        return std::nullopt;  // "#RGB" needs its "#": "123" reads as nothing
     if (text.size() != 3 && text.size() != 6) return std::nullopt;
     int v[6];
     for (std::size_t i = 0; i < text.size(); ++i)

@@ -108,7 +108,8 @@ void PaintText(ModuleGrid& grid) {
                 if (fresh) at->second = grid.Row(y);
                 for (int i = 0; i < kGlyphWidth; ++i) {
                     const int x = left + i;
-                    if (pixels[i] == '1' && x >= 0 && x < grid.Width()) at->second[static_cast<std::size_t>(x)] = '1';
+                    if (pixels[i] == '1' && x >= 0 && x < grid.Width())
+                        at->second[static_cast<std::size_t>(x)] = '1';
                 }
             }
         }

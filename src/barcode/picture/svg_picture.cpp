@@ -63,11 +63,20 @@ std::string EscapeXml(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
         }
     }
     return out;
@@ -120,8 +129,8 @@ std::string WriteSvg(const ModuleGrid& grid, int scale, const PictureStyle& styl
 
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
                       (style.module_mm > 0 ? mm(grid.Width()) : width) + "\" height=\"" +
-                      (style.module_mm > 0 ? mm(grid.Height()) : height) + "\" viewBox=\"0 0 " + width + " " + height +
-                      "\" shape-rendering=\"crispEdges\">\n";
+                      (style.module_mm > 0 ? mm(grid.Height()) : height) + "\" viewBox=\"0 0 " + width + " " +
+                      height + "\" shape-rendering=\"crispEdges\">\n";
     svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + light + "\"/>\n";
     svg += "<path fill=\"" + dark + "\" d=\"" + d + "\"/>\n";
     if (!grid.text.empty()) {

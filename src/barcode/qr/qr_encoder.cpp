@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "informula/barcode/matrix_codes.h"
 #include "module_rows.h"
 #include "qr/qr_format.h"
 #include "qr/qr_layout.h"
 #include "qr/qr_tables.h"
-#include "informula/barcode/matrix_codes.h"
 
 namespace informula::barcode::qr {
 namespace {

@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
+#include "informula/values/containers.h"
 #include "qr/qr_codewords.h"
 #include "qr/qr_grid.h"
 #include "qr/qr_mask.h"
-#include "informula/values/containers.h"
 
 namespace informula::barcode::qr {
 

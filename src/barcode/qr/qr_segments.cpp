@@ -37,8 +37,8 @@ int SegmentationLowerBound(std::string_view text) {
 }
 
 int OptimalSegmentation(std::string_view text, int group, CharPlan& plan) {
-    return OptimalSegmentation(text, {4 + kCountBits[0][group], 4 + kCountBits[1][group], 4 + kCountBits[2][group]},
-                               plan);
+    return OptimalSegmentation(
+        text, {4 + kCountBits[0][group], 4 + kCountBits[1][group], 4 + kCountBits[2][group]}, plan);
 }
 
 int OptimalSegmentation(std::string_view text, const SegmentHeads& heads, CharPlan& plan) {

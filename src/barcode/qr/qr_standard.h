@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "barcode_options.h"
-#include "qr/qr_encoder.h"
 #include "informula/values/containers.h"
+#include "qr/qr_encoder.h"
 
 namespace informula::barcode::qr {
 

@@ -72,7 +72,8 @@ bool WriteImage(const ModuleGrid& grid, int scale, const PictureStyle& style, st
                  style.coloured ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Index 0 is a dark module and 1 a light one, as the rows are packed.
-    png_color palette[2] = {{style.dark.r, style.dark.g, style.dark.b}, {style.light.r, style.light.g, style.light.b}};
+    png_color palette[2] = {{style.dark.r, style.dark.g, style.dark.b},
+                            {style.light.r, style.light.g, style.light.b}};
     if (style.coloured) png_set_PLTE(png, info, palette, 2);
     if (style.dpi > 0) {
         const auto per_metre = static_cast<png_uint_32>(style.dpi / 0.0254 + 0.5);
@@ -91,7 +92,8 @@ bool WriteImage(const ModuleGrid& grid, int scale, const PictureStyle& style, st
 
 }  // namespace
 
-bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string& error, const PictureStyle& style) {
+bool WritePng(const ModuleGrid& grid, int scale, std::ostream& out, std::string& error,
+              const PictureStyle& style) {
     const long width = static_cast<long>(grid.Width()) * scale;
     const long height = static_cast<long>(grid.Height()) * scale;
     if (scale < 1 || width < 1 || height < 1 || width > kMaxPngSide || height > kMaxPngSide) {

@@ -61,10 +61,10 @@ class ModuleGrid {
 };
 
 struct GridOptions {
-    int bar_height = 10;             // linear symbols: height of the bars, in modules
-    bool human_readable = false;     // leave room for the text under linear symbols
-    bool text_in_modules = false;    // with human_readable: the text painted into the modules (pixel_font.h)
-    std::optional<int> quiet_zone;   // replaces the record's quiet zones on every side
+    int bar_height = 10;            // linear symbols: height of the bars, in modules
+    bool human_readable = false;    // leave room for the text under linear symbols
+    bool text_in_modules = false;   // with human_readable: the text painted into the modules (pixel_font.h)
+    std::optional<int> quiet_zone;  // replaces the record's quiet zones on every side
 };
 
 // The tallest bars a linear picture takes, in modules.
@@ -77,6 +77,7 @@ int StandardBarHeight(std::string_view barcode_tipo);
 
 // The grid of a record. An error record answers nullopt with its "error" text in `error`; so does a value
 // that is no well-formed linear or matrix record, with a message that says what is wrong.
-std::optional<ModuleGrid> BuildModuleGrid(const Value& record, const GridOptions& options, std::string& error);
+std::optional<ModuleGrid> BuildModuleGrid(const Value& record, const GridOptions& options,
+                                          std::string& error);
 
 }  // namespace informula::picture
