@@ -89,21 +89,8 @@ Probe Make(std::string_view name, std::size_t size) {
 }
 
 std::string_view CutName(TEvaluadorFormulas::Corte corte) {
-    using Corte = TEvaluadorFormulas::Corte;
-    switch (corte) {
-        case Corte::Ninguno:
-            return "none";
-        case Corte::Profundidad:
-            return "depth";
-        case Corte::Repeticiones:
-        case Corte::Trabajo:
-            return "steps";
-        case Corte::Texto:
-            return "bytes";
-        case Corte::Memoria:
-            return "memory";
-    }
-    return "?";
+    const std::string_view name = TEvaluadorFormulas::NombreCorte(corte);
+    return name.empty() ? "none" : name;
 }
 
 }  // namespace

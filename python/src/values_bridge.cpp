@@ -61,11 +61,19 @@ Value FloatValue(double d) {
 
 namespace {
 
+// A finite Decimal of one digit word with 0 to 40 places (no positive exponent): what the readers below
+// take from its fields.
+std::optional<DecimalParts> PlainParts(PyObject* object) {
+    std::optional<DecimalParts> parts = ReadDecimal(object);
+    if (!parts || parts->exponent > 0 || parts->exponent < -40) return std::nullopt;
+    return parts;
+}
+
 // A finite Decimal of one digit word and no positive exponent, spelled as str() and the "f" format spell
 // it (-0.50, 0.0000001, 12): the text the path below reads, written from the number's fields.
 std::optional<Value> PlainDecimalValue(PyObject* object) {
-    const std::optional<DecimalParts> parts = ReadDecimal(object);
-    if (!parts || parts->exponent > 0 || parts->exponent < -40) return std::nullopt;
+    const std::optional<DecimalParts> parts = PlainParts(object);
+    if (!parts) return std::nullopt;
     char digits[24];
     const auto [digits_end, ec] = std::to_chars(digits, digits + sizeof digits, parts->coefficient);
     const auto count = static_cast<std::int64_t>(digits_end - digits);
@@ -229,8 +237,8 @@ bool AssignDirect(Value& into, PyObject* o) {
         return true;
     }
     if (Py_TYPE(o) != reinterpret_cast<PyTypeObject*>(decimal_type)) return false;
-    const std::optional<DecimalParts> parts = ReadDecimal(o);
-    if (!parts || parts->exponent > 0) return false;
+    const std::optional<DecimalParts> parts = PlainParts(o);
+    if (!parts) return false;
     const std::optional<Number> n =
         report::ScaledNumber(parts->negative, parts->coefficient, static_cast<int>(-parts->exponent));
     if (!n) return false;

@@ -77,9 +77,7 @@ std::optional<Number> ScaledNumber(bool negative, std::uint64_t coefficient, int
     }
     if (places < 0 || places > kMaxShortDigits) return std::nullopt;
     // The digits as written: those before the point (at least the 0 of 0.05), then the places.
-    int count = 1;
-    for (std::uint64_t rest = coefficient / 10; rest != 0; rest /= 10) ++count;
-    const int whole = std::max(1, count - places);
+    const int whole = std::max(1, DigitCount(coefficient) - places);
     if (whole + places > kMaxShortDigits) return std::nullopt;
     double value = static_cast<double>(coefficient) / kExactPowersOfTen[places];
     if (negative) value = -value;

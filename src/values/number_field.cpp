@@ -199,7 +199,7 @@ std::optional<ScaledDecimal> ShortScaledDecimal(const Number& n) noexcept {
     if (std::fabs(scaled - nearest) >= 0.3) return std::nullopt;
     const auto k = static_cast<std::uint64_t>(nearest);
     const bool minus = n.d < 0 && k != 0;  // -0.004 in two places shows 0.00
-    const int integer_chars = detail::DigitCount(k / kUnit[n.places]) + (minus ? 1 : 0);
+    const int integer_chars = DigitCount(k / kUnit[n.places]) + (minus ? 1 : 0);
     if (integer_chars > std::min(n.width, kMaxDefaultWidth))
         return std::nullopt;  // the field overflows: asterisks
     return ScaledDecimal{k, n.places, minus};

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -25,34 +24,6 @@ inline Number WholeNumber(double t, int width) noexcept {
 inline Number WholeNumber(double t) noexcept {
     if (FitsInt64(t)) return Number::Int(static_cast<std::int64_t>(t));
     return Number::Dec(t, 0);
-}
-
-// Digits of a whole number written in decimal: from its bit length (1233 / 4096 is just above log10 2),
-// then one comparison.
-inline int DigitCount(std::uint64_t v) noexcept {
-    static constexpr std::uint64_t kPowers[] = {1ULL,
-                                                10ULL,
-                                                100ULL,
-                                                1000ULL,
-                                                10000ULL,
-                                                100000ULL,
-                                                1000000ULL,
-                                                10000000ULL,
-                                                100000000ULL,
-                                                1000000000ULL,
-                                                10000000000ULL,
-                                                100000000000ULL,
-                                                1000000000000ULL,
-                                                10000000000000ULL,
-                                                100000000000000ULL,
-                                                1000000000000000ULL,
-                                                10000000000000000ULL,
-                                                100000000000000000ULL,
-                                                1000000000000000000ULL,
-                                                10000000000000000000ULL};
-    const std::uint64_t w = v | 1;
-    const int t = ((64 - std::countl_zero(w)) * 1233) >> 12;
-    return t + 1 - (w < kPowers[t] ? 1 : 0);
 }
 
 // The default text of a decimal number without its leading blanks, as the number field writer gives it,

@@ -55,7 +55,7 @@ constexpr double kFastMaxWhole = 1e15;
 Number WholeTextReading(std::int64_t v) noexcept {
     const std::uint64_t magnitude =
         v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    const int before = detail::DigitCount(magnitude) + (v < 0 ? 1 : 0);
+    const int before = DigitCount(magnitude) + (v < 0 ? 1 : 0);
     return before > 10 ? Number::Int(v) : Number::Int(v, before);
 }
 
@@ -99,7 +99,7 @@ bool ReadOwnTextFast(const Number& n, Number& out) noexcept {
     // places carry into the whole part when they round up to 10^places.
     const bool minus = n.d < 0 && k != 0;
     const std::uint64_t whole = whole_digits + (shown == scale ? 1u : 0u);
-    const int before = detail::DigitCount(whole) + (minus ? 1 : 0);
+    const int before = DigitCount(whole) + (minus ? 1 : 0);
     if (before > std::min(n.width, 90)) return false;  // the writer would show asterisks
     const double value = static_cast<double>(k) / kPowersOfTen[n.places];
     out = Number::Dec(minus ? -value : value, n.places, before);

@@ -17,25 +17,6 @@ namespace {
 // error would otherwise make every later answer as large.
 constexpr std::size_t kMaxAnsweredError = std::size_t{64} << 10;
 
-// Why an evaluation was cut off, as answers name it; nothing when it was not.
-std::string_view CutName(TEvaluadorFormulas::Corte corte) {
-    using Corte = TEvaluadorFormulas::Corte;
-    switch (corte) {
-        case Corte::Ninguno:
-            return {};
-        case Corte::Profundidad:
-            return "depth";
-        case Corte::Repeticiones:
-        case Corte::Trabajo:
-            return "steps";
-        case Corte::Texto:
-            return "bytes";
-        case Corte::Memoria:
-            return "memory";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string ResultObject(const Value& result, const TEvaluadorFormulas& evaluator, TextMode mode,
@@ -56,7 +37,8 @@ std::string ResultObject(const Value& result, const TEvaluadorFormulas& evaluato
                              std::to_string(last_error.size() - kMaxAnsweredError) + " more bytes]",
                          mode);
     }
-    if (const std::string_view cut = evaluated ? CutName(evaluator.UltimoCorte()) : std::string_view();
+    if (const std::string_view cut =
+            evaluated ? TEvaluadorFormulas::NombreCorte(evaluator.UltimoCorte()) : std::string_view();
         !cut.empty()) {
         out += ",\"cut\":\"";
         out += cut;

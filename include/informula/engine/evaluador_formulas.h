@@ -165,6 +165,23 @@ class TEvaluadorFormulas final : public Object {
     };
     // The cause of the last cut-off answer; Ninguno after an evaluation that was not cut off.
     Corte UltimoCorte() const noexcept;
+    // The cause as hosts show it ("depth", "steps", "bytes", "memory"); "" for Ninguno.
+    static constexpr std::string_view NombreCorte(Corte corte) noexcept {
+        switch (corte) {
+            case Corte::Ninguno:
+                return {};
+            case Corte::Profundidad:
+                return "depth";
+            case Corte::Repeticiones:
+            case Corte::Trabajo:
+                return "steps";
+            case Corte::Texto:
+                return "bytes";
+            case Corte::Memoria:
+                return "memory";
+        }
+        return {};
+    }
 
     // ---- error convention ----
     // Whether cLastError holds a non-blank text; both arguments are ignored.

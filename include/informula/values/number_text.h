@@ -1,6 +1,7 @@
 // Number <-> text conversions and the rounding operations on numbers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,34 @@ namespace informula {
 // number that does not fit gives `size` asterisks. Decimal numbers take at most 16 significant digits,
 // produced by repeated double divisions and multiplications and rounded half away from zero.
 std::string NumberField(const Number& n, int size, int decimals);
+
+// Digits of a whole number written in decimal: from its bit length (1233 / 4096 is just above log10 2),
+// then one comparison.
+inline int DigitCount(std::uint64_t v) noexcept {
+    static constexpr std::uint64_t kPowers[] = {1ULL,
+                                                10ULL,
+                                                100ULL,
+                                                1000ULL,
+                                                10000ULL,
+                                                100000ULL,
+                                                1000000ULL,
+                                                10000000ULL,
+                                                100000000ULL,
+                                                1000000000ULL,
+                                                10000000000ULL,
+                                                100000000000ULL,
+                                                1000000000000ULL,
+                                                10000000000000ULL,
+                                                100000000000000ULL,
+                                                1000000000000000ULL,
+                                                10000000000000000ULL,
+                                                100000000000000000ULL,
+                                                1000000000000000000ULL,
+                                                10000000000000000000ULL};
+    const std::uint64_t w = v | 1;
+    const int t = ((64 - std::countl_zero(w)) * 1233) >> 12;
+    return t + 1 - (w < kPowers[t] ? 1 : 0);
+}
 
 // A decimal number as the digits its default text shows, 12.50 in 2 places as 1250 and 2, when that is
 // provably the text TrimmedNumberText writes without writing it: the number is not whole, has 1 to 9 places
