@@ -91,13 +91,15 @@ class PipedRows final : public report::BandSink {
 };
 
 // The output's columns as Python objects, a batch of band rows at a time: a column of whole numbers stays
-// an int64 array until a row has something else, then every cell is an object.
+// an int64 array until a row has something else, then every cell is an object. The objects are written
+// straight into the array the DataFrame gets, made for the rows expected (a frame's records) rather than
+// gathered and copied: a million-row column is megabytes, and every fresh page of them costs a fault.
 class ColumnBuilder {
   public:
-    explicit ColumnBuilder(std::size_t width) : columns_(width) {}
+    ColumnBuilder(std::size_t width, std::size_t expected) : columns_(width), expected_(expected) {}
     ~ColumnBuilder() {
         for (Column& c : columns_)
-            for (PyObject* o : c.objects) Py_XDECREF(o);
+            for (PyObject* o : c.more) Py_XDECREF(o);
     }
 
     void Add(const std::vector<std::vector<Value>>& batch) {
@@ -105,16 +107,17 @@ class ColumnBuilder {
             Column& column = columns_[c];
             for (const Value& cell : batch[c]) {
                 if (column.whole && cell.IsInt()) {
+                    if (column.ints.empty()) column.ints.reserve(expected_);
                     column.ints.push_back(cell.AsNumber().i);
                     continue;
                 }
                 if (column.whole) {
                     column.whole = false;
-                    column.objects.reserve(column.ints.size() + batch[c].size());
-                    for (std::int64_t i : column.ints) column.objects.push_back(py::int_(i).release().ptr());
+                    column.cells = ObjectArray(std::max(expected_, column.ints.size()));
+                    for (std::int64_t i : column.ints) Put(column, py::int_(i).release().ptr());
                     std::vector<std::int64_t>().swap(column.ints);
                 }
-                column.objects.push_back(values_.Of(cell).release().ptr());
+                Put(column, column.values.Of(cell).release().ptr());
             }
         }
     }
@@ -130,15 +133,19 @@ class ColumnBuilder {
                 data.append(a);
                 continue;
             }
-            // Filled here rather than by numpy from a list, which asks every cell whether it is a sequence.
-            py::array cells(py::dtype("O"),
-                            std::vector<py::ssize_t>{static_cast<py::ssize_t>(column.objects.size())});
-            auto** p = static_cast<PyObject**>(cells.mutable_data());
-            for (std::size_t r = 0; r < column.objects.size(); ++r) {
-                Py_XDECREF(p[r]);
-                p[r] = std::exchange(column.objects[r], nullptr);
+            const std::size_t rows = column.filled + column.more.size();
+            if (rows == static_cast<std::size_t>(column.cells.size())) {
+                data.append(column.cells);
+                continue;
             }
-            column.objects.clear();
+            // More or fewer rows than expected: the cells move to an array of their own number.
+            py::array cells = ObjectArray(rows);
+            PyObject** to = Slots(cells);
+            PyObject** from = Slots(column.cells);
+            for (std::size_t r = 0; r < column.filled; ++r) to[r] = std::exchange(from[r], nullptr);
+            for (std::size_t r = 0; r < column.more.size(); ++r)
+                to[column.filled + r] = std::exchange(column.more[r], nullptr);
+            column.more.clear();
             data.append(cells);
         }
         return py::make_tuple(names, data);
@@ -148,12 +155,39 @@ class ColumnBuilder {
     struct Column {
         bool whole = true;
         std::vector<std::int64_t> ints;
-        std::vector<PyObject*> objects;  // owned
+        py::array cells;  // its slots are empty (NULL) until filled
+        std::size_t filled = 0;
+        std::vector<PyObject*> more;  // owned: the rows past the array's
+        // Many cells of a long column repeat a value (a price, a family): each column's converter keeps as
+        // many decimals as a long frame may use again, and stops looking them up in a column whose values
+        // do not come back (a running total).
+        PythonValues values{17};
     };
+
+    // An object array of empty slots: numpy makes it zeroed, so its pages are first touched when filled.
+    static py::array ObjectArray(std::size_t rows) {
+        return py::array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
+    }
+    static PyObject** Slots(py::array& cells) { return static_cast<PyObject**>(cells.mutable_data()); }
+
+    // Takes `object`.
+    static void Put(Column& column, PyObject* object) {
+        if (column.filled < static_cast<std::size_t>(column.cells.size())) {
+            PyObject*& slot = Slots(column.cells)[column.filled++];
+            Py_XDECREF(slot);
+            slot = object;
+            return;
+        }
+        try {
+            column.more.push_back(object);
+        } catch (...) {
+            Py_XDECREF(object);
+            throw;
+        }
+    }
+
     std::vector<Column> columns_;
-    // Many cells of a long column repeat a value (a price, a running total's steps): the converter keeps
-    // as many decimals as a long frame may use again.
-    PythonValues values_{17};
+    std::size_t expected_;
 };
 
 // A DataFrame's columns as records. The numeric columns are read from their arrays as the records are
@@ -386,7 +420,7 @@ class Report {
     py::tuple RunColumns(const py::list& columns, std::size_t count) {
         FrameRecords frame(columns, count);
         const report::OutputColumns output(definition_);
-        ColumnBuilder built(output.names().size());
+        ColumnBuilder built(output.names().size(), count);
         const auto walk = [&](report::BandSink& sink) {
             if (!report::WalksStreamed(definition_))
                 return report::WalkReport(definition_, frame.All(), sink);

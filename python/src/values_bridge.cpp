@@ -27,6 +27,9 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 constexpr std::int64_t kEpochDay = 2440588;
 // The most distinct decimals or texts one converter keeps.
 constexpr std::size_t kMaxKept = 1 << 16;
+// A converter's decimal look-ups are counted in rounds of kRound; a round that found fewer than one in
+// kPaying stops the looking for kPause decimals.
+constexpr std::uint32_t kRound = 4096, kPaying = 8, kPause = 1 << 16;
 
 PyObject* decimal_type = nullptr;
 
@@ -285,18 +288,23 @@ py::str ToPythonText(std::string_view text) {
 py::object PythonValues::Decimal(const Number& n) {
     // The text is the number's display form: its value, places and width decide it.
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(n.d);
-    if (decimals_.empty()) decimals_.resize(std::size_t{1} << slot_bits_);
+    const bool look = LookUp();
+    if (look && decimals_.empty()) decimals_.resize(std::size_t{1} << slot_bits_);
     const std::uint64_t mix = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(n.places) << 7) ^
                                static_cast<std::uint64_t>(n.width)) *
                               0x9E3779B97F4A7C15u;
-    KeptDecimal& slot = decimals_[mix >> (64 - slot_bits_)];
-    if (slot.bits == bits && slot.places == n.places && slot.width == n.width) return slot.decimal;
+    KeptDecimal* slot = look ? &decimals_[mix >> (64 - slot_bits_)] : nullptr;
+    if (slot != nullptr) {
+        const bool found = slot->bits == bits && slot->places == n.places && slot->width == n.width;
+        Looked(found);
+        if (found) return slot->decimal;
+    }
     if (const std::optional<ScaledDecimal> scaled = ShortScaledDecimal(n))
         if (PyObject* made = NewDecimal(scaled->negative, scaled->coefficient, -scaled->places)) {
             py::object d = py::reinterpret_steal<py::object>(made);
             // Made cheaply: kept only in a free slot, as letting go of the one a slot holds (a column's
             // earlier cell, long out of the cache) would cost more than making the decimal again.
-            if (!slot.decimal) slot = KeptDecimal{bits, n.places, n.width, d};
+            if (slot != nullptr && !slot->decimal) *slot = KeptDecimal{bits, n.places, n.width, d};
             return d;
         }
     const std::string text = TrimmedNumberText(n);
@@ -309,8 +317,21 @@ py::object PythonValues::Decimal(const Number& n) {
     py::object d =
         py::reinterpret_steal<py::object>(PyObject_CallOneArg(decimal_type, ToPythonText(text).ptr()));
     if (!d) throw py::error_already_set();
-    slot = KeptDecimal{bits, n.places, n.width, d};
+    if (slot != nullptr) *slot = KeptDecimal{bits, n.places, n.width, d};
     return d;
+}
+
+bool PythonValues::LookUp() {
+    if (not_looking_ == 0) return true;
+    --not_looking_;
+    return false;
+}
+
+void PythonValues::Looked(bool found) {
+    found_ += found ? 1 : 0;
+    if (++looked_ < kRound) return;
+    if (found_ * kPaying < looked_) not_looking_ = kPause;
+    looked_ = found_ = 0;
 }
 
 py::object PythonValues::Text(const std::string& text) {

@@ -48,6 +48,11 @@ class PythonValues {
   private:
     py::object Decimal(const Number& n);
     py::object Text(const std::string& text);
+    // Whether looking the decimal up lately paid. The kept decimals fill megabytes, so a look-up is a
+    // cache miss; a run of values that never come back (a running total) stops looking for a while, and
+    // looks again later in case the values have begun to repeat.
+    bool LookUp();
+    void Looked(bool found);
     // The decimals made lately, by what their text is made of: a hit spares writing the text as well.
     struct KeptDecimal {
         std::uint64_t bits = 0;
@@ -56,6 +61,7 @@ class PythonValues {
     };
     int slot_bits_;
     std::vector<KeptDecimal> decimals_;
+    std::uint32_t looked_ = 0, found_ = 0, not_looking_ = 0;
     std::unordered_map<std::string, py::object> texts_;
 };
 

@@ -68,6 +68,19 @@ def test_a_data_frame_runs_as_its_csv_runs(tmp_path, definition, rows):
         assert records[0]["ALTA"] == "01/01/2026"
 
 
+@pytest.mark.parametrize("definition", [
+    {"summary": {"T": "Sum(A)", "U": "Upper(B)"}},  # fewer band rows than records
+    {"groups": [{"name": "B", "key": "B"}], "detail": {"A": "A", "D": "A / 4"},  # more, and whole numbers
+     "groupFooter": {"B": {"T": "Sum(A)", "K": "B"}}},                         # that become objects
+])
+def test_a_frame_of_more_or_fewer_band_rows_than_records(definition):
+    data = pandas.DataFrame({"A": range(1, 41), "B": ["x", "y", "y", "z"] * 10})
+    report = informula.Report(definition)
+    got = report.run(data).to_dict("records")
+    expected = report.run(data.to_dict("records"))
+    assert [{k: v for k, v in row.items() if v is not None} for row in got] == expected
+
+
 def test_missing_cells_of_a_frame_are_nil():
     data = pandas.DataFrame({"X": ["a", None, float("nan"), pandas.NA, pandas.NaT],
                              "N": pandas.array([1, None, 3, None, 5], dtype="Int64")})
