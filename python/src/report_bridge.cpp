@@ -3,8 +3,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <bit>
 #include <exception>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -208,9 +210,7 @@ class FrameRecords {
                 py::list items = py::reinterpret_borrow<py::object>(t[2]).cast<py::list>();
                 if (static_cast<std::size_t>(items.size()) < count)
                     throw py::value_error("a column shorter than the frame");
-                col.cells.reserve(count);
-                for (std::size_t k = 0; k < count; ++k)
-                    col.cells.push_back(ToValue(PyList_GET_ITEM(items.ptr(), k)));
+                ReadObjects(col, items, count);
             } else {
                 col.array = ArrayOf(col.kind, py::reinterpret_borrow<py::object>(t[2]));
                 if (static_cast<std::size_t>(col.array.size()) < count)
@@ -248,7 +248,9 @@ class FrameRecords {
         std::size_t place = 0;
         py::array array;
         const void* data = nullptr;
-        std::vector<Value> cells;
+        // An object column's values, each read once: a cell is the place of its value among them.
+        std::vector<Value> values;
+        std::vector<std::uint32_t> cells;
         // A float column's values read lately, by their bits: a column of prices repeats a few thousand
         // values, each read (written out and parsed) once.
         mutable std::vector<std::pair<std::uint64_t, Value>> floats;
@@ -311,7 +313,28 @@ class FrameRecords {
             case Kind::Object:
                 break;
         }
-        return c.cells[k];
+        return c.values[c.cells[k]];
+    }
+
+    // A column of objects repeats the same few (pandas holds one str for all the cells of a family): an
+    // object met lately is not read again, and its cells share its value. A million cells are then a
+    // million places and a few values, not a million values.
+    static void ReadObjects(Column& col, const py::list& items, std::size_t count) {
+        constexpr int kSlotBits = 10;
+        if (count > std::numeric_limits<std::uint32_t>::max())
+            throw py::value_error("a frame of more than 4294967295 rows");
+        std::array<std::pair<PyObject*, std::uint32_t>, std::size_t{1} << kSlotBits> met{};
+        col.cells.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            PyObject* item = PyList_GET_ITEM(items.ptr(), k);
+            auto& [object, place] = met[(reinterpret_cast<std::uintptr_t>(item) >> 4) & (met.size() - 1)];
+            if (object != item) {
+                place = static_cast<std::uint32_t>(col.values.size());
+                col.values.push_back(ToValue(item));
+                object = item;
+            }
+            col.cells.push_back(place);
+        }
     }
 
     std::size_t count_;
