@@ -28,6 +28,14 @@ class ColumnEvaluator {
     void Reset() noexcept {
         if (running_) running_->Reset();
     }
+    // For a running total: the total carried on from `total` (what the records before added up to), and
+    // one record's share of it (RunningSum::Share).
+    void Resume(const Number& total) noexcept {
+        if (running_) running_->Resume(total);
+    }
+    Value Share(TEvaluadorFormulas& ev, const Value& record) {
+        return running_ ? running_->Share(ev, record) : Value();
+    }
     // Whether the column's values may depend on the execution state: it calls one of the engine's report
     // functions, reads a VAR. or SUM. formula variable (resolved once per state), or does not compile.
     bool ReadsState() const noexcept { return reads_state_; }

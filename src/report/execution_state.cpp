@@ -14,11 +14,16 @@ ExecutionState::ExecutionState(const std::vector<Value>& rows, const std::vector
 
 ExecutionState::ExecutionState(std::size_t count, std::function<const Value&(std::size_t)> row_at,
                                const std::vector<std::int64_t>* page_of, std::int64_t pages,
-                               Value pages_by_key)
+                               Value pages_by_key, const RecordFrame* frame)
     : count_(count), row_at_(std::move(row_at)), page_of_(page_of), state_(MakeHash()) {
+    if (frame != nullptr) {
+        offset_ = frame->offset;
+        if (frame->previous != nullptr) before_ = frame->previous;
+        if (frame->next != nullptr) after_ = frame->next;
+    }
     Hash& h = state_.AsHash();
     h.Set(kEstadoIndiceRegistro, Value());
-    h.Set(kEstadoTotalRegistros, Value(count));
+    h.Set(kEstadoTotalRegistros, Value(frame != nullptr ? frame->total : count));
     h.Set(kEstadoRegistroAnterior, Value());
     h.Set(kEstadoRegistroSiguiente, Value());
     h.Set(kEstadoPaginaActual, Value(1));
@@ -31,9 +36,9 @@ ExecutionState::ExecutionState(std::size_t count, std::function<const Value&(std
 }
 
 const Value& ExecutionState::At(std::size_t index) {
-    *index_ = Value(index);
-    *previous_ = index > 0 ? row_at_(index - 1) : empty_;
-    *next_ = index + 1 < count_ ? row_at_(index + 1) : empty_;
+    *index_ = Value(offset_ + index);
+    *previous_ = index > 0 ? row_at_(index - 1) : *before_;
+    *next_ = index + 1 < count_ ? row_at_(index + 1) : *after_;
     *page_ = Value(page_of_ != nullptr && index < page_of_->size() ? (*page_of_)[index] : std::int64_t{1});
     return state_;
 }

@@ -1,7 +1,6 @@
 // Group boundaries and pages.
 #include "report_layout.h"
 
-#include "execution_state.h"
 #include "informula/report/report_walk.h"
 
 namespace informula::report {
@@ -31,33 +30,40 @@ ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, std::s
                     const std::function<const Value&(std::size_t)>& record_at,
                     const std::function<Value(std::size_t)>& table_at, bool keys_read_state) {
     ReportLayout layout;
-    const std::size_t levels = definition.groups.size();
-    layout.groups.resize(levels);
+    ExecutionState states(count, record_at, nullptr, 1, Value());
+    LayOutGroups(ev, definition, count, table_at, keys_read_state ? &states : nullptr, layout);
+    LayOutPages(definition, count, layout);
+    return layout;
+}
 
-    // Keys first: a level's group ends where its key text changes or an outer group ends.
-    if (levels > 0) {
-        ExecutionState states(count, record_at, nullptr, 1, Value());
-        std::vector<Value> keys;
-        for (const Group& g : definition.groups) keys.emplace_back(g.key);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (keys_read_state) ev.SetEstadoEjecucion(states.At(i));
-            const Value table = table_at(i);
-            bool outer_broke = i == 0;
-            for (std::size_t g = 0; g < levels; ++g) {
-                std::string key = GroupKeyText(ev, keys[g], table);
-                std::vector<GroupSpan>& spans = layout.groups[g];
-                if (outer_broke || spans.back().key != key) {
-                    if (!spans.empty()) spans.back().end = i;
-                    spans.push_back({i, i, std::move(key)});
-                    outer_broke = true;
-                }
+void LayOutGroups(TEvaluadorFormulas& ev, const Definition& definition, std::size_t count,
+                  const std::function<Value(std::size_t)>& table_at, ExecutionState* states,
+                  ReportLayout& layout) {
+    const std::size_t levels = definition.groups.size();
+    layout.groups.assign(levels, {});
+    if (levels == 0) return;
+    std::vector<Value> keys;
+    for (const Group& g : definition.groups) keys.emplace_back(g.key);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (states != nullptr) ev.SetEstadoEjecucion(states->At(i));
+        const Value table = table_at(i);
+        bool outer_broke = i == 0;
+        for (std::size_t g = 0; g < levels; ++g) {
+            std::string key = GroupKeyText(ev, keys[g], table);
+            std::vector<GroupSpan>& spans = layout.groups[g];
+            if (outer_broke || spans.back().key != key) {
+                if (!spans.empty()) spans.back().end = i;
+                spans.push_back({i, i, std::move(key)});
+                outer_broke = true;
             }
         }
-        for (std::vector<GroupSpan>& spans : layout.groups)
-            if (!spans.empty()) spans.back().end = count;
     }
+    for (std::vector<GroupSpan>& spans : layout.groups)
+        if (!spans.empty()) spans.back().end = count;
+}
 
-    // Then pages: a page holds rows_per_page detail rows, and a group of a new-page level starts one.
+void LayOutPages(const Definition& definition, std::size_t count, ReportLayout& layout) {
+    const std::size_t levels = definition.groups.size();
     std::vector<std::size_t> next_span(levels, 0);
     layout.page_of.resize(count);
     std::int64_t page = 1;
@@ -80,7 +86,6 @@ ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, std::s
         ++on_page;
     }
     layout.pages = page;
-    return layout;
 }
 
 }  // namespace informula::report

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "execution_state.h"
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/report/definition.h"
 #include "informula/values/containers.h"
@@ -35,5 +36,16 @@ struct ReportLayout {
 ReportLayout LayOut(TEvaluadorFormulas& ev, const Definition& definition, std::size_t count,
                     const std::function<const Value&(std::size_t)>& record_at,
                     const std::function<Value(std::size_t)>& table_at, bool keys_read_state);
+
+// The groups of LayOut alone, into `layout.groups`: a level's group ends where its key text changes or an
+// outer group ends, and every level starts a group at the first record. `states` (nullptr when the keys do
+// not read the execution state) gives each record's state.
+void LayOutGroups(TEvaluadorFormulas& ev, const Definition& definition, std::size_t count,
+                  const std::function<Value(std::size_t)>& table_at, ExecutionState* states,
+                  ReportLayout& layout);
+
+// The pages of LayOut alone, from `layout.groups`: a page holds rows_per_page detail rows, and a group of a
+// new-page level starts one.
+void LayOutPages(const Definition& definition, std::size_t count, ReportLayout& layout);
 
 }  // namespace informula::report

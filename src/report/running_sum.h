@@ -32,6 +32,9 @@ class RunningSum {
 
     // The total back to zero, for a total that starts again (a group's).
     void Reset();
+    // The total as it stood after the records before (Next's own total, before Normalize), for a walk that
+    // starts part of the way through a report.
+    void Resume(const Number& total) noexcept { total_ = total; }
 
     // One row's share as the engine's Sum adds it: the expression's value against the row, when numeric,
     // as the number its text shows; nil when the value is not numeric or the row is no hash (both add
