@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "informula/report/batch_queue.h"
 #include "informula/report/definition.h"
+#include "informula/report/partitioned_walk.h"
 #include "informula/report/read_ahead_stream.h"
 #include "informula/report/record_stream.h"
 #include "informula/report/report_output.h"
@@ -501,7 +502,64 @@ class Report {
         return built.Take(output);
     }
 
+    // The partitioned walk (informula.dask): `columns` and `count` a partition's frame as for RunColumns,
+    // `previous` and `next` the records beside it as one-row frames' columns (None at the report's ends).
+    std::string PartitionRefusal() const { return report::PartitionRefusal(definition_); }
+
+    py::bytes SummarizePartition(const py::list& columns, std::size_t count, std::size_t offset,
+                                 std::size_t total, py::handle previous, py::handle next) {
+        FrameRecords frame(columns, count);
+        const ArrayPtr rows = frame.All();
+        const report::PartitionEdges edges{offset, total, EdgeRecord(previous), EdgeRecord(next)};
+        std::string error, summary;
+        {
+            py::gil_scoped_release free;
+            summary = report::SummarizePartition(definition_, rows, edges, error);
+        }
+        RaiseIfStopped(error);
+        return py::bytes(summary);
+    }
+
+    py::list PlanPartitions(const std::vector<std::string>& summaries) {
+        std::string error;
+        std::vector<std::string> starts;
+        {
+            py::gil_scoped_release free;
+            starts = report::PlanPartitions(definition_, summaries, error);
+        }
+        if (!error.empty()) throw py::value_error(error);
+        py::list out;
+        for (const std::string& start : starts) out.append(py::bytes(start));
+        return out;
+    }
+
+    py::tuple WalkPartition(const py::list& columns, std::size_t count, const std::string& start,
+                            py::handle previous, py::handle next) {
+        FrameRecords frame(columns, count);
+        const ArrayPtr rows = frame.All();
+        const report::PartitionEdges edges{0, 0, EdgeRecord(previous), EdgeRecord(next)};
+        const report::OutputColumns output(definition_);
+        ColumnRows band_rows(output, count + 1);
+        std::string stopped;
+        {
+            py::gil_scoped_release free;
+            stopped = report::WalkPartition(definition_, rows, start, edges, band_rows);
+        }
+        if (!stopped.empty() && stopped.find("out of memory") == std::string::npos)
+            throw py::value_error(stopped);
+        RaiseIfStopped(stopped);
+        ColumnBuilder built(output.names().size(), count);
+        built.Add(band_rows.columns);
+        return built.Take(output);
+    }
+
   private:
+    static Value EdgeRecord(py::handle columns) {
+        if (columns.is_none()) return Value();
+        FrameRecords frame(columns.cast<py::list>(), 1);
+        return frame.All()->items.at(0);
+    }
+
     Rows Walk(const ArrayPtr& rows) {
         Rows sink;
         std::string stopped;
@@ -540,7 +598,11 @@ void BindReport(py::module_& m) {
         .def_static("from_file", &Report::FromFile)
         .def("run_records", &Report::RunRecords)
         .def("run_own_data", &Report::RunOwnData)
-        .def("run_columns", &Report::RunColumns);
+        .def("run_columns", &Report::RunColumns)
+        .def("partition_refusal", &Report::PartitionRefusal)
+        .def("summarize_partition", &Report::SummarizePartition)
+        .def("plan_partitions", &Report::PlanPartitions)
+        .def("walk_partition", &Report::WalkPartition);
 }
 
 }  // namespace informula::python
