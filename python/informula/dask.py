@@ -39,16 +39,15 @@ def run(definition, ddf, progress=False):
     if refusal:
         raise ValueError(refusal)
     parts = ddf.to_delayed()
-    edges = _compute([dask.delayed(_edges)(p, k) for k, p in enumerate(parts)], progress)
-    counts = [count for count, _, _ in edges]
-    total = sum(counts)
-    offsets = [sum(counts[:k]) for k in range(len(counts))]
-    before, after = _neighbours(edges)
-    summaries = _compute([dask.delayed(_summarize)(spec, p, k, offsets[k], total, before[k], after[k])
-                          for k, p in enumerate(parts)], progress)
+    # Phases 0 and 1 in one graph, so that a partition read from files is read once for both.
+    edges = [dask.delayed(_edges)(p) for p in parts]
+    placed = dask.delayed(_place)(edges)
+    summaries = [dask.delayed(_summarize)(spec, p, k, placed) for k, p in enumerate(parts)]
+    placed, *summaries = _compute([placed, *summaries], progress)
     starts = report.plan_partitions(summaries)
     names = list(Report(spec).run(ddf._meta.iloc[:0]).columns)
     meta = pandas.DataFrame({name: pandas.Series([], dtype=object) for name in names})
+    _, _, before, after = placed
     walks = [dask.delayed(_walk)(spec, p, k, starts[k], before[k], after[k], names)
              for k, p in enumerate(parts)]
     return dask.dataframe.from_delayed(walks, meta=meta, verify_meta=False)
@@ -83,7 +82,7 @@ def _report_by_text(text):
 
 
 def _report_of(spec):
-    return _report_by_text(json.dumps(spec, sort_keys=True))
+    return _report_by_text(json.dumps(spec))  # in its own order: the columns come in it
 
 
 def _compute(tasks, progress):
@@ -117,15 +116,18 @@ def _in_partition(k, fn, *args):
         raise failure from e
 
 
-def _edges(frame, k):
+def _edges(frame):
     """Phase 0: the partition's record count, its first record and its last (one-row frames' columns)."""
     if len(frame) == 0:
         return 0, None, None
     return len(frame), _columns(frame.iloc[[0]]), _columns(frame.iloc[[-1]])
 
 
-def _neighbours(edges):
-    """For each partition, the last record of the partitions before it and the first of those after."""
+def _place(edges):
+    """Where each partition stands: its first record's index, the report's records, and the records
+    beside it (the last record of the partitions before, the first of those after)."""
+    counts = [count for count, _, _ in edges]
+    offsets = [sum(counts[:k]) for k in range(len(counts))]
     before, after = [], [None] * len(edges)
     last = None
     for count, first_row, last_row in edges:
@@ -137,12 +139,13 @@ def _neighbours(edges):
         after[k] = first
         if edges[k][0]:
             first = edges[k][1]
-    return before, after
+    return offsets, sum(counts), before, after
 
 
-def _summarize(spec, frame, k, offset, total, before, after):
+def _summarize(spec, frame, k, placed):
+    offsets, total, before, after = placed
     return _in_partition(k, lambda: _report_of(spec).summarize_partition(
-        _columns(frame), len(frame), offset, total, before, after))
+        _columns(frame), len(frame), offsets[k], total, before[k], after[k]))
 
 
 def _walk(spec, frame, k, start, before, after, names):

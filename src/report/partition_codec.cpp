@@ -13,11 +13,21 @@ namespace {
 constexpr std::uint64_t kSummaryMark = 0x31'4D'55'53'54'52'41'50u;  // "PARTSUM1"
 constexpr std::uint64_t kStartMark = 0x31'54'52'41'54'53'54'50u;    // "PTSTART1"
 
+constexpr std::uint64_t ByteSwapped(std::uint64_t v) noexcept {
+    std::uint64_t r = 0;
+    for (int b = 0; b < 8; ++b) r |= ((v >> (8 * b)) & 0xFF) << (8 * (7 - b));
+    return r;
+}
+
 class Writer {
   public:
     void U64(std::uint64_t v) {
-        for (int b = 0; b < 8; ++b) out_.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+        if constexpr (std::endian::native == std::endian::big) v = ByteSwapped(v);
+        char bytes[8];
+        std::memcpy(bytes, &v, 8);
+        out_.append(bytes, 8);
     }
+    void Byte(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void I64(std::int64_t v) { U64(static_cast<std::uint64_t>(v)); }
     void Text(std::string_view t) {
         U64(t.size());
@@ -28,6 +38,14 @@ class Writer {
         I64(n.integral ? n.i : static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(n.d)));
         I64(n.places);
         I64(n.width);
+    }
+    // A running total's share, of which there is one a record: a tag (none, whole, decimal) and the
+    // value, with its places for a decimal (a share's width plays no part in a sum).
+    void Share(const std::optional<Number>& n) {
+        if (!n) return Byte(0);
+        Byte(n->integral ? 1 : 2);
+        I64(n->integral ? n->i : static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(n->d)));
+        if (!n->integral) U64(static_cast<std::uint64_t>(n->places));
     }
     void MaybeNum(const std::optional<Number>& n) {
         U64(n ? 1 : 0);
@@ -59,24 +77,33 @@ class Reader {
     std::uint64_t U64() {
         if (in_.size() < 8) return Fail();
         std::uint64_t v = 0;
-        for (int b = 0; b < 8; ++b) v |= std::uint64_t{static_cast<unsigned char>(in_[b])} << (8 * b);
+        std::memcpy(&v, in_.data(), 8);
         in_.remove_prefix(8);
+        if constexpr (std::endian::native == std::endian::big) v = ByteSwapped(v);
         return v;
     }
     std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
+    std::uint8_t Byte() {
+        if (in_.empty()) return static_cast<std::uint8_t>(Fail());
+        const auto b = static_cast<std::uint8_t>(in_[0]);
+        in_.remove_prefix(1);
+        return b;
+    }
     // A count of things each at least `least` bytes long: no more than the bytes left can hold.
     std::size_t Count(std::size_t least) {
         const std::uint64_t n = U64();
         if (n > in_.size() / least) return Fail();
         return static_cast<std::size_t>(n);
     }
-    std::string Text() {
+    std::string_view View() {
         const std::size_t n = Count(1);
         if (!ok_) return {};
-        std::string t(in_.substr(0, n));
+        const std::string_view t = in_.substr(0, n);
         in_.remove_prefix(n);
         return t;
     }
+    std::string Text() { return std::string(View()); }
+    std::string_view Rest() const noexcept { return in_; }
     Number Num() {
         Number n;
         n.integral = U64() != 0;
@@ -88,6 +115,18 @@ class Reader {
         n.places = static_cast<int>(I64());
         n.width = static_cast<int>(I64());
         return n;
+    }
+    std::optional<Number> Share() {
+        const std::uint8_t tag = Byte();
+        if (tag == 0 || tag > 2) {
+            if (tag > 2) Fail();
+            return std::nullopt;
+        }
+        const std::int64_t bits = I64();
+        if (tag == 1) return Number::Int(bits);
+        const std::uint64_t places = U64();
+        if (places > std::uint64_t{1} << 16) Fail();
+        return Number::Dec(std::bit_cast<double>(static_cast<std::uint64_t>(bits)), static_cast<int>(places));
     }
     std::optional<Number> MaybeNum() {
         if (U64() == 0) return std::nullopt;
@@ -126,8 +165,10 @@ std::string Encode(const PartitionSummary& summary) {
     w.Spans(summary.groups, true);
     w.U64(summary.shares.size());
     for (const std::vector<std::optional<Number>>& column : summary.shares) {
+        Writer shares;
+        for (const std::optional<Number>& n : column) shares.Share(n);
         w.U64(column.size());
-        for (const std::optional<Number>& n : column) w.MaybeNum(n);
+        w.Text(shares.Take());
     }
     return w.Take();
 }
@@ -164,16 +205,27 @@ std::string Encode(const PartitionStart& start) {
     return w.Take();
 }
 
-std::optional<PartitionSummary> DecodeSummary(std::string_view bytes) {
+std::optional<Number> SummaryView::Shares::Next() {
+    Reader r(bytes_);
+    std::optional<Number> n = r.Share();
+    bytes_ = r.Rest();
+    return n;
+}
+
+std::optional<SummaryView> DecodeSummary(std::string_view bytes) {
     Reader r(bytes);
     if (r.U64() != kSummaryMark) return std::nullopt;
-    PartitionSummary summary;
+    SummaryView summary;
     summary.count = static_cast<std::size_t>(r.U64());
     summary.groups = r.Spans(true);
-    summary.shares.resize(r.Count(8));
-    for (std::vector<std::optional<Number>>& column : summary.shares) {
-        column.resize(r.Count(8));
-        for (std::optional<Number>& n : column) n = r.MaybeNum();
+    summary.shares.resize(r.Count(16));
+    for (std::string_view& column : summary.shares) {
+        const std::size_t count = r.Count(1);
+        column = r.View();
+        // Every share read once here, so that reading them again cannot fail.
+        Reader check(column);
+        for (std::size_t k = 0; k < count; ++k) check.Share();
+        if (count != summary.count || !check.done()) return std::nullopt;
     }
     if (!r.done()) return std::nullopt;
     return summary;

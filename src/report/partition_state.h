@@ -44,10 +44,29 @@ struct PartitionStart {
     bool summary = false;  // whether the report's summary is written at its end
 };
 
+// A summary read back: its shares left as they were written, to be read in record order once (a report's
+// shares are a number a record and running total, too many to hold again as numbers).
+struct SummaryView {
+    std::size_t count = 0;
+    std::vector<std::vector<GroupSpan>> groups;
+    std::vector<std::string_view> shares;  // each running total's, into the bytes decoded
+
+    // Reads one running total's shares in order; each Next is nullopt where a record adds nothing.
+    class Shares {
+      public:
+        explicit Shares(std::string_view bytes) : bytes_(bytes) {}
+        std::optional<Number> Next();
+
+      private:
+        std::string_view bytes_;
+    };
+};
+
 std::string Encode(const PartitionSummary& summary);
 std::string Encode(const PartitionStart& start);
-// nullopt when the bytes are not what Encode wrote.
-std::optional<PartitionSummary> DecodeSummary(std::string_view bytes);
+// nullopt when the bytes are not what Encode wrote (every share is checked here, so Shares::Next reads
+// without failing). The view is good while `bytes` lives.
+std::optional<SummaryView> DecodeSummary(std::string_view bytes);
 std::optional<PartitionStart> DecodeStart(std::string_view bytes);
 
 }  // namespace informula::report

@@ -64,14 +64,14 @@ std::vector<Scope> Scopes(const Definition& definition) {
 
 // The report's groups at every level, from the partitions' own: a partition's first group at a level
 // goes on the last group before it when no level up to it changes key there.
-std::optional<ReportLayout> JoinGroups(const std::vector<PartitionSummary>& parts, std::size_t levels,
+std::optional<ReportLayout> JoinGroups(const std::vector<SummaryView>& parts, std::size_t levels,
                                        std::string& error) {
     ReportLayout layout;
     layout.groups.resize(levels);
     std::size_t offset = 0;
     bool first = true;
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        const PartitionSummary& part = parts[k];
+        const SummaryView& part = parts[k];
         if (part.count == 0) continue;
         bool fits = part.groups.size() == levels;
         for (std::size_t g = 0; fits && g < levels; ++g)
@@ -125,9 +125,9 @@ std::string SummarizePartition(const Definition& definition, const ArrayPtr& row
 
 std::vector<std::string> PlanPartitions(const Definition& definition,
                                         const std::vector<std::string>& summaries, std::string& error) {
-    std::vector<PartitionSummary> parts;
+    std::vector<SummaryView> parts;
     for (std::size_t k = 0; k < summaries.size(); ++k) {
-        std::optional<PartitionSummary> part = DecodeSummary(summaries[k]);
+        std::optional<SummaryView> part = DecodeSummary(summaries[k]);
         if (!part) {
             error = "partition " + std::to_string(k) + ": not a partition's summary";
             return {};
@@ -145,7 +145,7 @@ std::vector<std::string> PlanPartitions(const Definition& definition,
     std::optional<ReportLayout> layout = JoinGroups(parts, levels, error);
     if (!layout) return {};
     std::size_t total = 0;
-    for (const PartitionSummary& part : parts) total += part.count;
+    for (const SummaryView& part : parts) total += part.count;
     LayOutPages(definition, total, *layout);
     const Value pages_by_key = layout->PagesByKey();
 
@@ -199,14 +199,14 @@ std::vector<std::string> PlanPartitions(const Definition& definition,
         std::vector<Number> group_totals(spans != nullptr ? spans->size() : 0);
         for (std::size_t k = 0; k < parts.size(); ++k) {
             starts[k].totals[c] = t;
-            const std::vector<std::optional<Number>>& shares = parts[k].shares[c];
+            SummaryView::Shares shares(parts[k].shares[c]);
             for (std::size_t i = 0; i < parts[k].count; ++i) {
                 const std::size_t at = starts[k].offset + i;
                 if (spans != nullptr) {
                     while ((*spans)[span].end <= at) ++span;
                     if ((*spans)[span].begin == at) t = Number::Int(0);
                 }
-                if (i < shares.size() && shares[i]) t = Add(t, *shares[i]);
+                if (const std::optional<Number> share = shares.Next()) t = Add(t, *share);
                 if (spans != nullptr && (*spans)[span].end == at + 1) group_totals[span] = t;
             }
         }
@@ -236,9 +236,16 @@ std::string WalkPartition(const Definition& definition, const ArrayPtr& rows, st
     placed.offset = s->offset;
     placed.total = s->total;
     const Partition p = PartitionOf(definition, rows, placed, &*s);
-    return Guarded([&](std::optional<Walk>& walk) {
-        walk.emplace(definition, rows, sink, nullptr, nullptr, options, &p).Run(nullptr);
+    bool fits = true;
+    std::string stopped = Guarded([&](std::optional<Walk>& walk) {
+        Walk& w = walk.emplace(definition, rows, sink, nullptr, nullptr, options, &p);
+        // The running totals are told apart by their order: the records must make the same ones.
+        std::size_t running = 0;
+        w.ForEachRunningTotal([&](ColumnEvaluator&, Band, std::size_t) { ++running; });
+        fits = running == s->totals.size();
+        if (fits) w.Run(nullptr);
     });
+    return fits ? stopped : "the partition's start is not of these records";
 }
 
 }  // namespace informula::report
