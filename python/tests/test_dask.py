@@ -108,3 +108,11 @@ def test_rows_written_one_file_a_partition(client, sales, tmp_path):
     assert lines == records(informula.Report(definition).run(frame))
     csvs = informula.dask.write(rows, str(tmp_path / "rows-*.csv"))
     assert sum(len(pandas.read_csv(p)) for p in csvs) == len(lines)
+
+
+def test_progress_is_dasks_own_bar(client, sales, capsys):
+    definition = {"detail": {"ACUM": "Sum(PRECIO)"}}
+    frame = sales.iloc[:500]
+    rows = informula.dask.run(definition, dd.from_pandas(frame, npartitions=2), progress=True)
+    assert records(rows.compute()) == records(informula.Report(definition).run(frame))
+    assert "100%" in capsys.readouterr().out
