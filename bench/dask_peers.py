@@ -13,7 +13,6 @@ Prints a Markdown table.
 import argparse
 import os
 import sys
-import time
 
 import dask.dataframe as dd
 import distributed
@@ -23,6 +22,7 @@ import informula
 import informula.dask
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from python_peers import best  # noqa: E402
 from report_peers import write_data  # noqa: E402  (the same generated records)
 
 DEFINITION = {
@@ -30,15 +30,6 @@ DEFINITION = {
     "detail": {"R": "RecNo()", "A": "IIF(CANTIDAD > 10, PRECIO, 0)", "C": "Sum(PRECIO)", "P": "Previous(PRECIO)"},
     "groupFooter": {"FAMILIA": {"T": "Sum(PRECIO * CANTIDAD)"}},
 }
-
-
-def best(runs, fn):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - start)
-    return min(times)
 
 
 def main():

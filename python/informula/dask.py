@@ -45,7 +45,8 @@ def run(definition, ddf, progress=False):
     summaries = [dask.delayed(_summarize)(spec, p, k, placed) for k, p in enumerate(parts)]
     placed, *summaries = _compute([placed, *summaries], progress)
     starts = report.plan_partitions(summaries)
-    names = list(Report(spec).run(ddf._meta.iloc[:0]).columns)
+    empty = pandas.DataFrame({name: pandas.Series([], dtype=kind) for name, kind in ddf.dtypes.items()})
+    names = list(Report(spec).run(empty).columns)  # the output's columns, as one machine's run has them
     meta = pandas.DataFrame({name: pandas.Series([], dtype=object) for name in names})
     _, _, before, after = placed
     walks = [dask.delayed(_walk)(spec, p, k, starts[k], before[k], after[k], names)
