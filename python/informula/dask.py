@@ -19,6 +19,7 @@ row: it is refused before any work, with a ValueError naming the formula.
 import functools
 import json
 import os
+from typing import Any, List, Mapping, Union
 
 import dask
 import dask.dataframe
@@ -29,7 +30,8 @@ from . import Report, _column, _Report
 __all__ = ["run", "write"]
 
 
-def run(definition, ddf, progress=False):
+def run(definition: Union[Mapping[str, Any], str, os.PathLike], ddf: "dask.dataframe.DataFrame",
+        progress: bool = False) -> "dask.dataframe.DataFrame":
     """The band rows of the report over `ddf` (a Dask DataFrame whose partitions are in report order), as
     a Dask DataFrame. Phases 1 and 2 run now (with Dask's progress bar when `progress`); the walks of the
     partitions run when the result is computed."""
@@ -54,7 +56,7 @@ def run(definition, ddf, progress=False):
     return dask.dataframe.from_delayed(walks, meta=meta, verify_meta=False)
 
 
-def write(rows, path, format="csv", progress=False):
+def write(rows: "dask.dataframe.DataFrame", path: str, format: str = "csv", progress: bool = False) -> List[str]:
     """Writes the band rows of run() to files, one per partition: `path` holds a "*" that becomes the
     partition's number ("out/rows-*.csv"). format: "csv" or "jsonl" (JSON Lines, decimals as JSON numbers
     with their places, dates as ISO texts, missing cells left out). Returns the paths written."""

@@ -156,6 +156,20 @@ class Reader {
     bool ok_ = true;
 };
 
+// Whether every level's groups cover `count` records in order, each group at least one record: what a walk
+// over the groups relies on.
+bool TileRecords(const std::vector<std::vector<GroupSpan>>& levels, std::size_t count) {
+    for (const std::vector<GroupSpan>& spans : levels) {
+        std::size_t next = 0;
+        for (const GroupSpan& s : spans) {
+            if (s.begin != next || s.end <= s.begin) return false;
+            next = s.end;
+        }
+        if (next != count) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Encode(const PartitionSummary& summary) {
@@ -227,7 +241,7 @@ std::optional<SummaryView> DecodeSummary(std::string_view bytes) {
         for (std::size_t k = 0; k < count; ++k) check.Share();
         if (count != summary.count || !check.done()) return std::nullopt;
     }
-    if (!r.done()) return std::nullopt;
+    if (!r.done() || !TileRecords(summary.groups, summary.count)) return std::nullopt;
     return summary;
 }
 
@@ -258,7 +272,11 @@ std::optional<PartitionStart> DecodeStart(std::string_view bytes) {
     start.ahead.resize(r.Count(8));
     for (std::optional<Number>& n : start.ahead) n = r.MaybeNum();
     start.summary = r.U64() != 0;
-    if (!r.done()) return std::nullopt;
+    const std::size_t levels = start.groups.size();
+    if (!r.done() || !TileRecords(start.groups, start.page_of.size()) || start.continued.size() != levels ||
+        start.continues.size() != levels || start.ahead.size() != start.totals.size() ||
+        start.offset > start.total || start.page_of.size() > start.total - start.offset)
+        return std::nullopt;
     return start;
 }
 

@@ -172,5 +172,27 @@ TEST(PartitionedWalk, RefusesASumThatReadsMoreThanItsRecordAndBadBytes) {
     EXPECT_EQ(WalkPartition(fine, MakeArray(), "nor a start", {}, out), "not a partition's start");
 }
 
+// Bytes cut short anywhere, or with a byte changed, are refused or read as other numbers: never read past
+// their end (the sanitizers watch this test).
+TEST(PartitionedWalk, CutOrChangedBytesAreRefusedNotOverread) {
+    const Definition d = Everything(DetailSums::Report);
+    const ArrayPtr rows = Sales(40);
+    std::string error;
+    const std::string summary = SummarizePartition(d, rows, {0, 40, Value(), Value()}, error);
+    const std::vector<std::string> starts = PlanPartitions(d, {summary}, error);
+    ASSERT_EQ(starts.size(), 1u);
+    for (std::size_t n = 0; n < summary.size(); ++n) {
+        EXPECT_TRUE(PlanPartitions(d, {summary.substr(0, n)}, error).empty()) << n;
+        std::string changed = summary;
+        changed[n] = static_cast<char>(changed[n] ^ 0x5A);
+        PlanPartitions(d, {changed}, error);
+    }
+    for (std::size_t n = 0; n < starts[0].size(); ++n) {
+        Describe out;
+        EXPECT_NE(WalkPartition(d, rows, starts[0].substr(0, n), {}, out), "") << n;
+        EXPECT_TRUE(out.rows.empty());
+    }
+}
+
 }  // namespace
 }  // namespace informula::report
