@@ -10,7 +10,7 @@ the workers (its records, the groups at its edges, each running total's share of
 summaries are combined in partition order here (where each partition starts: its first record's index,
 its pages, the records beside it, the groups open across its edges, the running totals), and each
 partition is then walked on the workers from its start. The band rows are those Report.run gives over all
-the records, partition by partition (each partition's index starts at 0), every column of objects.
+the records, partition by partition, indexed as they are, every column of objects.
 
 A definition with a Sum over more than the record's own fields (Sum(A * RecNo())) reads every earlier
 row: it is refused before any work, with a ValueError naming the formula.
@@ -46,13 +46,12 @@ def run(definition: Union[Mapping[str, Any], str, os.PathLike], ddf: "dask.dataf
     placed = dask.delayed(_place)(edges)
     summaries = [dask.delayed(_summarize)(spec, p, k, placed) for k, p in enumerate(parts)]
     placed, *summaries = _compute([placed, *summaries], progress)
-    starts = report.plan_partitions(summaries)
+    plans = report.plan_partitions(summaries)  # (start, first band row, band rows) each
     empty = pandas.DataFrame({name: pandas.Series([], dtype=kind) for name, kind in ddf.dtypes.items()})
     names = list(Report(spec).run(empty).columns)  # the output's columns, as one machine's run has them
     meta = pandas.DataFrame({name: pandas.Series([], dtype=object) for name in names})
     _, _, before, after = placed
-    walks = [dask.delayed(_walk)(spec, p, k, starts[k], before[k], after[k], names)
-             for k, p in enumerate(parts)]
+    walks = [dask.delayed(_walk)(spec, p, k, plans[k], before[k], after[k], names) for k, p in enumerate(parts)]
     return dask.dataframe.from_delayed(walks, meta=meta, verify_meta=False)
 
 
@@ -151,11 +150,15 @@ def _summarize(spec, frame, k, placed):
         _columns(frame), len(frame), offsets[k], total, before[k], after[k]))
 
 
-def _walk(spec, frame, k, start, before, after, names):
+def _walk(spec, frame, k, plan, before, after, names):
+    start, first_row, rows = plan
+
     def walk():
         got, data = _report_of(spec).walk_partition(_columns(frame), len(frame), start, before, after)
         cells = dict(zip(got, data))
-        return pandas.DataFrame({name: pandas.Series(cells[name], dtype=object) for name in names})
+        # Indexed as the rows of one machine's run are: each partition's go on from the last's.
+        index = pandas.RangeIndex(first_row, first_row + rows)
+        return pandas.DataFrame({name: pandas.Series(cells[name], dtype=object, index=index) for name in names})
     return _in_partition(k, walk)
 
 

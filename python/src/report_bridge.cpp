@@ -520,16 +520,18 @@ class Report {
         return py::bytes(summary);
     }
 
+    // Each partition's (start, first band row, band rows).
     py::list PlanPartitions(const std::vector<std::string>& summaries) {
         std::string error;
-        std::vector<std::string> starts;
+        std::vector<report::PartitionPlan> plans;
         {
             py::gil_scoped_release free;
-            starts = report::PlanPartitions(definition_, summaries, error);
+            plans = report::PlanPartitions(definition_, summaries, error);
         }
         if (!error.empty()) throw py::value_error(error);
         py::list out;
-        for (const std::string& start : starts) out.append(py::bytes(start));
+        for (const report::PartitionPlan& plan : plans)
+            out.append(py::make_tuple(py::bytes(plan.start), plan.first_row, plan.rows));
         return out;
     }
 

@@ -73,6 +73,7 @@ def test_a_cluster_run_equals_the_one_machine_run(client, sales, detail_sums):
     for partitions in (8, 13):
         got = informula.dask.run(definition, dd.from_pandas(sales, npartitions=partitions)).compute()
         assert records(got) == expected, f"{partitions} partitions"
+        assert got.index.equals(pandas.RangeIndex(len(expected)))
 
 
 def test_partitions_of_one_record_and_none(client, sales):

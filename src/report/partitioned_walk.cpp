@@ -123,8 +123,8 @@ std::string SummarizePartition(const Definition& definition, const ArrayPtr& row
     return error.empty() ? bytes : std::string();
 }
 
-std::vector<std::string> PlanPartitions(const Definition& definition,
-                                        const std::vector<std::string>& summaries, std::string& error) {
+std::vector<PartitionPlan> PlanPartitions(const Definition& definition,
+                                          const std::vector<std::string>& summaries, std::string& error) {
     std::vector<SummaryView> parts;
     for (std::size_t k = 0; k < summaries.size(); ++k) {
         std::optional<SummaryView> part = DecodeSummary(summaries[k]);
@@ -220,10 +220,24 @@ std::vector<std::string> PlanPartitions(const Definition& definition,
         }
     }
 
-    std::vector<std::string> encoded;
-    encoded.reserve(starts.size());
-    for (const PartitionStart& s : starts) encoded.push_back(Encode(s));
-    return encoded;
+    // The band rows each partition writes, as its walk decides them: a detail row a record, a header where a
+    // group begins, a footer where it ends, the summary once.
+    std::vector<PartitionPlan> plans;
+    plans.reserve(starts.size());
+    std::size_t first_row = 0;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const PartitionStart& s = starts[k];
+        std::size_t rows = definition.detail.empty() ? 0 : parts[k].count;
+        for (std::size_t g = 0; g < levels; ++g) {
+            const std::size_t spans = s.groups[g].size();
+            if (!definition.groups[g].header.empty()) rows += spans - (spans > 0 && s.continued[g] ? 1 : 0);
+            if (!definition.groups[g].footer.empty()) rows += spans - (spans > 0 && s.continues[g] ? 1 : 0);
+        }
+        if (s.summary && !definition.summary.empty()) ++rows;
+        plans.push_back({Encode(s), first_row, rows});
+        first_row += rows;
+    }
+    return plans;
 }
 
 std::string WalkPartition(const Definition& definition, const ArrayPtr& rows, std::string_view start,

@@ -111,13 +111,15 @@ Describe Partitioned(const Definition& d, const ArrayPtr& rows, const std::vecto
         summaries.push_back(SummarizePartition(d, parts[k], edges[k], error));
         EXPECT_EQ(error, "");
     }
-    const std::vector<std::string> starts = PlanPartitions(d, summaries, error);
+    const std::vector<PartitionPlan> plans = PlanPartitions(d, summaries, error);
     EXPECT_EQ(error, "");
     Describe out;
-    for (std::size_t k = 0; k < parts.size() && k < starts.size(); ++k) {
+    for (std::size_t k = 0; k < parts.size() && k < plans.size(); ++k) {
         PartitionEdges unplaced = edges[k];
         unplaced.offset = 0;  // the start says where the partition stands
-        EXPECT_EQ(WalkPartition(d, parts[k], starts[k], unplaced, out), "");
+        EXPECT_EQ(plans[k].first_row, out.rows.size());
+        EXPECT_EQ(WalkPartition(d, parts[k], plans[k].start, unplaced, out), "");
+        EXPECT_EQ(plans[k].first_row + plans[k].rows, out.rows.size()) << "partition " << k;
     }
     return out;
 }
@@ -179,17 +181,18 @@ TEST(PartitionedWalk, CutOrChangedBytesAreRefusedNotOverread) {
     const ArrayPtr rows = Sales(40);
     std::string error;
     const std::string summary = SummarizePartition(d, rows, {0, 40, Value(), Value()}, error);
-    const std::vector<std::string> starts = PlanPartitions(d, {summary}, error);
-    ASSERT_EQ(starts.size(), 1u);
+    const std::vector<PartitionPlan> plans = PlanPartitions(d, {summary}, error);
+    ASSERT_EQ(plans.size(), 1u);
+    const std::string& start = plans[0].start;
     for (std::size_t n = 0; n < summary.size(); ++n) {
         EXPECT_TRUE(PlanPartitions(d, {summary.substr(0, n)}, error).empty()) << n;
         std::string changed = summary;
         changed[n] = static_cast<char>(changed[n] ^ 0x5A);
         PlanPartitions(d, {changed}, error);
     }
-    for (std::size_t n = 0; n < starts[0].size(); ++n) {
+    for (std::size_t n = 0; n < start.size(); ++n) {
         Describe out;
-        EXPECT_NE(WalkPartition(d, rows, starts[0].substr(0, n), {}, out), "") << n;
+        EXPECT_NE(WalkPartition(d, rows, start.substr(0, n), {}, out), "") << n;
         EXPECT_TRUE(out.rows.empty());
     }
 }

@@ -5,8 +5,8 @@
 // band rows of the partitions, one after the other, are those WalkReport gives over all the records.
 //
 //   phase 1, per partition, anywhere:  summary[k] = SummarizePartition(d, rows[k], edges[k], error)
-//   phase 2, in order, in one place:   starts = PlanPartitions(d, summaries, error)
-//   phase 3, per partition, anywhere:  WalkPartition(d, rows[k], starts[k], edges[k], sink)
+//   phase 2, in order, in one place:   plans = PlanPartitions(d, summaries, error)
+//   phase 3, per partition, anywhere:  WalkPartition(d, rows[k], plans[k].start, edges[k], sink)
 //
 // Summaries and starts are bytes, to be carried between processes as they are. A summary holds a number
 // for each record and running total (its share): exact sums in floating point depend on the order of the
@@ -43,10 +43,17 @@ std::string PartitionRefusal(const Definition& definition);
 std::string SummarizePartition(const Definition& definition, const ArrayPtr& rows,
                                const PartitionEdges& edges, std::string& error);
 
-// Phase 2: each partition's start, from every partition's summary in report order. Empty with `error` set
-// when a summary is not one of this definition's.
-std::vector<std::string> PlanPartitions(const Definition& definition,
-                                        const std::vector<std::string>& summaries, std::string& error);
+// Phase 2: each partition's start (bytes, for WalkPartition), and where its band rows fall among the
+// report's: the index of its first and how many it writes.
+struct PartitionPlan {
+    std::string start;
+    std::size_t first_row = 0;
+    std::size_t rows = 0;
+};
+// From every partition's summary in report order. Empty with `error` set when a summary is not one of this
+// definition's.
+std::vector<PartitionPlan> PlanPartitions(const Definition& definition,
+                                          const std::vector<std::string>& summaries, std::string& error);
 
 // Phase 3: the band rows that fall in the partition, as WalkReport writes them (record indexes and pages
 // are the report's). "" when it walked every record, else what stopped it.
