@@ -111,6 +111,16 @@ def test_rows_written_one_file_a_partition(client, sales, tmp_path):
     assert sum(len(pandas.read_csv(p)) for p in csvs) == len(lines)
 
 
+def test_a_definition_file_runs_as_its_dict(client, sales, tmp_path):
+    definition = {"groups": [{"name": "FAMILIA", "key": "FAMILIA"}], "detail": {"ACUM": "Sum(PRECIO)"},
+                  "groupFooter": {"FAMILIA": {"N": "Sum(1)"}}}
+    path = tmp_path / "report.json"
+    path.write_text(json.dumps(definition), encoding="utf-8")
+    frame = sales.iloc[66_000:67_000]  # across the first change of family
+    got = informula.dask.run(str(path), dd.from_pandas(frame, npartitions=3)).compute()
+    assert records(got) == records(informula.Report(definition).run(frame))
+
+
 def test_progress_is_dasks_own_bar(client, sales, capsys):
     definition = {"detail": {"ACUM": "Sum(PRECIO)"}}
     frame = sales.iloc[:500]
