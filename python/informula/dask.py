@@ -33,8 +33,8 @@ __all__ = ["run", "write"]
 def run(definition: Union[Mapping[str, Any], str, os.PathLike], ddf: "dask.dataframe.DataFrame",
         progress: bool = False) -> "dask.dataframe.DataFrame":
     """The band rows of the report over `ddf` (a Dask DataFrame whose partitions are in report order), as
-    a Dask DataFrame. Phases 1 and 2 run now (with Dask's progress bar when `progress`); the walks of the
-    partitions run when the result is computed."""
+    a Dask DataFrame. The summaries and their combination are made now (with Dask's progress bar when
+    `progress`); the walks of the partitions run when the result is computed."""
     spec = _portable(definition)
     report = _report_of(spec)
     refusal = report.partition_refusal()
