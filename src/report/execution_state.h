@@ -30,6 +30,10 @@ class ExecutionState {
                    const std::vector<std::int64_t>* page_of, std::int64_t pages, Value pages_by_key,
                    const RecordFrame* frame = nullptr);
 
+    // It points into itself (the empty record beside the ends).
+    ExecutionState(const ExecutionState&) = delete;
+    ExecutionState& operator=(const ExecutionState&) = delete;
+
     // The state at record `index` (of the `count`), to hand to SetEstadoEjecucion.
     const Value& At(std::size_t index);
 

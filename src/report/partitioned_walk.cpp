@@ -12,12 +12,9 @@ namespace informula::report {
 namespace {
 
 using walk::Guarded;
+using walk::NoRows;
 using walk::Partition;
 using walk::Walk;
-
-struct NoRows final : BandSink {
-    void Row(const BandRow&, const std::vector<Value>&) override {}
-};
 
 // What the engine's options hold in a partition's walk: as in a walk of the whole report, which (as the
 // partitions leave no Sum to the engine) the engine only counts, and counts only for formulas whose
@@ -162,30 +159,29 @@ std::vector<PartitionPlan> PlanPartitions(const Definition& definition,
         s.groups.resize(levels);
         s.continued.assign(levels, false);
         s.continues.assign(levels, false);
-        const std::size_t end = offset + parts[k].count;
-        for (std::size_t g = 0; g < levels && parts[k].count > 0; ++g) {
-            for (const GroupSpan& span : layout->groups[g])
-                if (span.end > offset && span.begin < end)
-                    s.groups[g].push_back(
-                        {std::max(span.begin, offset) - offset, std::min(span.end, end) - offset, ""});
-        }
         if (parts[k].count > 0) last = k;
         s.totals.assign(scopes.size(), Number::Int(0));
         s.ahead.assign(scopes.size(), std::nullopt);
     }
     if (!starts.empty()) starts[last].summary = true;
 
-    // Where each partition's groups begin and end in the report, per level.
+    // Each partition's part of every level's groups, in its own indexes, and whether its first group began
+    // before it and its last goes on after it: one pass over a level's groups for all the partitions.
     for (std::size_t g = 0; g < levels; ++g) {
+        const std::vector<GroupSpan>& spans = layout->groups[g];
         std::size_t span = 0;
         for (std::size_t k = 0; k < parts.size(); ++k) {
             if (parts[k].count == 0) continue;
-            const std::size_t begin = starts[k].offset, end = begin + parts[k].count;
-            while (layout->groups[g][span].end <= begin) ++span;
-            starts[k].continued[g] = layout->groups[g][span].begin < begin;
-            std::size_t tail = span;
-            while (layout->groups[g][tail].end < end) ++tail;
-            starts[k].continues[g] = layout->groups[g][tail].end > end;
+            PartitionStart& s = starts[k];
+            const std::size_t begin = s.offset, end = begin + parts[k].count;
+            while (spans[span].end <= begin) ++span;
+            s.continued[g] = spans[span].begin < begin;
+            for (;; ++span) {
+                s.groups[g].push_back(
+                    {std::max(spans[span].begin, begin) - begin, std::min(spans[span].end, end) - begin, ""});
+                if (spans[span].end >= end) break;
+            }
+            s.continues[g] = spans[span].end > end;
         }
     }
 

@@ -43,6 +43,7 @@ std::string GroupKeyText(TEvaluadorFormulas& ev, const Value& expression, const 
 using walk::Guarded;
 using walk::MayNestRepeats;
 using walk::NextBatch;
+using walk::NoRows;
 using walk::StreamFailed;
 using walk::Walk;
 
@@ -50,9 +51,7 @@ namespace {
 
 // Whether `definition` is walked by the engine's rows, every record as a table (KeepsRows).
 bool KeepsRows(const Definition& definition) {
-    struct NoRows final : BandSink {
-        void Row(const BandRow&, const std::vector<Value>&) override {}
-    } none;
+    NoRows none;
     return Walk(definition, MakeArray(), none).KeepsRows();
 }
 
@@ -66,9 +65,7 @@ std::string WalkReport(const Definition& definition, const ArrayPtr& rows, BandS
 }
 
 bool WalksStreamed(const Definition& definition) {
-    struct NoRows final : BandSink {
-        void Row(const BandRow&, const std::vector<Value>&) override {}
-    } none;
+    NoRows none;
     return Walk(definition, MakeArray(), none).Streams();
 }
 

@@ -41,6 +41,12 @@ struct Partition {
     ArrayPtr option_rows;
 };
 
+// A sink that keeps nothing: for a walk made only to see how a definition's columns are computed (over no
+// records), or one whose rows are not wanted.
+struct NoRows final : BandSink {
+    void Row(const BandRow&, const std::vector<Value>&) override {}
+};
+
 class Walk {
   public:
     // With a stream, the records are the stream's, and `rows` is what the engine's options hold (see
