@@ -228,13 +228,14 @@ std::string Ceros(std::size_t k, std::size_t ancho) {
     return std::string(ancho - std::min(ancho, digitos.size()), '0') + digitos;
 }
 
-std::vector<Value> FormulasNuevas(std::size_t n) {
+// Distinct formulas of 60 characters (64 with the product, which keeps them from compiling).
+std::vector<Value> FormulasNuevas(std::size_t n, bool lProducto = false) {
     std::vector<Value> formulas;
     formulas.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         std::string texto("IIF(OMEMQUERY.FAMILIA == 'A");
         texto += Ceros(k, 6);
-        texto += "', OMEMQUERY.PRECIO, ";
+        texto += lProducto ? "', OMEMQUERY.PRECIO * 2, " : "', OMEMQUERY.PRECIO, ";
         texto += Ceros(k, 5);
         texto += ")";
         formulas.emplace_back(std::move(texto));
@@ -242,10 +243,11 @@ std::vector<Value> FormulasNuevas(std::size_t n) {
     return formulas;
 }
 
-void BM_FirstEvaluation60(benchmark::State& state) {
+void PrimerasEvaluaciones(benchmark::State& state, bool lProducto) {
     constexpr std::size_t kLote = 4096;
-    const std::vector<Value> formulas = FormulasNuevas(kLote);
-    if (formulas[0].AsText().size() != 60) state.SkipWithError("the formulas must be 60 characters long");
+    const std::vector<Value> formulas = FormulasNuevas(kLote, lProducto);
+    if (formulas[0].AsText().size() != (lProducto ? 64u : 60u))
+        state.SkipWithError("the formulas must be 60 characters long (64 with the product)");
     const Value registro = Registro(0);
     auto ev = Evaluador();
     std::size_t i = 0;
@@ -260,7 +262,17 @@ void BM_FirstEvaluation60(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_FirstEvaluation60(benchmark::State& state) {
+    PrimerasEvaluaciones(state, false);
+}
 BENCHMARK(BM_FirstEvaluation60);
+
+// An unseen formula that does not compile (its branch is a product chain).
+void BM_FirstEvaluation64Product(benchmark::State& state) {
+    PrimerasEvaluaciones(state, true);
+}
+BENCHMARK(BM_FirstEvaluation64Product);
 
 // The same with nothing seen before: a fresh evaluator for every formula (its creation not timed).
 void BM_FirstEvaluation60FreshEvaluator(benchmark::State& state) {

@@ -4,8 +4,8 @@
 #include "informula/engine/variables.h"
 #include "informula/values/number_text.h"
 #include "informula/values/text_ops.h"
+#include "informula/values/value_rules.h"
 #include "maquinaria.h"
-#include "text_helpers.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -27,7 +27,7 @@ Value TEvaluadorFormulas::ResolverArgumentoFuncion(std::string_view cTexto, cons
 
     // Numbers keep the places they were written with (12.50 has two); without a point they are integral,
     // and a comma ends the reading («1,5» is 1).
-    if (engine::EsTextoNumerico(t)) {
+    if (IsNumericText(t)) {
         const Number n = TextToNumber(t);
         if (t.find_first_of(".eE") != std::string_view::npos) return Value(n);
         return Value(Truncate(n));

@@ -277,6 +277,15 @@ struct TEvaluadorFormulas::RegistroCompilado {
         bool lConstruida = false;
     };
     std::unordered_map<std::string, EntradaNativa, HashTexto, std::equal_to<>> nativos;
+    // The nodes of the parts that compiled beside one that did not (a product chain), by the part's text,
+    // within the outermost evaluation that built them: the interpreter asks to compile each of those parts
+    // next, and is handed its node rather than building it again. Each is handed out once.
+    struct NodoSuelto {
+        HashPtr nodo;
+        std::int64_t nNodos = 0;  // what building it counted, counted again when it is handed out
+    };
+    std::unordered_map<std::string, NodoSuelto, HashTexto, std::equal_to<>> sueltos;
+    std::vector<std::int64_t> aCuentasConstruccion;  // ConstructorPlan::Cuentas
     // The hash code of a key of hExecutablePlanCache. The same few formulas come back record after
     // record (a formula, the condition of its IIF ...), and comparing a text costs less than hashing it,
     // so the last few keys keep their codes. The lookup itself is made every time.
@@ -323,6 +332,29 @@ class TEvaluadorFormulas::Maquinaria::ConstructorPlan {
     // The node of part `k` of `padre`, whose text is `cTexto`.
     HashPtr Parte(const HashPtr& padre, std::size_t k, std::string_view cTexto);
     HashPtr Todos(std::string_view tipo, const HashPtr& plan, std::string_view campo);
+    ArrayPtr Lista(const HashPtr& plan, const std::vector<Value>& textos, bool lVacioEsTexto);
+    // The parts built before one failed, kept for the interpreter (RegistroCompilado::sueltos).
+    struct Construida {
+        std::string_view cTexto;
+        HashPtr nodo;
+        std::int64_t nNodos = 0;
+    };
+    Construida Construir(const HashPtr& padre, std::size_t k, std::string_view cTexto);
+    void Soltar(const Construida& parte);
+    // What building each part of a node counted, while the node is built: one stack for every build
+    // (a node's parts are built while its parent's wait), so that no node allocates a list of its own.
+    class Cuentas {
+      public:
+        explicit Cuentas(std::vector<std::int64_t>& pila) noexcept : pila_(pila), nBase_(pila.size()) {}
+        ~Cuentas() { pila_.resize(nBase_); }
+        Cuentas(const Cuentas&) = delete;
+        Cuentas& operator=(const Cuentas&) = delete;
+        std::int64_t operator[](std::size_t k) const noexcept { return pila_[nBase_ + k]; }
+
+      private:
+        std::vector<std::int64_t>& pila_;
+        std::size_t nBase_;
+    };
 
     TEvaluadorFormulas& ev_;
     RegistroCompilado& registro_;

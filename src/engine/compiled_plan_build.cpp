@@ -135,6 +135,18 @@ const Value* TEvaluadorFormulas::EntradaPlanEjecutable(std::string_view cClave, 
 // calls make a tree as deep as the nesting, so past kMaxProfundidad levels the text is left to the
 // interpreter, which cuts such formulas off at that bound instead of running out of stack here.
 HashPtr TEvaluadorFormulas::BuildExecutablePlan(std::string_view cTexto) {
+    // A part built a moment ago beside one that did not compile is the node this build would make: from
+    // the same text and the same cached plans, counted as this build would count it.
+    if (auto& sueltos = Registro().sueltos; !sueltos.empty()) {
+        if (const auto it = sueltos.find(cTexto); it != sueltos.end()) {
+            const RegistroCompilado::NodoSuelto suelto = std::move(it->second);
+            sueltos.erase(it);
+            const std::int64_t nBytes = suelto.nNodos * Maquinaria::kBytesNodo;
+            if (m_->Abortando() || !m_->Cabe(nBytes)) return nullptr;
+            m_->Reservar(nBytes);
+            return suelto.nodo;
+        }
+    }
     Maquinaria::ConstructorPlan constructor(*this);
     HashPtr plan = constructor.Nodo(cTexto, PlanFormula(cTexto));
     if (plan) m_->Reservar(constructor.Nodos() * Maquinaria::kBytesNodo);
@@ -155,16 +167,50 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Parte(const HashPtr& pa
     return Nodo(cTexto, plan);
 }
 
+TEvaluadorFormulas::Maquinaria::ConstructorPlan::Construida
+TEvaluadorFormulas::Maquinaria::ConstructorPlan::Construir(const HashPtr& padre, std::size_t k,
+                                                           std::string_view cTexto) {
+    const std::int64_t nAntes = nNodos_;
+    HashPtr nodo = Parte(padre, k, cTexto);
+    return {cTexto, std::move(nodo), nNodos_ - nAntes};
+}
+
+// Only within an evaluation: a host compiling a formula asks for no part next, and what one outermost
+// evaluation keeps is dropped when the next begins.
+void TEvaluadorFormulas::Maquinaria::ConstructorPlan::Soltar(const Construida& parte) {
+    if (!parte.nodo || parte.cTexto.empty() || ev_.m_->nProfundidad == 0) return;
+    registro_.sueltos.try_emplace(std::string(parte.cTexto),
+                                  RegistroCompilado::NodoSuelto{parte.nodo, parte.nNodos});
+}
+
+// The nodes of a list of texts, in order; nullptr at the first that does not compile, the ones before it
+// kept for the interpreter. An empty argument of a call is the empty text, as the interpreter passes it,
+// rather than a part (lVacioEsTexto).
+ArrayPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Lista(const HashPtr& plan,
+                                                                const std::vector<Value>& textos,
+                                                                bool lVacioEsTexto) {
+    auto hijos = MakeArray();
+    hijos->items.reserve(textos.size());
+    const Cuentas cuentas(registro_.aCuentasConstruccion);
+    for (std::size_t k = 0; k < textos.size(); ++k) {
+        const std::string_view texto = Texto(textos[k]);
+        Construida hijo = lVacioEsTexto && texto.empty() ? Construida{texto, NodoValor(Value("")), 0}
+                                                         : Construir(plan, k, texto);
+        if (!hijo.nodo) {
+            for (std::size_t j = 0; j < k; ++j)
+                Soltar({Texto(textos[j]), hijos->items[j].HashRef(), cuentas[j]});
+            return nullptr;
+        }
+        registro_.aCuentasConstruccion.push_back(hijo.nNodos);
+        hijos->Append(Value(std::move(hijo.nodo)));
+    }
+    return hijos;
+}
+
 HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Todos(std::string_view tipo, const HashPtr& plan,
                                                                std::string_view campo) {
-    const std::vector<Value>& partes = Textos(*plan, campo);
-    auto hijos = MakeArray();
-    hijos->items.reserve(partes.size());
-    for (std::size_t k = 0; k < partes.size(); ++k) {
-        HashPtr hijo = Parte(plan, k, Texto(partes[k]));
-        if (!hijo) return nullptr;
-        hijos->Append(Value(std::move(hijo)));
-    }
+    ArrayPtr hijos = Lista(plan, Textos(*plan, campo), false);
+    if (!hijos) return nullptr;
     HashPtr nodo = NuevoNodo(tipo);
     nodo->Set(engine::kCampoChildren, Value(std::move(hijos)));
     return nodo;
@@ -195,13 +241,17 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view c
         }
 
         case TipoPlan::Comparacion: {
-            HashPtr izquierdo = Parte(plan, 0, Texto(CampoPlan(*plan, engine::kLeft)));
-            HashPtr derecho = Parte(plan, 1, Texto(CampoPlan(*plan, engine::kRight)));
-            if (!izquierdo || !derecho) return nullptr;
+            Construida izquierdo = Construir(plan, 0, Texto(CampoPlan(*plan, engine::kLeft)));
+            Construida derecho = Construir(plan, 1, Texto(CampoPlan(*plan, engine::kRight)));
+            if (!izquierdo.nodo || !derecho.nodo) {
+                Soltar(izquierdo);
+                Soltar(derecho);
+                return nullptr;
+            }
             HashPtr nodo = NuevoNodo(engine::kNodoComparacion);
-            nodo->Set(engine::kCampoLeft, Value(std::move(izquierdo)));
+            nodo->Set(engine::kCampoLeft, Value(std::move(izquierdo.nodo)));
             nodo->Set(engine::kCampoOperator, CampoPlan(*plan, engine::kOperator));
-            nodo->Set(engine::kCampoRight, Value(std::move(derecho)));
+            nodo->Set(engine::kCampoRight, Value(std::move(derecho.nodo)));
             return nodo;
         }
 
@@ -236,14 +286,17 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view c
         // Another count of arguments is the interpreter's error text. All three branches are compiled,
         // whichever a record will take.
         if (argumentos.size() != 3) return nullptr;
-        HashPtr condicion = Parte(plan, 0, Texto(argumentos[0]));
-        HashPtr siCumple = Parte(plan, 1, Texto(argumentos[1]));
-        HashPtr siNoCumple = Parte(plan, 2, Texto(argumentos[2]));
-        if (!condicion || !siCumple || !siNoCumple) return nullptr;
+        Construida condicion = Construir(plan, 0, Texto(argumentos[0]));
+        Construida siCumple = Construir(plan, 1, Texto(argumentos[1]));
+        Construida siNoCumple = Construir(plan, 2, Texto(argumentos[2]));
+        if (!condicion.nodo || !siCumple.nodo || !siNoCumple.nodo) {
+            for (const Construida* parte : {&condicion, &siCumple, &siNoCumple}) Soltar(*parte);
+            return nullptr;
+        }
         HashPtr nodo = NuevoNodo(engine::kNodoIf);
-        nodo->Set(engine::kCampoCondition, Value(std::move(condicion)));
-        nodo->Set(engine::kCampoTrue, Value(std::move(siCumple)));
-        nodo->Set(engine::kCampoFalse, Value(std::move(siNoCumple)));
+        nodo->Set(engine::kCampoCondition, Value(std::move(condicion.nodo)));
+        nodo->Set(engine::kCampoTrue, Value(std::move(siCumple.nodo)));
+        nodo->Set(engine::kCampoFalse, Value(std::move(siNoCumple.nodo)));
         return nodo;
     }
 
@@ -258,15 +311,8 @@ HashPtr TEvaluadorFormulas::Maquinaria::ConstructorPlan::Nodo(std::string_view c
         return nodo;
     }
 
-    // An empty argument is passed as the empty text, as the interpreter passes it.
-    auto hijos = MakeArray();
-    hijos->items.reserve(argumentos.size());
-    for (std::size_t k = 0; k < argumentos.size(); ++k) {
-        const std::string_view texto = Texto(argumentos[k]);
-        HashPtr hijo = texto.empty() ? NodoValor(Value("")) : Parte(plan, k, texto);
-        if (!hijo) return nullptr;
-        hijos->Append(Value(std::move(hijo)));
-    }
+    ArrayPtr hijos = Lista(plan, argumentos, true);
+    if (!hijos) return nullptr;
     HashPtr nodo = NuevoNodo(engine::kNodoFuncion);
     nodo->Set(engine::kCampoName, Value(nombre));
     nodo->Set(engine::kCampoChildren, Value(std::move(hijos)));

@@ -7,7 +7,8 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
-#include "text_helpers.h"
+#include "informula/values/value_rules.h"
+#include "maquinaria.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -68,16 +69,31 @@ std::optional<bool> TEvaluadorFormulas::ValorBooleanoCondicion(std::string_view 
 
 bool TEvaluadorFormulas::NombreLeidoAntesQueVariable(std::string_view cNombre) const {
     const std::string_view t = TrimView(cNombre);
-    return !t.empty() &&
-           (engine::EsTextoNumerico(t) || ValorBooleanoCondicion(t).has_value() || EsConstante(t));
+    return !t.empty() && (IsNumericText(t) || ValorBooleanoCondicion(t).has_value() || EsConstante(t));
+}
+
+// Every name the compiler meets is asked whether it is a constant, and most are not. A name is looked up
+// by its normal form, and then by the normal form of every key (the host may have put one spelt
+// otherwise); while every key is normal, as the table is made, the first lookup already says all.
+const Value* TEvaluadorFormulas::BuscarConstante(std::string_view cNombre) const {
+    if (!hConstantes) return nullptr;
+    const Hash& tabla = *hConstantes;
+    const std::string normal = NormalizedText(cNombre);
+    Maquinaria::ClavesNormales& claves = m_->constantesNormales;
+    if (claves.tabla != &tabla || claves.nLayout != tabla.Layout() || claves.nLargo != tabla.Len()) {
+        claves = {&tabla, tabla.Layout(), tabla.Len(), true};
+        for (const auto& e : tabla)
+            if (e.key.IsText() && NormalizedText(e.key.AsText()) != e.key.AsText()) claves.lNormales = false;
+    }
+    return claves.lNormales ? tabla.Find(normal) : engine::BuscarVariable(tabla, normal);
 }
 
 bool TEvaluadorFormulas::EsConstante(std::string_view cNombre) const {
-    return hConstantes && engine::BuscarVariable(*hConstantes, NormalizedText(cNombre)) != nullptr;
+    return BuscarConstante(cNombre) != nullptr;
 }
 
 Value TEvaluadorFormulas::ValorConstante(std::string_view cNombre) const {
-    const Value* v = hConstantes ? engine::BuscarVariable(*hConstantes, NormalizedText(cNombre)) : nullptr;
+    const Value* v = BuscarConstante(cNombre);
     return v != nullptr ? *v : Value();
 }
 

@@ -4,22 +4,27 @@
 
 namespace informula {
 
-// The doubled quote is undone over the whole body first, then the backslash escapes. The order matters
-// for a body such as «a\''b»: the pair of quotes becomes one quote, which the backslash then escapes.
+// The doubled quote is undone over the whole body first, then the backslash escapes, in one pass: the
+// escapes are read over the body as it reads with its pairs of quotes made one. The order matters for a
+// body such as «a\''b»: the pair of quotes becomes one quote, which the backslash then escapes.
 std::string KVNEXUNESCAPEFORMULALITERAL(std::string_view cCuerpo, std::string_view cComilla) {
-    const std::string cSimple =
-        cComilla.empty() ? std::string(cCuerpo)
-                         : ReplaceAll(cCuerpo, std::string(cComilla) + std::string(cComilla), cComilla);
+    const char comilla = cComilla.size() == 1 ? cComilla.front() : '\0';
+    std::size_t i = 0;
+    // The next character of the body with its pairs of quotes made one.
+    const auto siguiente = [&]() {
+        const char c = cCuerpo[i++];
+        if (comilla != '\0' && c == comilla && i < cCuerpo.size() && cCuerpo[i] == comilla) ++i;
+        return c;
+    };
     std::string resultado;
-    resultado.reserve(cSimple.size());
-    for (std::size_t i = 0; i < cSimple.size(); ++i) {
-        const char c = cSimple[i];
-        if (c != '\\' || i + 1 == cSimple.size()) {
+    resultado.reserve(cCuerpo.size());
+    while (i < cCuerpo.size()) {
+        const char c = siguiente();
+        if (c != '\\' || i == cCuerpo.size()) {
             resultado.push_back(c);
             continue;
         }
-        const char siguiente = cSimple[++i];
-        switch (siguiente) {
+        switch (const char escapado = siguiente()) {
             case 'n':
                 resultado.push_back('\n');
                 break;
@@ -30,7 +35,7 @@ std::string KVNEXUNESCAPEFORMULALITERAL(std::string_view cCuerpo, std::string_vi
                 resultado.push_back('\t');
                 break;
             default:
-                resultado.push_back(siguiente);
+                resultado.push_back(escapado);
                 break;
         }
     }

@@ -198,6 +198,15 @@ struct TEvaluadorFormulas::Maquinaria {
     // The variable `cNombre` of `tabla` as the evaluation sees it: the table's own (exact key, then normal
     // form), then the tables below it.
     const Value* BuscarVariable(const Hash& tabla, std::string_view cNombre) const;
+    // Whether every text key of the constant table is in its normal form, as the table is made; checked
+    // again only when the table or its keys change (constants.cpp).
+    struct ClavesNormales {
+        const Hash* tabla = nullptr;
+        std::uint64_t nLayout = 0;
+        std::size_t nLargo = 0;
+        bool lNormales = false;
+    };
+    ClavesNormales constantesNormales;
     // The table `variables` (a hash) stands for, whole: the merge of its layers, for the rare reader that
     // copies it (Sum inside Previous); the table itself when it is no layer.
     Value TablaVisible(const Value& variables) const { return TablaVisible(variables, aCapas.size()); }

@@ -5,9 +5,9 @@
 #include "informula/engine/evaluador_formulas.h"
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/value_rules.h"
 #include "maquinaria.h"
 #include "scan_state.h"
-#include "text_helpers.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -16,8 +16,10 @@ using engine::TipoPlan;
 
 namespace {
 
-HashPtr NuevoPlan(TipoPlan tipo) {
+// A plan with its fields after the kind: room for all of them at once rather than grown one by one.
+HashPtr NuevoPlan(TipoPlan tipo, std::size_t nCampos = 0) {
     auto plan = MakeHash();
+    if (nCampos > 0) plan->Reserve(1 + nCampos);
     plan->Set(engine::kTipo, Value(engine::NombreTipo(tipo)));
     return plan;
 }
@@ -97,8 +99,7 @@ HashPtr TEvaluadorFormulas::PlanFormula(std::string_view cTexto) {
 }
 
 HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinaria* memoria) {
-    if (EsLiteralTextoCompleto(cTexto) || engine::EsTextoNumerico(cTexto))
-        return NuevoPlan(TipoPlan::Literal);
+    if (EsLiteralTextoCompleto(cTexto) || IsNumericText(cTexto)) return NuevoPlan(TipoPlan::Literal);
 
     const NivelSuperior nivel(cTexto);
     const bool lPunto = nivel.Alguno(".");
@@ -116,7 +117,7 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
             expresion = cTexto.substr(1);
         }
         if (expresion) {
-            HashPtr p = NuevoPlan(TipoPlan::Not);
+            HashPtr p = NuevoPlan(TipoPlan::Not, 1);
             p->Set(engine::kExpresion, Value(*expresion));
             return p;
         }
@@ -128,19 +129,19 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
     };
     if (disyuncion.size() > 1) {
         if (!caben(disyuncion.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
-        HashPtr p = NuevoPlan(TipoPlan::Or);
+        HashPtr p = NuevoPlan(TipoPlan::Or, 1);
         p->Set(engine::kPartes, Textos(disyuncion));
         return p;
     }
     if (conjuncion.size() > 1) {
         if (!caben(conjuncion.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
-        HashPtr p = NuevoPlan(TipoPlan::And);
+        HashPtr p = NuevoPlan(TipoPlan::And, 1);
         p->Set(engine::kPartes, Textos(conjuncion));
         return p;
     }
     if (std::optional<SeparacionComparacion> c =
             nivel.Alguno("<>=!") ? SepararComparacion(cTexto) : std::nullopt) {
-        HashPtr p = NuevoPlan(TipoPlan::Comparacion);
+        HashPtr p = NuevoPlan(TipoPlan::Comparacion, 3);
         p->Set(engine::kLeft, Value(c->left));
         p->Set(engine::kOperator, Value(c->cOperador));
         p->Set(engine::kRight, Value(c->right));
@@ -150,7 +151,7 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
             nivel.Alguno("+") ? SepararPorSuma(cTexto) : std::vector<std::string_view>{};
         sumandos.size() > 1) {
         if (!caben(sumandos.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
-        HashPtr p = NuevoPlan(TipoPlan::Suma);
+        HashPtr p = NuevoPlan(TipoPlan::Suma, 1);
         p->Set(engine::kPartes, Textos(sumandos));
         return p;
     }
@@ -160,7 +161,7 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
         cadena = SepararPorOperadoresAritmeticos(cTexto, "*/", false);
     if (cadena.size() > 1) {
         if (!caben(cadena.size(), kBytesPar)) return NuevoPlan(TipoPlan::Argumento);
-        HashPtr p = NuevoPlan(TipoPlan::Aritmetica);
+        HashPtr p = NuevoPlan(TipoPlan::Aritmetica, 1);
         p->Set(engine::kPartes, Pares(cadena));
         return p;
     }
@@ -174,7 +175,7 @@ HashPtr TEvaluadorFormulas::ClasificarFormula(std::string_view cTexto, Maquinari
         const std::vector<std::string_view> argumentos =
             SepararArgumentos(cTexto.substr(abre + 1, cierra - abre - 1));
         if (!caben(argumentos.size(), kBytesTexto)) return NuevoPlan(TipoPlan::Argumento);
-        HashPtr p = NuevoPlan(TipoPlan::Funcion);
+        HashPtr p = NuevoPlan(TipoPlan::Funcion, 3);
         p->Set(engine::kFuncion, Value(std::move(nombre)));
         p->Set(engine::kArgumentos, Textos(argumentos));
         p->Set(engine::kClave, Value(std::move(clave)));

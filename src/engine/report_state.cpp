@@ -4,8 +4,8 @@
 
 #include "informula/values/number_text.h"
 #include "informula/values/text_rules.h"
+#include "informula/values/value_rules.h"
 #include "report_functions.h"
-#include "text_helpers.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -36,7 +36,7 @@ std::optional<std::int64_t> EnteroTruncado(const Value& v) {
     Number n;
     if (v.IsNumber()) {
         n = v.AsNumber();
-    } else if (v.IsText() && EsTextoNumerico(v.AsText())) {
+    } else if (v.IsText() && IsNumericText(v.AsText())) {
         n = TextToNumber(v.AsText());
     } else {
         return std::nullopt;

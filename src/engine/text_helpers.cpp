@@ -2,13 +2,8 @@
 
 #include "informula/values/text_ops.h"
 #include "informula/values/text_rules.h"
-#include "informula/values/value_rules.h"
 
 namespace informula::engine {
-
-bool EsTextoNumerico(std::string_view cTexto) noexcept {
-    return IsNumericText(cTexto);
-}
 
 bool FormaNormalIgual(std::string_view clave, std::string_view normal) noexcept {
     const std::string_view t = TrimView(clave);

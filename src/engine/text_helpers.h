@@ -8,10 +8,6 @@
 
 namespace informula::engine {
 
-// The numeric-text rule on a text: trimmed, not empty, only digits, "." and "," plus one leading "+" or
-// "-", and at least one digit. «-1.234,5», «+.5» and «1.2.3» are numeric; «1-2», «.» and «1e3» are not.
-bool EsTextoNumerico(std::string_view cTexto) noexcept;
-
 // What one evaluation may hold at once in the evaluated arguments of a call, and what the resolved-variable
 // cache may hold in texts: a few of the largest texts the engine builds, so that formulas that copy such a
 // text many times end as invalid instead of exhausting memory.

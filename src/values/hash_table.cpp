@@ -170,6 +170,13 @@ const Value* Hash::Find(const Value& key) const noexcept {
     return s < 0 ? nullptr : &entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value;
 }
 const Value* Hash::Find(std::string_view key) const noexcept {
+    // A table of a few pairs (a plan's fields, a node's) is read by comparing its keys, which costs less
+    // than hashing the name; keys are unique among the live pairs, so the pair found is the same.
+    if (entries_.size() <= kFewPairs) {
+        for (const Entry& e : entries_)
+            if (e.live && KeyEquals(e.key, key)) return &e.value;
+        return nullptr;
+    }
     const std::int64_t s = Slot(key, TextKeyCode(key));
     return s < 0 ? nullptr : &entries_[static_cast<std::size_t>(index_[static_cast<std::size_t>(s)])].value;
 }

@@ -2,6 +2,7 @@
 // rule differs from the interpreter's on purpose, and that they agree with it everywhere else.
 #include <limits>
 #include <random>
+#include <set>
 
 #include "engine_test_support.h"
 
@@ -152,6 +153,38 @@ TEST(CompiledPlanCache, EvaluarFormulaFollowsTheCacheEntry) {
     // A plan the evaluator did not make is read afresh each time: a change to it is seen.
     propio->At("children").AsArray().items[0].AsHash().Set("valor", 10);
     EXPECT_TRUE(SameValue(ev->EvaluarFormula("zz", Table({{"n", 2}})), 12));
+}
+
+// Where a formula does not compile, the interpreter compiles its parts one by one; the parts that did
+// compile beside the one that did not are handed over, and must be what compiling each of them alone makes:
+// the same plan, its own object, as much memory counted.
+TEST(CompiledPlanCache, PartsOfAFormulaThatDoesNotCompileAreTheirOwnPlans) {
+    const Value vars = Table({{"a", 2}, {"b", 3}, {"c", 4}, {"x", "t"}});
+    for (const char* formula :
+         {"IIF(a > 1, b - 1, 0)", "a > 1 .AND. b * 2 > 3", "Upper(x) + (b - 1) + Lower(x)",
+          "IIF(a > 1, IIF(b == 2, c * 2, 'n'), c - a)", "Str(a, b - 1, c)", "a + b == c - 1", "NOT  a - b"}) {
+        SCOPED_TRACE(formula);
+        auto ev = Created();
+        auto solo = Created();
+        const Value valor = ev->Evaluar(formula, vars);
+        EXPECT_TRUE(SameValue(valor, solo->EvaluarFormula(formula, vars)));
+        std::size_t nPartes = 0;
+        for (const auto& e : *ev->hExecutablePlanCache) {
+            if (!e.value.IsHash()) continue;
+            ++nPartes;
+            const HashPtr propio = solo->CompileFormulaPlan(e.key);
+            ASSERT_TRUE(propio);
+            EXPECT_EQ(Render(e.value), Render(Value(propio)));
+        }
+        EXPECT_GT(nPartes, 0u);
+        // Each part is its own: none of them is a node of another.
+        std::set<const Hash*> vistos;
+        for (const auto& e : *ev->hExecutablePlanCache) {
+            if (e.value.IsHash()) {
+                EXPECT_TRUE(vistos.insert(&e.value.AsHash()).second);
+            }
+        }
+    }
 }
 
 // A formula evaluated record after record is remembered with its place in the cache; what the host does

@@ -76,6 +76,7 @@ struct TEvaluadorFormulasTestPeer {
         return ev.ValorVariable(n, vars);
     }
     static bool EsConstante(const Ev& ev, std::string_view n) { return ev.EsConstante(n); }
+    static Value ValorConstante(const Ev& ev, std::string_view n) { return ev.ValorConstante(n); }
     static HashPtr EstadoPorDefecto() { return Ev::EstadoEjecucionPorDefecto(); }
 
     // Value rules.

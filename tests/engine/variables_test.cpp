@@ -69,6 +69,20 @@ TEST(Constants, TableContentAndOrder) {
               (std::vector<std::string>{"CRLF", "NULL", "TRUE", "FALSE"}));
     EXPECT_TRUE(Peer::EsConstante(*ev, " kv.color.red "));
     EXPECT_FALSE(Peer::EsConstante(*ev, "KV.COLOR.PINK"));
+
+    // A host's constants are read as the table stands, a key spelt otherwise by its normal form too, and
+    // a table put in place of the first as itself.
+    ev->hConstantes->Set("KV.PINK", "#ffc0cb");
+    EXPECT_TRUE(Peer::EsConstante(*ev, "kv.pink"));
+    ev->hConstantes->Set(" kv.Rosa ", "#ffc0cb");
+    EXPECT_TRUE(Peer::EsConstante(*ev, "KV.ROSA"));
+    EXPECT_TRUE(SameValue(Peer::ValorConstante(*ev, "Kv.Rosa"), "#ffc0cb"));
+    ev->hConstantes->Delete(" kv.Rosa ");
+    EXPECT_FALSE(Peer::EsConstante(*ev, "KV.ROSA"));
+    EXPECT_TRUE(Peer::EsConstante(*ev, "kv.pink"));
+    ev->hConstantes = MakeHash({{"Pi", 3}});
+    EXPECT_TRUE(Peer::EsConstante(*ev, "PI"));
+    EXPECT_FALSE(Peer::EsConstante(*ev, "kv.pink"));
 }
 
 TEST(Atoms, LiteralsNumbersTruthWordsAndConstants) {

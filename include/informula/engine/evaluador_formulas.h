@@ -322,6 +322,7 @@ class TEvaluadorFormulas final : public Object {
     static std::string ValorATexto(const Value& xValor);
     bool EsConstante(std::string_view cNombre) const;
     Value ValorConstante(std::string_view cNombre) const;
+    const Value* BuscarConstante(std::string_view cNombre) const;
     Value VariableNoEncontrada(std::string_view cNombre);
     static std::string ValorAString(const Value& xValor);
     static bool EsNumerico(const Value& xValor) noexcept;

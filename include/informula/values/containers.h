@@ -159,11 +159,15 @@ class Hash {
         return {entries_.data() + entries_.size(), entries_.data() + entries_.size()};
     }
 
+    // Changes whenever a pair may leave its position (a deletion, a compaction, an assignment), and is
+    // never the same for two tables: a reader that resolved positions under another value resolves them
+    // again. With Len, it tells that a table still holds the keys it held (a key is only ever added at
+    // the end, which changes Len, or removed, which changes this).
+    std::uint64_t Layout() const noexcept { return layout_; }
+
   private:
     friend class RecordBinder;
-    // Changes whenever a pair may leave its position in entries_ (a deletion, a compaction, an assignment):
-    // a RecordBinder that resolved positions under another value resolves them again.
-    std::uint64_t Layout() const noexcept { return layout_; }
+    static constexpr std::size_t kFewPairs = 8;
     std::size_t PositionOf(std::string_view key, std::uint64_t code) const noexcept;
     Value& ValueAtPosition(std::size_t position) noexcept { return entries_[position].value; }
 
