@@ -175,10 +175,16 @@ TEvaluadorFormulas::Maquinaria::ConstructorPlan::Construir(const HashPtr& padre,
     return {cTexto, std::move(nodo), nNodos_ - nAntes};
 }
 
+void TEvaluadorFormulas::Maquinaria::OlvidarSueltos() noexcept {
+    lSueltos = false;
+    if (oRegistroCompilado) oRegistroCompilado->sueltos.clear();
+}
+
 // Only within an evaluation: a host compiling a formula asks for no part next, and what one outermost
 // evaluation keeps is dropped when the next begins.
 void TEvaluadorFormulas::Maquinaria::ConstructorPlan::Soltar(const Construida& parte) {
     if (!parte.nodo || parte.cTexto.empty() || ev_.m_->nProfundidad == 0) return;
+    ev_.m_->lSueltos = true;
     registro_.sueltos.try_emplace(std::string(parte.cTexto),
                                   RegistroCompilado::NodoSuelto{parte.nodo, parte.nNodos});
 }

@@ -9,6 +9,7 @@
 #include "informula/values/text_rules.h"
 #include "informula/values/value_rules.h"
 #include "maquinaria.h"
+#include "text_helpers.h"
 #include "variable_tables.h"
 
 namespace informula {
@@ -79,13 +80,18 @@ const Value* TEvaluadorFormulas::BuscarConstante(std::string_view cNombre) const
     if (!hConstantes) return nullptr;
     const Hash& tabla = *hConstantes;
     const std::string normal = NormalizedText(cNombre);
-    Maquinaria::ClavesNormales& claves = m_->constantesNormales;
-    if (claves.tabla != &tabla || claves.nLayout != tabla.Layout() || claves.nLargo != tabla.Len()) {
-        claves = {&tabla, tabla.Layout(), tabla.Len(), true};
-        for (const auto& e : tabla)
-            if (e.key.IsText() && NormalizedText(e.key.AsText()) != e.key.AsText()) claves.lNormales = false;
-    }
-    return claves.lNormales ? tabla.Find(normal) : engine::BuscarVariable(tabla, normal);
+    return m_->constantesNormales.De(tabla) ? tabla.Find(normal) : engine::BuscarVariable(tabla, normal);
+}
+
+bool TEvaluadorFormulas::Maquinaria::ClavesNormales::De(const Hash& t) noexcept {
+    if (tabla == &t && nLayout == t.Layout() && nLargo == t.Len()) return lNormales;
+    tabla = &t;
+    nLayout = t.Layout();
+    nLargo = t.Len();
+    lNormales = true;
+    for (const auto& e : t)
+        if (e.key.IsText() && !engine::FormaNormalIgual(e.key.AsText(), e.key.AsText())) lNormales = false;
+    return lNormales;
 }
 
 bool TEvaluadorFormulas::EsConstante(std::string_view cNombre) const {

@@ -140,8 +140,8 @@ bool TEvaluadorFormulas::EmpezarEvaluacionExterior() noexcept {
     m_->corte_ = Corte::Ninguno;
     m_->ultimoCorte_ = Corte::Ninguno;
     // What the failed builds of the last evaluation left for its interpreter is not this one's.
-    if (m_->oRegistroCompilado && !m_->oRegistroCompilado->sueltos.empty())
-        m_->oRegistroCompilado->sueltos.clear();
+    if (m_->lSueltos) [[unlikely]]
+        m_->OlvidarSueltos();
     if (m_->nBytesCaches_ <= m_->nLimiteCaches_) return false;
     LiberarCaches();
     m_->nBytesCaches_ = 0;

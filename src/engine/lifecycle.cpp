@@ -35,6 +35,7 @@ TEvaluadorFormulas& TEvaluadorFormulas::Init(const Value& hOpcionesHost, const V
     hOpciones = HashOVacio(hOpcionesHost);
     LeerLimites();
     hConstantes = engine::TablaConstantes();
+    m_->constantesNormales.De(*hConstantes);
     hVariablesResolviendo = MakeHash();
     hEstadoEjecucion = EstadoEjecucionPorDefecto();
     m_->lEstadoFusionado = false;

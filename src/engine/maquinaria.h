@@ -142,6 +142,9 @@ struct TEvaluadorFormulas::Maquinaria {
     int nProfundidad = 0;               // EvaluarFormula calls in progress
     std::size_t nBytesResueltos = 0;    // text bytes held by hResolvedVariableCache
     bool lProfundidadExcedida = false;  // set when the evaluation in progress is cut off (see corte_)
+    bool lSueltos = false;              // RegistroCompilado::sueltos holds nodes of this evaluation
+    void
+    OlvidarSueltos() noexcept;  // empties them, out of the way of every evaluation (compiled_plan_build.cpp)
     Corte corte_ = Corte::Ninguno;
     Corte ultimoCorte_ = Corte::Ninguno;
     std::int64_t nPasos_ = 0, nBytesTrabajo_ = 0, nBytesCaches_ = 0;  // work of the outermost evaluation
@@ -198,9 +201,10 @@ struct TEvaluadorFormulas::Maquinaria {
     // The variable `cNombre` of `tabla` as the evaluation sees it: the table's own (exact key, then normal
     // form), then the tables below it.
     const Value* BuscarVariable(const Hash& tabla, std::string_view cNombre) const;
-    // Whether every text key of the constant table is in its normal form, as the table is made; checked
-    // again only when the table or its keys change (constants.cpp).
+    // Whether every text key of the constant table is in its normal form, as the table is made: told
+    // when the table is made, and found again only when the table or its keys change (constants.cpp).
     struct ClavesNormales {
+        bool De(const Hash& t) noexcept;
         const Hash* tabla = nullptr;
         std::uint64_t nLayout = 0;
         std::size_t nLargo = 0;
