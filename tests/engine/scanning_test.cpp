@@ -1,4 +1,6 @@
 // The formula scanners: enclosing parentheses, top-level splits, shapes and literal bodies.
+#include <functional>
+
 #include "engine_test_support.h"
 
 namespace informula {
@@ -184,6 +186,42 @@ TEST(Scanning, LiteralBodies) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.body));
         EXPECT_EQ(KVNEXUNESCAPEFORMULALITERAL(r.body, r.quote), r.value);
+    }
+}
+
+// Read in one pass, a body is what undoing its pairs of quotes over the whole of it and then its escapes
+// makes, for every body of up to six characters over quotes, backslashes and letters, with a quote of one
+// character, of two, and none.
+TEST(Scanning, LiteralBodiesReadInOnePassAsInTwo) {
+    const auto enDosPasos = [](std::string_view cuerpo, std::string_view comilla) {
+        const std::string simple =
+            comilla.empty() ? std::string(cuerpo)
+                            : ReplaceAll(cuerpo, std::string(comilla) + std::string(comilla), comilla);
+        std::string r;
+        for (std::size_t i = 0; i < simple.size(); ++i) {
+            if (simple[i] != '\\' || i + 1 == simple.size()) {
+                r += simple[i];
+                continue;
+            }
+            const char c = simple[++i];
+            r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+        }
+        return r;
+    };
+    constexpr std::string_view kLetras = "'\\abn";
+    for (const std::string_view comilla : {"'", "ab", ""}) {
+        std::string cuerpo;
+        const std::function<void()> todos = [&]() {
+            ASSERT_EQ(KVNEXUNESCAPEFORMULALITERAL(cuerpo, comilla), enDosPasos(cuerpo, comilla))
+                << "«" << cuerpo << "» with «" << comilla << "»";
+            if (cuerpo.size() == 6) return;
+            for (const char c : kLetras) {
+                cuerpo.push_back(c);
+                todos();
+                cuerpo.pop_back();
+            }
+        };
+        todos();
     }
 }
 
